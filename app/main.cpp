@@ -1,0 +1,6 @@
+// Placeholder entry point until the program's command line lands.
+#include <cstdio>
+int main() {
+    std::puts("siren-city");
+    return 0;
+}

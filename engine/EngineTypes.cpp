@@ -1,0 +1,31 @@
+#include "engine/EngineTypes.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+
+namespace siren {
+
+void registerEngineTypes() {
+    TypeRegistry::add<Animator>("Animator");
+    TypeRegistry::add<AudioSource>("AudioSource");
+    TypeRegistry::add<Camera>("Camera");
+    TypeRegistry::add<MeshRenderer>("MeshRenderer");
+    TypeRegistry::add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    TypeRegistry::add<Button>("Button");
+    TypeRegistry::add<Canvas>("Canvas");
+    TypeRegistry::add<Image>("Image");
+    TypeRegistry::add<Slider>("Slider");
+    TypeRegistry::add<Text>("Text");
+    TypeRegistry::add<UIRect>("UIRect");
+    // Physics types are registered here too (engine/physics).
+}
+
+} // namespace siren

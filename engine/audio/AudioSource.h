@@ -1,0 +1,46 @@
+#pragma once
+// A sound source: a clip name (assets/sounds/NAME.wav), volume, loop. The desktop mixer plays what
+// the sources say; headless, a non-looping clip counts as playing for its length.
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace siren {
+
+class AudioSource : public Component {
+public:
+    std::string clip;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+    bool playOnAwake = false;
+    bool mute = false;
+    bool spatial = false; // 3D: quieter with distance from the listener (the camera)
+
+    void play();
+    void stop();
+    bool isPlaying() const { return playing_; }
+    // Increases with every play(): the mixer starts a new voice when it changes.
+    uint64_t playSerial() const { return playSerial_; }
+    int playCount() const { return playCount_; }
+    // The mixer reports a finished non-looping voice.
+    void markFinished() { playing_ = false; }
+
+    void awake() override;
+    void update() override;
+    void onDisable() override;
+
+    // Length used headless, or when the mixer does not know the clip (seconds).
+    static void setClipLength(const std::string& clip, float seconds);
+    static float clipLength(const std::string& clip);
+
+    static void describe(Describe<AudioSource>& d);
+
+private:
+    bool playing_ = false;
+    uint64_t playSerial_ = 0;
+    int playCount_ = 0;
+    double startedAt_ = 0;
+};
+
+} // namespace siren

@@ -1,0 +1,58 @@
+#pragma once
+// The action layer between devices and the game. The platform layer (desktop devices, the automation
+// script) fills an InputState each frame; game code reads actions and axes, never keys.
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace siren {
+
+enum class Action {
+    Back,      // the back key (Escape on desktop, the back button on Android)
+    Pause,
+    Confirm,
+    Siren,
+    Reset,     // put the vehicle back on the road
+    LookBack,
+    Handbrake,
+    Throttle,  // digital forms of the driving axes, for buttons and keys
+    Brake,
+    SteerLeft,
+    SteerRight,
+    Screenshot,
+    Fullscreen,
+    Count
+};
+
+enum class Axis { Throttle, Brake, Steer, Handbrake, Count };
+
+std::string_view actionName(Action a);
+std::optional<Action> actionFromName(std::string_view name);
+std::string_view axisName(Axis a);
+std::optional<Axis> axisFromName(std::string_view name);
+
+struct InputState {
+    std::array<bool, size_t(Action::Count)> down{};
+    std::array<float, size_t(Axis::Count)> axes{}; // steer -1..1, the others 0..1
+    Vec2 pointer{0};                                // in reference UI units
+    bool pointerDown = false;
+};
+
+class Input {
+public:
+    // Step 1 of the frame: the new state; pressed/released are against the previous one.
+    void sample(const InputState& s);
+    bool held(Action a) const { return cur_.down[size_t(a)]; }
+    bool pressed(Action a) const { return cur_.down[size_t(a)] && !prev_.down[size_t(a)]; }
+    bool released(Action a) const { return !cur_.down[size_t(a)] && prev_.down[size_t(a)]; }
+    // Axis value; a held digital action counts too (Throttle/Brake 1, SteerLeft -1, SteerRight 1).
+    float axis(Axis a) const;
+    const InputState& state() const { return cur_; }
+
+private:
+    InputState cur_{}, prev_{};
+};
+
+} // namespace siren

@@ -1,0 +1,252 @@
+#pragma once
+// The World owns every object and component, the clock, the delayed calls and routines, and the
+// scene that is loaded. One World is current at a time (handles resolve through it).
+//
+// One frame (World::frame), in this order:
+//   1. input sampled; systems' beginFrame (e.g. SDK event queues drained)
+//   2. time: real step clamped to 0.1 s; game step = real step x time scale
+//   3. start steps of components that became active since the last frame, in creation order
+//   4. fixed steps of 1/60 s of game time (none while the time scale is 0): systems' fixedStep
+//      (the physics bridge pushes moved poses, steps Bullet, pulls poses, dispatches contacts)
+//   5. update()
+//   6. delayed calls that are due (by due time, then scheduling order); then routines whose wait is over
+//   7. animation pass: onAnimatorIK() on objects with an Animator
+//   8. lateUpdate(); systems' afterLateUpdate
+//   9. end of frame: deferred destroys, then a pending scene load
+// Rendering (desktop only) happens after frame() returns.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+
+namespace siren {
+
+class Platform;
+class PreferenceStore;
+struct SceneData;
+struct ObjectData;
+class SceneLoadOp;
+
+// Engine-wide services that step with the frame (physics, SDK queues, ...).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void beginFrame(World&) {}
+    virtual void fixedStep(World&, float /*dt*/) {}
+    virtual void afterLateUpdate(World&) {}
+    virtual void endFrame(World&) {}
+    virtual void sceneUnloading(World&) {} // before the old scene's objects are destroyed
+    virtual void sceneLoaded(World&) {}    // after the new scene's creation steps
+};
+
+// The frame phases, for tests that record the order of calls.
+enum class FramePhase { Input, Time, Start, Fixed, Update, Delayed, Animation, LateUpdate, EndOfFrame };
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* current();
+    void makeCurrent();
+
+    // ---- services (set by the program; tests set what they need) ----
+    void setPlatform(Platform* p) { platform_ = p; }
+    Platform* platform() const { return platform_; }
+    void setPrefs(PreferenceStore* p) { prefs_ = p; }
+    PreferenceStore* prefs() const { return prefs_; }
+    void setAssetRoot(std::filesystem::path root) { assetRoot_ = std::move(root); }
+    const std::filesystem::path& assetRoot() const { return assetRoot_; }
+
+    template <class S, class... Args>
+    S* addSystem(Args&&... args) {
+        auto s = std::make_unique<S>(std::forward<Args>(args)...);
+        S* raw = s.get();
+        systemIndex_[std::type_index(typeid(S))] = raw;
+        systems_.push_back(std::move(s));
+        return raw;
+    }
+    template <class S>
+    S* system() const {
+        auto it = systemIndex_.find(std::type_index(typeid(S)));
+        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    // ---- the frame ----
+    void frame(const InputState& input, float realDeltaSeconds);
+    const Time& time() const { return time_; }
+    float timeScale() const { return time_.timeScale; }
+    void setTimeScale(float s);
+    const Input& input() const { return input_; }
+    uint64_t frameCount() const { return time_.frameCount; }
+    void setPhaseObserver(std::function<void(FramePhase)> f) { phaseObserver_ = std::move(f); }
+    // Runs onApplicationQuit on every component (the program calls it once when quitting).
+    void applicationQuit();
+
+    // ---- objects ----
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    // Takes effect at the end of the frame (after `seconds` of game time when given).
+    void destroy(GameObject* obj, float seconds = 0);
+    // A component alone: removed at the end of the frame.
+    void destroy(Component* c);
+    GameObject* find(std::string_view path) const;             // "Root/Child"; roots of all scenes
+    GameObject* findWithTag(std::string_view tag) const;       // first active object with the tag
+    std::vector<GameObject*> findAllWithTag(std::string_view tag, bool includeInactive = false) const;
+    std::vector<GameObject*> roots() const;
+    size_t objectCount() const { return liveObjects_; }
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (Component* c : allComponents(includeInactive))
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : allComponents(includeInactive))
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    std::vector<Component*> allComponents(bool includeInactive) const;
+    std::vector<Component*> componentsOfType(const TypeInfo& type, bool includeInactive) const;
+
+    // ---- templates and copies ----
+    // Deep copy of a template (assets/templates/NAME.json); references inside it point into the copy.
+    // Returns null (with a log line naming the file and field) when the template cannot be loaded.
+    GameObject* instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    GameObject* instantiate(std::string_view templateName, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    // Deep copy of a live object tree, through the described fields of its components.
+    GameObject* clone(const GameObject& source, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    GameObject* spawn(const ObjectData& data, GameObject* parent, const std::string& fileForErrors);
+
+    // ---- scenes ----
+    // Takes effect at the end of the current frame; code after the request still runs.
+    void loadScene(std::string name);
+    // Reads and checks the file on a worker thread; activates at the end of the first frame after it
+    // is ready. progress() goes 0..0.9 while reading, 1 once active.
+    std::shared_ptr<SceneLoadOp> loadSceneAsync(std::string name);
+    const std::shared_ptr<SceneLoadOp>& currentAsyncLoad() const { return asyncLoad_; }
+    // Loads at once (tests, program start). False when the file has an error (logged, old scene kept).
+    bool loadSceneNow(const std::string& name);
+    bool loadSceneFromData(const SceneData& data);
+    const std::string& activeSceneName() const { return sceneName_; }
+    bool sceneLoadPending() const { return !pendingScene_.empty() || asyncLoad_ != nullptr; }
+    const std::string& lastLoadError() const { return lastLoadError_; }
+
+    // ---- internals used by components (not for game code) ----
+    void scheduleInvoke(Component& c, std::string_view op, double delay, double interval, bool repeating);
+    void cancelInvokes(const Component& c, std::string_view op);
+    bool hasInvoke(const Component& c, std::string_view op) const;
+    size_t pendingInvokes() const { return invokes_.size(); }
+    void routineStarted(Component& c);
+    void retireRoutines(std::vector<Routine>&& routines);
+    void componentEnabledChanged(Component& c);
+    void objectActiveChanged(GameObject& o);
+    void tagChanged(GameObject& o, const std::string& oldTag);
+    void registerComponent(Component& c);
+    GameObject* objectAt(Handle h) const;
+    Component* componentAt(Handle h) const;
+    // Cap on delayed calls run in one frame; a runaway chain is cut with an error.
+    static constexpr int kMaxInvokesPerFrame = 100000;
+
+private:
+    struct ObjectSlot {
+        std::unique_ptr<GameObject> obj;
+        uint32_t gen = 1;
+    };
+    struct ComponentSlot {
+        Component* ptr = nullptr;
+        uint32_t gen = 1;
+    };
+    struct InvokeKey {
+        double due;
+        uint64_t seq;
+        bool operator<(const InvokeKey& o) const { return due < o.due || (due == o.due && seq < o.seq); }
+    };
+    struct InvokeEntry {
+        Handle target;
+        const OpInfo* op;
+        std::string name;
+        double interval;
+        bool repeating;
+    };
+    struct TimedDestroy {
+        double due;
+        Handle obj;
+    };
+
+    void runStarts();
+    void runUpdates();
+    void runDelayed();
+    void runRoutines();
+    void runAnimation();
+    void runLateUpdates();
+    void endOfFrame();
+    void phase(FramePhase p) {
+        if (phaseObserver_) phaseObserver_(p);
+    }
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void propagateActive(GameObject& o, bool parentActive);
+    void destroyNow(GameObject& o);
+    void freeObject(GameObject& o);
+    void unloadSceneObjects();
+    void compactLists();
+    void finishAsyncLoad();
+
+    Time time_;
+    Input input_;
+    Platform* platform_ = nullptr;
+    PreferenceStore* prefs_ = nullptr;
+    std::filesystem::path assetRoot_ = "assets";
+    World* previousCurrent_ = nullptr;
+    std::function<void(FramePhase)> phaseObserver_;
+
+    std::vector<ObjectSlot> objects_;
+    std::vector<uint32_t> freeObjectSlots_;
+    std::vector<ComponentSlot> components_;
+    std::vector<uint32_t> freeComponentSlots_;
+    size_t liveObjects_ = 0;
+    uint64_t nextObjectSerial_ = 1;
+    uint64_t nextComponentSerial_ = 1;
+    std::vector<Handle> rootOrder_; // roots in creation order (pruned lazily)
+
+    std::unordered_map<std::string, std::vector<Handle>> tagIndex_;
+
+    std::vector<Handle> startQueue_;
+    std::vector<Handle> updateList_, lateUpdateList_, ikList_;
+    std::vector<Handle> routineOwners_;
+    std::vector<Routine> retiredRoutines_;
+    bool listsDirty_ = false;
+
+    std::map<InvokeKey, InvokeEntry> invokes_;
+    uint64_t nextInvokeSeq_ = 1;
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<Handle> pendingDestroys_;
+    std::vector<Handle> pendingComponentDestroys_;
+
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::shared_ptr<SceneLoadOp> asyncLoad_;
+    std::string lastLoadError_;
+    std::unordered_map<std::string, std::shared_ptr<SceneData>> templateCache_;
+    int activationDepth_ = 0; // >0 while a loaded tree is being built: no lifecycle calls yet
+
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+};
+
+} // namespace siren
