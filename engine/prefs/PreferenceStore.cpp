@@ -309,7 +309,10 @@ bool PreferenceStore::save() {
         return false;
     }
     if (main_ == MainFile::Good) {
-        if (int err = prefsfile::replaceBackup(file_, backup); err != 0) {
+        int err = prefsfile::replaceBackup(file_, backup);
+        // Removed behind our back since we last saw it: nothing to keep, carry on.
+        if (err == ENOENT) err = 0;
+        if (err != 0) {
             ::unlink(tmp.c_str());
             reportSaveFailure("backup " + std::to_string(err),
                               "keeping the previous copy as " + backup.string() + " failed: " + prefsfile::errnoText(err),

@@ -117,6 +117,18 @@ TEST_F(PreferenceStoreTest, SaveKeepsThePreviousVersionAsBackup) {
     EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.bak.tmp"));
 }
 
+// Someone deleting the file while the game runs must not stop every later save.
+TEST_F(PreferenceStoreTest, FileRemovedWhileRunningIsWrittenAgain) {
+    PreferenceStore s(file);
+    s.load();
+    s.setInt("gen", 1);
+    ASSERT_TRUE(s.save());
+    std::filesystem::remove(file);
+    s.setInt("gen", 2);
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(loaded().getInt("gen"), 2);
+}
+
 TEST_F(PreferenceStoreTest, MissingFileIsAQuietFirstStart) {
     LogCapture log;
     PreferenceStore s = loaded();
