@@ -9,6 +9,10 @@ void AdEventQueue::push(double dueSeconds, std::function<void()> deliver) {
     events_.push_back(Event{dueSeconds, nextSeq_++, std::move(deliver)});
 }
 
+void AdEventQueue::shift(double delta) {
+    for (Event& e : events_) e.due += delta;
+}
+
 std::size_t AdEventQueue::deliverDue(double nowSeconds) {
     std::vector<Event> due;
     auto keep = std::stable_partition(events_.begin(), events_.end(),

@@ -17,6 +17,9 @@ public:
     // Returns how many were delivered.
     std::size_t deliverDue(double nowSeconds);
 
+    // Moves every waiting event by delta seconds (the clock's origin became known).
+    void shift(double delta);
+
     std::size_t size() const { return events_.size(); }
     bool empty() const { return events_.empty(); }
 

@@ -117,6 +117,10 @@ class AdNetwork {
 public:
     virtual ~AdNetwork() = default;
 
+    // Main thread, once a frame: hands out the events whose time has come. The only place
+    // where handlers run.
+    virtual void pump(double realNowSeconds) = 0;
+
     // ---- start ----
     virtual void setSdkKey(const std::string& key) = 0;
     void setInitializedHandler(AdInitializedHandler handler) { initialized_ = std::move(handler); }
@@ -154,6 +158,8 @@ public:
     FullScreenEvents& events(FullScreenFormat format) { return fullScreen_[static_cast<int>(format)]; }
 
 protected:
+    // What an implementation calls from its pump; copy a handler before calling it, as it may
+    // replace itself while it runs.
     const AdInitializedHandler& initializedHandler() const { return initialized_; }
     const AdViewEvents& bannerHandlers() const { return banner_; }
     const AdViewEvents& mrecHandlers() const { return mrec_; }

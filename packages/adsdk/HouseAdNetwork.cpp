@@ -37,12 +37,31 @@ HouseAdNetwork::HouseAdNetwork(HouseAdConfig config, std::function<bool()> onlin
 // ---------------------------------------------------------------- time
 
 void HouseAdNetwork::pump(double realNowSeconds) {
-    if (std::isfinite(realNowSeconds)) now_ = std::max(now_, realNowSeconds);
+    if (std::isfinite(realNowSeconds)) {
+        if (!clockKnown_) {
+            // Calls made before the first pump counted from 0; move them onto the real clock.
+            clockKnown_ = true;
+            shiftTimes(realNowSeconds - now_);
+        }
+        now_ = std::max(now_, realNowSeconds);
+    }
     advanceInit();
     advanceView(banner_);
     advanceView(mrec_);
     advanceOverlay();
     queue_.deliverDue(now_);
+}
+
+void HouseAdNetwork::shiftTimes(double delta) {
+    queue_.shift(delta);
+    initDue_ += delta;
+    overlayShownAt_ += delta;
+    for (View* v : {&banner_, &mrec_}) {
+        if (v->nextLoadAt) *v->nextLoadAt += delta;
+    }
+    for (auto& last : lastShow_) {
+        if (last) *last += delta;
+    }
 }
 
 void HouseAdNetwork::advanceInit() {

@@ -3,7 +3,7 @@
 // rate, latency, failure code and frequency caps of HouseAdConfig, and honours reachability.
 //
 // Time is the real clock handed to pump() once a frame on the main thread; calls between two
-// pumps use the time of the last one. Nothing is delivered inside a call: every event waits in
+// pumps use the time of the last one, calls before the first pump count from that first pump. Nothing is delivered inside a call: every event waits in
 // a queue until a pump finds it due.
 //
 // A full-screen ad on screen is an overlay that the app draws and the player closes:
@@ -56,10 +56,9 @@ public:
     explicit HouseAdNetwork(HouseAdConfig config = HouseAdConfig::defaults(),
                             std::function<bool()> online = {}, std::uint32_t seed = 1);
 
-    // Main thread, once a frame, with a real-time clock that never goes back.
-    void pump(double realNowSeconds);
-
     // ---- AdNetwork ----
+    // realNowSeconds: a real-time clock that never goes back (a step back is ignored).
+    void pump(double realNowSeconds) override;
     void setSdkKey(const std::string& key) override;
     void initialize() override;
     bool isInitialized() const override { return init_ == Init::Done; }
@@ -131,6 +130,7 @@ private:
 
     void createView(View& view, const std::string& unitId, AdViewPosition position);
     void setViewShown(View& view, const std::string& unitId, bool shown);
+    void shiftTimes(double delta);
     void advanceInit();
     void advanceView(View& view);
     void countImpression(View& view);
@@ -147,6 +147,7 @@ private:
     std::function<bool()> online_;
     std::mt19937 rng_;
     double now_ = 0.0;
+    bool clockKnown_ = false;  // set by the first pump
     AdEventQueue queue_;
 
     bool hasKey_ = false;

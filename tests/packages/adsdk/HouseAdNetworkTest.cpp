@@ -28,6 +28,18 @@ TEST_F(HouseAdStart, InitializeCompletesAfterTheLatencyInAPumpNeverInsideTheCall
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(HouseAdStart, CallsBeforeTheFirstPumpCountFromIt) {
+    build();
+    net->setSdkKey("key-secret");
+    net->initialize();
+    at(5000.0);  // a real clock that did not start at 0
+    EXPECT_FALSE(net->isInitialized());
+    at(5000.9);
+    EXPECT_FALSE(net->isInitialized());
+    at(5001.0);
+    EXPECT_EQ(take(), Log_{"initialized"});
+}
+
 TEST_F(HouseAdStart, OfflineInitializeWaitsForTheNetworkAndCompletesOnce) {
     build();
     online = false;
