@@ -6,7 +6,11 @@
 
 namespace siren {
 
-TimeZone TimeZone::processLocal() { return TimeZone{}; }
+TimeZone TimeZone::processLocal() {
+    // localtime_r need not notice a changed TZ by itself.
+    ::tzset();
+    return TimeZone{};
+}
 
 TimeZone TimeZone::fixed(int offsetSeconds) { return withChanges(offsetSeconds, {}); }
 

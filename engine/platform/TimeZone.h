@@ -16,7 +16,8 @@ public:
         int offsetSeconds;
     };
 
-    // The process's local zone, through the C library (TZ, /etc/localtime).
+    // The process's local zone, through the C library (TZ, /etc/localtime), as it is when this is
+    // called.
     static TimeZone processLocal();
     static TimeZone fixed(int offsetSeconds);
     // `initialOffsetSeconds` before the first change; changes in any order.
