@@ -58,6 +58,37 @@ TEST_F(HouseAdStart, OfflineInitializeWaitsForTheNetworkAndCompletesOnce) {
     EXPECT_EQ(take(), Log_{"initialized"});
 }
 
+TEST_F(HouseAdStart, NetworkLostWhileStartingWaitsForItAgain) {
+    build();
+    net->setSdkKey("key-secret");
+    net->initialize();
+    at(0.0);
+    online = false;
+    at(1.0);  // due, but offline
+    EXPECT_FALSE(net->isInitialized());
+    online = true;
+    at(2.0);
+    EXPECT_FALSE(net->isInitialized());
+    at(3.0);
+    EXPECT_EQ(take(), Log_{"initialized"});
+}
+
+TEST_F(HouseAdStart, HandlerMayReplaceItselfWhileItRuns) {
+    build();
+    startNetwork();
+    int later = 0;
+    net->events(kInter).loaded = [this, &later](const std::string&, const AdInfo& info) {
+        std::string creative = info.creativeId;  // read before and after the swap
+        net->events(kInter).loaded = [&later](const std::string&, const AdInfo&) { ++later; };
+        log.push_back("first " + creative + " " + info.networkName);
+    };
+    net->load(kInter, kUnit);
+    net->load(kInter, kUnit);
+    at(5.0);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(later, 1);
+}
+
 TEST_F(HouseAdStart, LoadsAnswerOnlyInAPumpOnceTheirLatencyHasPassed) {
     build();
     startNetwork();

@@ -190,6 +190,22 @@ TEST_F(AnalyticsFiles, EventsBeforeStartAreKeptAndWrittenAfterTheStartLine) {
     EXPECT_EQ(lines[3].count("beforeStart"), 0u);
 }
 
+TEST_F(AnalyticsFiles, EventsBetweenSessionsGoToTheNextSession) {
+    JsonLinesAnalytics a(options());
+    a.start();
+    a.endSession();
+    a.customEvent("between");
+    a.start();
+    a.flush();
+    auto files = sessionFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(kinds(readLines(files[0])), (std::vector<std::string>{"start", "end"}));
+    auto second = readLines(files[1]);
+    ASSERT_EQ(kinds(second), (std::vector<std::string>{"start", "custom"}));
+    EXPECT_EQ(second[1]["id"], "between");
+    EXPECT_EQ(second[1]["session"], "s2");
+}
+
 TEST_F(AnalyticsFiles, MemoryListNumbersEveryEventOfTheProcessInOrder) {
     JsonLinesAnalytics a(options());
     a.customEvent("a");
