@@ -55,6 +55,9 @@ public:
     // online: asked whenever reachability matters; empty means always online.
     explicit HouseAdNetwork(HouseAdConfig config = HouseAdConfig::defaults(),
                             std::function<bool()> online = {}, std::uint32_t seed = 1);
+    // Queued events point back at this object: it stays where it was made.
+    HouseAdNetwork(const HouseAdNetwork&) = delete;
+    HouseAdNetwork& operator=(const HouseAdNetwork&) = delete;
 
     // ---- AdNetwork ----
     // realNowSeconds: a real-time clock that never goes back (a step back is ignored).
