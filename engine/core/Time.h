@@ -15,7 +15,7 @@ struct Time {
     float timeScale = 1;          // global: 0 stops the world, delayed calls and game-time waits
     float fixedDeltaTime = kFixedDelta;
     double fixedAccumulator = 0;
-    uint64_t frameCount = 0;      // frames completed before this one
+    uint64_t frameCount = 0;      // number of the current frame (between frames: the last one), from 1
     uint64_t fixedStepCount = 0;
 };
 

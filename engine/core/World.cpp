@@ -467,6 +467,7 @@ void World::runLateUpdates() {
 }
 
 void World::frame(const InputState& input, float realDelta) {
+    ++time_.frameCount;
     phase(FramePhase::Input);
     input_.sample(input);
     for (auto& s : systems_) s->beginFrame(*this);
@@ -516,7 +517,6 @@ void World::frame(const InputState& input, float realDelta) {
     phase(FramePhase::EndOfFrame);
     endOfFrame();
     for (auto& s : systems_) s->endFrame(*this);
-    ++time_.frameCount;
 }
 
 void World::compactLists() {

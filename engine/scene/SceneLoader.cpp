@@ -122,6 +122,13 @@ std::string refPath(const Context& ctx, const std::string& where, const json& j,
     return p;
 }
 
+// "field 'list'" + item 2 -> "field 'list[2]'"
+std::string indexed(const std::string& where, size_t k) {
+    std::string idx = "[" + std::to_string(k) + "]";
+    if (!where.empty() && where.back() == '\'') return where.substr(0, where.size() - 1) + idx + "'";
+    return where + idx;
+}
+
 struct Parser {
     Context ctx;
     std::string unitRoot; // template root name, for relative refs
@@ -210,7 +217,7 @@ struct Parser {
             Value v;
             v.kind = ValueKind::List;
             for (size_t k = 0; k < j.size(); ++k)
-                v.list.push_back(parseValue(where + "[" + std::to_string(k) + "]", f, f.elemKind, j[k]));
+                v.list.push_back(parseValue(indexed(where, k), f, f.elemKind, j[k]));
             return v;
         }
         case ValueKind::None: break;

@@ -1,0 +1,123 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace siren {
+
+const char* programVersion();
+
+namespace {
+
+bool parseUnsigned(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    uint64_t a = 0, b = 0;
+    if (!parseUnsigned(s.substr(0, x), a) || !parseUnsigned(s.substr(x + 1), b)) return false;
+    if (a < 320 || b < 200 || a > 16384 || b > 16384) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+} // namespace
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
+    CommandLineResult r;
+    CommandLine& o = r.options;
+    for (size_t k = 0; k < args.size(); ++k) {
+        std::string arg = args[k];
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            auto eq = arg.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+            }
+        }
+        auto takesValue = [&](const char* what) -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (k + 1 >= args.size() || (args[k + 1].rfind("--", 0) == 0 && args[k + 1].size() > 2)) {
+                r.error = "option '" + arg + "' needs " + what;
+                return std::nullopt;
+            }
+            return args[++k];
+        };
+        auto noValue = [&]() {
+            if (inlineValue) r.error = "option '" + arg + "' takes no value";
+            return !inlineValue;
+        };
+        if (arg == "--help" || arg == "-h") {
+            if (noValue()) o.help = true;
+        } else if (arg == "--version") {
+            if (noValue()) o.version = true;
+        } else if (arg == "--headless") {
+            if (noValue()) o.headless = true;
+        } else if (arg == "--benchmark") {
+            if (noValue()) o.benchmark = true;
+        } else if (arg == "--fullscreen") {
+            if (noValue()) o.fullscreen = true;
+        } else if (arg == "--no-vsync") {
+            if (noValue()) o.vsync = false;
+        } else if (arg == "--script") {
+            if (auto v = takesValue("a script file")) o.script = *v;
+        } else if (arg == "--data-dir") {
+            if (auto v = takesValue("a folder")) {
+                if (v->empty()) r.error = "option '--data-dir' needs a folder, got an empty text";
+                else o.dataDir = *v;
+            }
+        } else if (arg == "--assets") {
+            if (auto v = takesValue("a folder")) {
+                if (v->empty()) r.error = "option '--assets' needs a folder, got an empty text";
+                else o.assets = *v;
+            }
+        } else if (arg == "--seed") {
+            if (auto v = takesValue("a number")) {
+                uint64_t s = 0;
+                if (!parseUnsigned(*v, s)) r.error = "option '--seed' needs a whole number 0 or above, got '" + *v + "'";
+                else o.seed = s;
+            }
+        } else if (arg == "--size") {
+            if (auto v = takesValue("a size WIDTHxHEIGHT")) {
+                if (!parseSize(*v, o.width, o.height))
+                    r.error = "option '--size' needs WIDTHxHEIGHT between 320x200 and 16384x16384, got '" + *v + "'";
+            }
+        } else {
+            r.error = arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'";
+        }
+        if (!r.error.empty()) return r;
+    }
+    if (o.script && !o.headless) o.headless = true; // a script always runs headless
+    return r;
+}
+
+std::string usageText(const std::string& program) {
+    return "Usage: " + program + " [OPTION]...\n"
+           "Siren City: drive police vehicles through the city on short missions.\n"
+           "\n"
+           "  --headless          run without a window (no rendering, no sound)\n"
+           "  --script FILE       run an automation script headless and exit with its result\n"
+           "  --data-dir DIR      keep saved progress and reports in DIR\n"
+           "                      (default: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city)\n"
+           "  --assets DIR        read scenes and content from DIR instead of the installed assets\n"
+           "  --seed N            seed the random source (headless runs repeat exactly)\n"
+           "  --fullscreen        start in borderless fullscreen (F11 or Alt+Enter toggles)\n"
+           "  --size WxH          window size (default 1280x720)\n"
+           "  --no-vsync          do not wait for the display's refresh\n"
+           "  --benchmark         drive a fixed route for 60 s and print frame times\n"
+           "  -h, --help          show this help and exit\n"
+           "      --version       show the version and exit\n"
+           "\n"
+           "Exit status: 0 on success, 1 on a failed run or script, 2 on a bad command line or script.\n";
+}
+
+std::string versionText() {
+    return std::string("siren-city ") + programVersion() + "\n";
+}
+
+} // namespace siren

@@ -1,0 +1,34 @@
+#pragma once
+// The program's command line, GNU style: --flag VALUE or --flag=VALUE.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace siren {
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool benchmark = false;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::optional<std::string> script;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assets;
+    std::optional<uint64_t> seed;
+    int width = 1280;
+    int height = 720;
+};
+
+struct CommandLineResult {
+    CommandLine options;
+    std::string error; // empty when the line was understood
+};
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& args);
+std::string usageText(const std::string& program);
+std::string versionText();
+
+} // namespace siren

@@ -1,0 +1,88 @@
+#include "app/HeadlessMain.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "game/GameRuntime.h"
+
+namespace siren {
+
+namespace {
+std::atomic<bool> gStop{false};
+void onSignal(int) { gStop = true; }
+
+int runHeadlessLoop(const CommandLine& options, RuntimeOptions ro) {
+    HeadlessPlatform platform;
+    platform.setNow(std::chrono::system_clock::now());
+    GameRuntime runtime(platform, ro);
+    int sink = Log::addSink([](LogLevel level, const std::string& line) {
+        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+        std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
+    });
+    std::string error;
+    if (!runtime.start(error)) {
+        std::fprintf(stderr, "siren-city: cannot start: %s\n", error.c_str());
+        Log::removeSink(sink);
+        return 1;
+    }
+    (void)options;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::fprintf(stderr, "siren-city: running headless (Ctrl-C to stop)\n");
+    auto next = std::chrono::steady_clock::now();
+    auto lastClock = std::chrono::system_clock::now();
+    const auto frame = std::chrono::microseconds(16667);
+    while (!gStop && !runtime.quitRequested()) {
+        auto wall = std::chrono::system_clock::now();
+        platform.advance(wall - lastClock);
+        lastClock = wall;
+        runtime.step(InputState{}, 1.0f / 60.0f);
+        next += frame;
+        std::this_thread::sleep_until(next);
+    }
+    runtime.quit();
+    Log::removeSink(sink);
+    return 0;
+}
+
+} // namespace
+
+std::string findAssetRoot(const CommandLine& options, const std::string& argv0) {
+    namespace fs = std::filesystem;
+    if (options.assets) return *options.assets;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    fs::path installed = exe.parent_path().parent_path() / "share" / "siren-city" / "assets";
+    if (fs::exists(installed / "scenes", ec)) return installed.string();
+#ifdef SIREN_DEFAULT_ASSETS
+    return SIREN_DEFAULT_ASSETS;
+#else
+    return "assets";
+#endif
+}
+
+int runProgram(const CommandLine& options, const std::string& argv0) {
+    RuntimeOptions ro;
+    ro.assetRoot = findAssetRoot(options, argv0);
+    ro.dataDir = resolveDataDir(options.dataDir);
+    ro.seed = options.seed;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(ro.assetRoot, ec)) {
+        std::fprintf(stderr, "siren-city: the assets folder '%s' does not exist (use --assets DIR)\n",
+                     ro.assetRoot.string().c_str());
+        return 1;
+    }
+    if (options.headless) return runHeadlessLoop(options, ro);
+    // The window arrives with the desktop program; until then the game runs headless.
+    return runHeadlessLoop(options, ro);
+}
+
+} // namespace siren

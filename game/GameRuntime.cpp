@@ -1,0 +1,67 @@
+#include "game/GameRuntime.h"
+
+#include <mutex>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/GameSystems.h"
+#include "game/GameTypes.h"
+#include "game/core/SceneNames.h"
+
+namespace siren {
+
+namespace {
+void registerTypesOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { registerAllTypes(); });
+}
+} // namespace
+
+GameRuntime::GameRuntime(Platform& platform, RuntimeOptions options)
+    : platform_(platform), options_(std::move(options)) {}
+
+GameRuntime::~GameRuntime() {
+    if (started_ && !quit_) quit();
+    world_.reset();
+}
+
+bool GameRuntime::start(std::string& error) {
+    registerTypesOnce();
+    if (options_.seed) platform_.seedRandom(*options_.seed);
+    prefs_ = std::make_unique<PreferenceStore>(options_.dataDir / "prefs.json");
+    prefs_->load();
+    world_ = std::make_unique<World>();
+    world_->setPlatform(&platform_);
+    world_->setPrefs(prefs_.get());
+    world_->setAssetRoot(options_.assetRoot);
+    installGameSystems(*world_, options_);
+    started_ = true;
+    platform_.runStartupHooks();
+    std::string first = options_.firstScene.empty() ? scenes::kFirstScene : options_.firstScene;
+    if (!world_->loadSceneNow(first)) {
+        error = world_->lastLoadError();
+        return false;
+    }
+    return true;
+}
+
+void GameRuntime::step(const InputState& input, float realDeltaSeconds) {
+    if (!world_ || quit_) return;
+    world_->makeCurrent();
+    world_->frame(input, realDeltaSeconds);
+}
+
+bool GameRuntime::quitRequested() const { return platform_.quitRequested(); }
+
+void GameRuntime::quit() {
+    if (quit_ || !world_) return;
+    quit_ = true;
+    world_->makeCurrent();
+    platform_.notifyQuitting();
+    world_->applicationQuit();
+    if (prefs_->dirty() && !prefs_->save()) Log::warning("preferences not saved at quit");
+}
+
+} // namespace siren

@@ -1,0 +1,56 @@
+#pragma once
+// The running game without a window: the World with its systems, the preference store, the
+// platform services and the first scene. The headless runner and the desktop program both drive it
+// one frame at a time.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Input.h"
+
+namespace siren {
+
+class World;
+class Platform;
+class PreferenceStore;
+
+struct RuntimeOptions {
+    std::filesystem::path assetRoot = "assets";
+    std::filesystem::path dataDir;      // preferences, analytics, screenshots
+    std::optional<uint64_t> seed;       // random source; headless runs repeat exactly with one
+    std::string firstScene;             // empty: the game's own first scene
+};
+
+class GameRuntime {
+public:
+    GameRuntime(Platform& platform, RuntimeOptions options);
+    ~GameRuntime();
+    GameRuntime(const GameRuntime&) = delete;
+    GameRuntime& operator=(const GameRuntime&) = delete;
+
+    // Loads the preferences, sets up the world, runs the start-up hooks and loads the first scene.
+    // False with a message when the first scene cannot be loaded.
+    bool start(std::string& error);
+    void step(const InputState& input, float realDeltaSeconds);
+    // Once: the quitting notification, onApplicationQuit of every component, a last save.
+    void quit();
+    bool quitRequested() const;
+    bool hasQuit() const { return quit_; }
+
+    World& world() { return *world_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    Platform& platform() { return platform_; }
+    const RuntimeOptions& options() const { return options_; }
+
+private:
+    Platform& platform_;
+    RuntimeOptions options_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<World> world_;
+    bool started_ = false;
+    bool quit_ = false;
+};
+
+} // namespace siren

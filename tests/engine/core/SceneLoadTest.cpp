@@ -1,0 +1,191 @@
+// Scene files, templates and copies: references, bindings, keepAcrossLoads and content errors.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Recorder.h"
+#include "engine/scene/SceneLoadOp.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/Button.h"
+
+namespace siren::test {
+namespace {
+
+struct SceneTest : ::testing::Test {
+    World world;
+    void SetUp() override {
+        registerTestTypes();
+        callLog().clear();
+        world.setAssetRoot(SIREN_TEST_DATA);
+    }
+    void frames(int n) {
+        for (int k = 0; k < n; ++k) world.frame(InputState{}, 1.0f / 60);
+    }
+    Recorder* rec(const char* path) {
+        GameObject* o = world.find(path);
+        return o ? o->getComponent<Recorder>() : nullptr;
+    }
+};
+
+TEST_F(SceneTest, LoadsObjectsFieldsAndReferences) {
+    ASSERT_TRUE(world.loadSceneNow("CoreA")) << world.lastLoadError();
+    Recorder* m = rec("Manager");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->counter, 3);
+    EXPECT_EQ(m->other.get(), world.find("Canvas/Button"));
+    EXPECT_EQ(m->peer.get(), rec("Stack/Crate"));
+    ASSERT_EQ(m->list.size(), 2u);
+    EXPECT_EQ(m->list[0].get(), world.find("Canvas"));
+    EXPECT_FALSE(m->list[1].alive());
+    // Template refs are relative to the template root.
+    Recorder* crate = rec("Stack/Crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->other.get(), world.find("Stack/Crate/Lid"));
+    EXPECT_EQ(crate->peer.get(), crate);
+    EXPECT_FLOAT_EQ(world.find("Stack/Crate")->position().x, 5);
+    EXPECT_EQ(world.findWithTag("crate"), world.find("Stack/Crate"));
+}
+
+TEST_F(SceneTest, EveryCreationStepRunsBeforeAnyStart) {
+    ASSERT_TRUE(world.loadSceneNow("CoreA"));
+    frames(1);
+    size_t lastAwake = 0, firstStart = callLog().size();
+    for (size_t k = 0; k < callLog().size(); ++k) {
+        if (callLog()[k].find(":awake") != std::string::npos) lastAwake = k;
+        if (callLog()[k].find(":start") != std::string::npos) firstStart = std::min(firstStart, k);
+    }
+    EXPECT_LT(lastAwake, firstStart);
+    // The inactive object is not awake yet.
+    for (auto& l : callLog()) EXPECT_EQ(l.find("hidden"), std::string::npos) << l;
+}
+
+TEST_F(SceneTest, ButtonBindingsRunInOrder) {
+    ASSERT_TRUE(world.loadSceneNow("CoreA"));
+    frames(1);
+    auto* button = world.find("Canvas/Button")->getComponent<Button>();
+    ASSERT_TRUE(button->click());
+    EXPECT_EQ(rec("Manager")->counter, 3 + 5 + 1);
+    button->interactable = false;
+    EXPECT_FALSE(button->click());
+}
+
+TEST_F(SceneTest, LoadAtEndOfFrameKeepsMarkedObjects) {
+    ASSERT_TRUE(world.loadSceneNow("CoreA"));
+    frames(1);
+    Ref<GameObject> keeper = world.find("Keeper")->ref();
+    Ref<GameObject> manager = world.find("Manager")->ref();
+    world.loadScene("CoreB");
+    EXPECT_TRUE(manager.alive()); // code after the request still runs
+    frames(1);
+    EXPECT_EQ(world.activeSceneName(), "CoreB");
+    EXPECT_TRUE(keeper.alive());
+    EXPECT_FALSE(manager.alive());
+    EXPECT_NE(world.find("Other"), nullptr);
+}
+
+TEST_F(SceneTest, ABrokenSceneFailsAndTheRunningOneGoesOn) {
+    LogCapture log;
+    ASSERT_TRUE(world.loadSceneNow("CoreA"));
+    world.loadScene("CoreBroken");
+    frames(1);
+    EXPECT_EQ(world.activeSceneName(), "CoreA");
+    EXPECT_NE(world.find("Manager"), nullptr);
+    EXPECT_TRUE(log.contains("scenes/CoreBroken.json: object 'Bad': component 'Recorder': field 'counter'"));
+    world.loadScene("NoSuchScene");
+    frames(1);
+    EXPECT_EQ(world.activeSceneName(), "CoreA");
+}
+
+TEST_F(SceneTest, BackgroundLoadReportsProgress) {
+    ASSERT_TRUE(world.loadSceneNow("CoreA"));
+    auto op = world.loadSceneAsync("CoreB");
+    EXPECT_LT(op->progress(), 1.0f);
+    for (int k = 0; k < 5000 && !op->isDone(); ++k) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(world.activeSceneName(), "CoreB");
+}
+
+TEST_F(SceneTest, InstantiateCopiesATemplateWithItsOwnReferences) {
+    GameObject* a = world.instantiate("CoreCrate", Vec3(1, 2, 3), identityQuat());
+    GameObject* b = world.instantiate("CoreCrate", Vec3(4, 5, 6), identityQuat());
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->getComponent<Recorder>()->other.get(), a->find("Lid"));
+    EXPECT_EQ(b->getComponent<Recorder>()->other.get(), b->find("Lid"));
+    EXPECT_FLOAT_EQ(b->find("Lid")->position().y, 6);
+    LogCapture log;
+    EXPECT_EQ(world.instantiate("Missing", Vec3(0), identityQuat()), nullptr);
+    EXPECT_TRUE(log.contains("templates/Missing.json"));
+}
+
+TEST_F(SceneTest, CloneRemapsInsideReferencesAndKeepsOutsideOnes) {
+    GameObject* outside = world.createObject("outside");
+    GameObject* src = world.createObject("src");
+    GameObject* child = world.createObject("child", src);
+    auto* r = src->addComponent<Recorder>();
+    r->other = child->ref();
+    r->list = {outside->ref()};
+    GameObject* copy = world.clone(*src, Vec3(10, 0, 0), identityQuat());
+    auto* cr = copy->getComponent<Recorder>();
+    EXPECT_EQ(cr->other.get(), copy->find("child"));
+    EXPECT_EQ(cr->list[0].get(), outside);
+    EXPECT_FLOAT_EQ(copy->position().x, 10);
+}
+
+struct BadCase {
+    const char* name;
+    const char* json;
+    const char* message;
+};
+
+class SceneErrorTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(SceneErrorTest, NamesFileObjectAndField) {
+    registerTestTypes();
+    std::string err;
+    auto data = parseSceneText(GetParam().json, "scenes/T.json", SIREN_TEST_DATA, false, err);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_NE(err.find(GetParam().message), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneErrorTest,
+    ::testing::Values(
+        BadCase{"NotJson", "{ objects: ", "scenes/T.json: not valid JSON"},
+        BadCase{"UnknownType", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
+                "object 'A': unknown component type 'Nope'"},
+        BadCase{"UnknownField", R"({"objects":[{"name":"A","components":[{"type":"Recorder","x":1}]}]})",
+                "object 'A': component 'Recorder': field 'x': unknown field"},
+        BadCase{"WrongType", R"({"objects":[{"name":"A","components":[{"type":"Recorder","counter":1.5}]}]})",
+                "field 'counter': expected an integer"},
+        BadCase{"IntRange", R"({"objects":[{"name":"A","components":[{"type":"Recorder","counter":4294967296}]}]})",
+                "out of the 32-bit range"},
+        BadCase{"MissingRef", R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B/C"}}]}]})",
+                "field 'other': reference to a missing object 'B/C'"},
+        BadCase{"RefWithoutComponent",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder","peer":{"ref":"B"}}]},{"name":"B"}]})",
+                "object 'B' has no Recorder component"},
+        BadCase{"UnknownOperation",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder"},{"type":"Button","onClick":[{"target":"A","type":"Recorder","op":"tock"}]}]}]})",
+                "field 'onClick[0]': unknown operation 'tock' on Recorder"},
+        BadCase{"MissingArgument",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder"},{"type":"Button","onClick":[{"target":"A","type":"Recorder","op":"add"}]}]}]})",
+                "needs an argument"},
+        BadCase{"BindingTargetLacksType",
+                R"({"objects":[{"name":"A","components":[{"type":"Button","onClick":[{"target":"A","type":"Recorder","op":"tick"}]}]}]})",
+                "binding target 'A' has no Recorder component"},
+        BadCase{"UnknownTemplate", R"({"objects":[{"name":"A","template":"Nope"}]})", "template 'Nope'"},
+        BadCase{"NoName", R"({"objects":[{"components":[]}]})", "needs a non-empty \"name\""},
+        BadCase{"UnknownKey", R"({"objects":[{"name":"A","colour":1}]})", "object 'A': unknown key 'colour'"},
+        BadCase{"AmbiguousRef",
+                R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B"}}]},{"name":"B"},{"name":"B"}]})",
+                "ambiguous"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace siren::test
