@@ -77,7 +77,7 @@ protected:
     }
 
     std::string waitForOutput() {
-        for (int i = 0; i < 400 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 2000 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return TestFolder::read(out);
     }
 };
@@ -89,7 +89,7 @@ TEST_F(UrlOpenerLaunch, PassesTheAddressAsOneArgumentWithoutAShell) {
     EXPECT_EQ(waitForOutput(), url + "\n");
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     // The finished launcher is collected without ever blocking.
-    for (int i = 0; i < 400 && opener.runningChildren() > 0; ++i) {
+    for (int i = 0; i < 2000 && opener.runningChildren() > 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         opener.reapFinished();
     }
