@@ -27,11 +27,11 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, const char* suf
 }
 
 // Keys and texts from a bad file go into log lines: keep them on one line and short.
-std::string printable(std::string_view s) {
+std::string printable(std::string_view s, std::size_t max = 80) {
     static const char* hex = "0123456789abcdef";
     std::string out;
     for (unsigned char c : s) {
-        if (out.size() >= 80) {
+        if (out.size() >= max) {
             out += "...";
             break;
         }
@@ -50,7 +50,7 @@ std::string jsonError(const json::exception& e) {
     std::string msg = e.what();
     if (auto p = msg.find("] "); p != std::string::npos && msg.rfind("[json.exception", 0) == 0) msg.erase(0, p + 2);
     if (auto p = msg.find("; last read"); p != std::string::npos) msg.erase(p);
-    return printable(msg);
+    return printable(msg, 200);
 }
 
 // Fills `out` from the file's text; on failure `why` completes "<file> ...".
