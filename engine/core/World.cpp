@@ -214,10 +214,8 @@ void World::freeObject(GameObject& o) {
         if (++cs.gen == 0) cs.gen = 1;
         freeComponentSlots_.push_back(c->handle_.slot);
     }
-    if (!o.tag_.empty()) {
-        auto& v = tagIndex_[o.tag_];
-        v.erase(std::remove(v.begin(), v.end(), o.handle_), v.end());
-    }
+    // The tag index drops dead handles lazily (compactLists): erasing one by one is quadratic when a
+    // scene with thousands of tagged objects unloads.
     ObjectSlot& s = objects_[o.handle_.slot];
     uint32_t slot = o.handle_.slot;
     if (++s.gen == 0) s.gen = 1;
@@ -533,6 +531,9 @@ void World::compactLists() {
                                         return !o || !o->parent_.empty();
                                     }),
                      rootOrder_.end());
+    for (auto& [tag, list] : tagIndex_)
+        list.erase(std::remove_if(list.begin(), list.end(), [&](Handle h) { return objectAt(h) == nullptr; }),
+                   list.end());
     listsDirty_ = false;
 }
 

@@ -1,0 +1,115 @@
+// Engine costs: one frame of a large scene, loading a large scene file, instantiating a template.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/EngineTypes.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace siren {
+namespace {
+
+class Spinner : public Component {
+public:
+    float angle = 0;
+    void update() override { angle += world().time().deltaTime; }
+};
+
+class Pinger : public Component {
+public:
+    int pings = 0;
+    void ping() {
+        ++pings;
+        invoke("ping", 0.5f);
+    }
+    static void describe(Describe<Pinger>& d) { d.field("pings", &Pinger::pings).op("ping", &Pinger::ping); }
+};
+
+void registerBenchTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerEngineTypes();
+    TypeRegistry::add<Spinner>("Spinner");
+    TypeRegistry::add<Pinger>("Pinger");
+}
+
+// 5,000 objects, 2,000 with an update step, 200 with a pending delayed call.
+void BM_FrameOf5000Objects(benchmark::State& state) {
+    registerBenchTypes();
+    World world;
+    for (int k = 0; k < 5000; ++k) {
+        GameObject* o = world.createObject("o" + std::to_string(k));
+        if (k < 2000) o->addComponent<Spinner>();
+        if (k >= 2000 && k < 2200) o->addComponent<Pinger>()->invoke("ping", 0.5f + float(k % 30) * 0.01f);
+    }
+    InputState in;
+    world.frame(in, 1.0f / 60);
+    for (auto _ : state) world.frame(in, 1.0f / 60);
+}
+BENCHMARK(BM_FrameOf5000Objects)->Unit(benchmark::kMicrosecond);
+
+std::filesystem::path benchAssets() {
+    auto root = std::filesystem::temp_directory_path() / "siren-bench-assets";
+    std::filesystem::create_directories(root / "scenes");
+    std::filesystem::create_directories(root / "templates");
+    {
+        std::ofstream f(root / "scenes" / "Big.json");
+        f << "{\"objects\":[";
+        for (int k = 0; k < 500; ++k) {
+            f << (k ? "," : "") << "{\"name\":\"Group" << k << "\",\"position\":[" << k << ",0,0],\"children\":[";
+            for (int c = 0; c < 9; ++c)
+                f << (c ? "," : "") << "{\"name\":\"Item" << c << "\",\"tag\":\"item\",\"position\":[0," << c
+                  << ",0],\"components\":[{\"type\":\"Pinger\",\"pings\":" << c << "}]}";
+            f << "]}";
+        }
+        f << "]}";
+    }
+    {
+        std::ofstream f(root / "templates" / "Fifty.json");
+        f << "{\"name\":\"Root\",\"components\":[{\"type\":\"Pinger\"}],\"children\":[";
+        for (int k = 0; k < 49; ++k)
+            f << (k ? "," : "") << "{\"name\":\"Part" << k
+              << "\",\"components\":[{\"type\":\"MeshRenderer\",\"model\":\"box\",\"materials\":[\"default\"]}]}";
+        f << "]}";
+    }
+    return root;
+}
+
+void BM_Load5000ObjectScene(benchmark::State& state) {
+    registerBenchTypes();
+    auto root = benchAssets();
+    World world;
+    world.setAssetRoot(root);
+    for (auto _ : state) {
+        if (!world.loadSceneNow("Big")) state.SkipWithError("load failed");
+    }
+    state.counters["objects"] = double(world.objectCount());
+}
+BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
+
+void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
+    registerBenchTypes();
+    auto root = benchAssets();
+    World world;
+    world.setAssetRoot(root);
+    world.instantiate("Fifty", Vec3(0), identityQuat()); // warm the template cache
+    int n = 0;
+    for (auto _ : state) {
+        GameObject* o = world.instantiate("Fifty", Vec3(float(n), 0, 0), identityQuat());
+        benchmark::DoNotOptimize(o);
+        if (++n % 100 == 0) {
+            state.PauseTiming();
+            for (GameObject* r : world.roots()) world.destroy(r);
+            world.frame(InputState{}, 1.0f / 60);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_Instantiate50ObjectTemplate)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace siren
