@@ -1,0 +1,21 @@
+#pragma once
+// Turns its object at a constant rate every frame (game time): wheels, beacons, signs.
+// Switched off and on with setEnabled, e.g. by a traffic car that halts.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace siren {
+
+class ConstantRotate : public Component {
+public:
+    Vec3 degreesPerSecond{0, 90, 0};  // about X, Y and Z
+    bool localSpace = true;           // about the object's own axes; otherwise the world's
+
+    void update() override;
+
+    static void describe(Describe<ConstantRotate>& d) {
+        d.field("degreesPerSecond", &ConstantRotate::degreesPerSecond).field("localSpace", &ConstantRotate::localSpace);
+    }
+};
+
+} // namespace siren
