@@ -2,6 +2,11 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
@@ -26,6 +31,11 @@ void registerEngineTypes() {
     TypeRegistry::add<Text>("Text");
     TypeRegistry::add<UIRect>("UIRect");
     // Physics types are registered here too (engine/physics).
+    TypeRegistry::add<Rigidbody>("Rigidbody");
+    TypeRegistry::add<BoxCollider>("BoxCollider");
+    TypeRegistry::add<SphereCollider>("SphereCollider");
+    TypeRegistry::add<CapsuleCollider>("CapsuleCollider");
+    TypeRegistry::add<MeshCollider>("MeshCollider");
 }
 
 } // namespace siren

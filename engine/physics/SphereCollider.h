@@ -1,0 +1,15 @@
+#pragma once
+// A sphere around the object's origin plus `center`; scaled by the largest axis of the object's scale.
+#include "engine/physics/Collider.h"
+
+namespace siren {
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+
+    Shape shape() const override;
+    static void describe(Describe<SphereCollider>& d);
+};
+
+} // namespace siren
