@@ -5,6 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "game/city/CityBuilder.h"
 #include "game/city/CityMap.h"
 #include "game/city/CityModel.h"
 
@@ -33,6 +37,30 @@ void BM_CityParseAndBuild(benchmark::State& state) {
     state.SetLabel("goal <= 60 ms");
 }
 BENCHMARK(BM_CityParseAndBuild)->Unit(benchmark::kMillisecond);
+
+// What the gameplay scene pays: the map read, the model built, every scene object with its mesh
+// and collider created, and the first physics step that registers the colliders with Bullet.
+void BM_CitySceneObjects(benchmark::State& state) {
+    size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<siren::World>();
+        world->makeCurrent();
+        world->addSystem<siren::PhysicsSystem>();
+        world->setAssetRoot(SIREN_ASSETS);
+        state.ResumeTiming();
+        siren::GameObject* city = world->createObject("City");
+        city->addComponent<siren::CityBuilder>();
+        world->frame(siren::InputState{}, 1.0f / 60);
+        objects = world->objectCount();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    state.SetLabel("goal <= 60 ms");
+}
+BENCHMARK(BM_CitySceneObjects)->Unit(benchmark::kMillisecond);
 
 void BM_CityRouteAcross(benchmark::State& state) {
     const std::string text = readMap();

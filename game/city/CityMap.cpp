@@ -4,8 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "engine/scene/SceneLoader.h"
 
 namespace siren {
 
@@ -252,12 +252,9 @@ CityMap CityMap::parse(std::string_view text, const std::string& fileName) {
 }
 
 CityMap CityMap::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw CityMapError(file.string(), 0, 0, "cannot read the city map");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw CityMapError(file.string(), 0, 0, "cannot read the city map");
-    return parse(text.str(), file.filename().string());
+    std::string text, error;
+    if (!readAssetFile(file, text, error)) throw CityMapError(file.string(), 0, 0, "cannot read the city map: " + error);
+    return parse(text, file.string());
 }
 
 const Tile& CityMap::tile(int r, int c) const {

@@ -1,0 +1,192 @@
+#include "game/city/CityBuilder.h"
+
+#include <filesystem>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/city/CityLanePaths.h"
+#include "game/city/CityMap.h"
+#include "game/city/CityModel.h"
+
+namespace siren {
+
+namespace {
+
+constexpr float kMarkingThickness = 0.02f;
+
+const char* surfaceMaterial(SurfaceKind k) {
+    switch (k) {
+    case SurfaceKind::Asphalt: return "asphalt";
+    case SurfaceKind::Sidewalk: return "sidewalk";
+    case SurfaceKind::Grass: return "grass";
+    case SurfaceKind::Plaza: return "plaza";
+    case SurfaceKind::Lot: return "lot";
+    }
+    return "default";
+}
+
+// The map is content: it may name a file under the asset folder, nothing else.
+bool safeAssetPath(const std::string& p) {
+    std::filesystem::path path(p);
+    if (p.empty() || path.is_absolute()) return false;
+    for (const auto& part : path)
+        if (part == "..") return false;
+    return true;
+}
+
+GameObject* group(World& w, const char* name, GameObject* parent) { return w.createObject(name, parent); }
+
+// An axis-aligned box object: scaled to the box, so a unit collider or mesh on it fills the box.
+GameObject* boxObject(World& w, GameObject* parent, const char* name, const CityBox& b) {
+    GameObject* o = w.createObject(name, parent);
+    o->setPositionAndRotation(b.centre, identityQuat());
+    o->setLocalScale(b.size);
+    return o;
+}
+
+// A static collider (no rigidbody anywhere up the chain) filling a box object.
+void addStaticBox(GameObject& o, int32_t layer, bool trigger = false) {
+    auto* c = o.addComponent<BoxCollider>();
+    c->layer = layer;
+    c->isTrigger = trigger;
+}
+
+GameObject* meshBox(World& w, GameObject* parent, const char* name, const CityBox& b, const char* model,
+                    const std::string& material) {
+    GameObject* o = boxObject(w, parent, name, b);
+    auto* mr = o->addComponent<MeshRenderer>();
+    mr->model = model;
+    mr->materials = {material};
+    return o;
+}
+
+} // namespace
+
+void CityBuilder::awake() {
+    if (!model_) build();
+}
+
+bool CityBuilder::build() {
+    loadError.clear();
+    if (!safeAssetPath(map)) {
+        loadError = "CityBuilder.map: '" + map + "' is not a file under the asset folder";
+        Log::error("city not built: " + loadError);
+        return false;
+    }
+    std::string text, error;
+    if (!readAssetFile(world().assetRoot() / map, text, error)) {
+        loadError = map + ": " + error;
+        Log::error("city not built: " + loadError);
+        return false;
+    }
+    try {
+        CityMap cityMap = CityMap::parse(text, map);
+        model_ = std::make_shared<const CityModel>(CityModel::build(cityMap));
+    } catch (const CityMapError& e) {
+        loadError = e.what();
+        Log::error("city not built: " + loadError);
+        return false;
+    }
+    lanePaths_.reset();
+    createObjects(*model_);
+    return true;
+}
+
+std::shared_ptr<const PathNetwork> CityBuilder::lanePaths() const {
+    if (!lanePaths_ && model_) lanePaths_ = std::make_shared<CityLanePaths>(model_);
+    return lanePaths_;
+}
+
+GameObject* CityBuilder::landmark(const std::string& name) const {
+    GameObject* landmarks = gameObject().child("Landmarks");
+    return landmarks ? landmarks->child(name) : nullptr;
+}
+
+void CityBuilder::createObjects(const CityModel& city) {
+    World& w = world();
+    GameObject* root = &gameObject();
+    using namespace PhysicsLayer;
+
+    GameObject* ground = group(w, "Ground", root);
+    if (colliders)
+        for (const CityBox& b : city.groundColliders) addStaticBox(*boxObject(w, ground, "land", b), Ground);
+    for (const SurfaceSlab& s : city.surfaces)
+        meshBox(w, ground, surfaceMaterial(s.kind), s.box, s.kind == SurfaceKind::Asphalt ? "road" : "box",
+                surfaceMaterial(s.kind));
+
+    GameObject* water = group(w, "Water", root);
+    for (const CityBox& b : city.waterSurfaces) meshBox(w, water, "surface", b, "water", "water");
+    if (colliders) {
+        for (const CityBox& b : city.waterAreas) {
+            GameObject* o = boxObject(w, water, "water", b);
+            o->setTag("water");
+            addStaticBox(*o, Water, true);
+        }
+        for (const CityBox& b : city.riverBeds) addStaticBox(*boxObject(w, water, "riverbed", b), Ground);
+    }
+
+    GameObject* bridges = group(w, "Bridges", root);
+    for (const CityBox& b : city.bridgeDecks) {
+        GameObject* deck = meshBox(w, bridges, "deck", b, "box", "bridge");
+        if (colliders) addStaticBox(*deck, Ground);
+    }
+    for (const CityBox& b : city.railings) {
+        GameObject* rail = meshBox(w, bridges, "railing", b, "box", "railing");
+        if (colliders) addStaticBox(*rail, Building);
+    }
+
+    GameObject* buildings = group(w, "Buildings", root);
+    for (const BuildingBlock& b : city.buildings) {
+        GameObject* o = meshBox(w, buildings, "building", b.box, "building", "building_" + std::to_string(b.colour));
+        if (colliders) addStaticBox(*o, Building);
+    }
+
+    GameObject* trees = group(w, "Trees", root);
+    for (const Tree& t : city.trees) {
+        glm::vec3 size{t.crownRadius * 2, t.height, t.crownRadius * 2};
+        GameObject* o = w.createObject("tree", trees);
+        o->setPositionAndRotation(t.base, identityQuat());
+        o->setLocalScale(size);
+        auto* mr = o->addComponent<MeshRenderer>();
+        mr->model = "tree";
+        mr->materials = {"tree"};
+        if (colliders) {
+            // The trunk stops cars; the crown does not. Sizes are before the object's scale.
+            auto* c = o->addComponent<BoxCollider>();
+            c->layer = Building;
+            c->size = glm::vec3(0.6f, 3.0f, 0.6f) / size;
+            c->center = glm::vec3(0, 1.5f, 0) / size;
+        }
+    }
+
+    if (markings) {
+        GameObject* paint = group(w, "Markings", root);
+        for (const LaneMarking& m : city.markings) {
+            glm::vec3 d = m.b - m.a;
+            GameObject* o = w.createObject(m.colour == MarkingColour::Yellow ? "centre line" : "line", paint);
+            o->setPositionAndRotation((m.a + m.b) * 0.5f + glm::vec3(0, kMarkingThickness * 0.5f, 0), lookRotation(d));
+            o->setLocalScale({m.width, kMarkingThickness, glm::length(d)});
+            auto* mr = o->addComponent<MeshRenderer>();
+            mr->model = "lane_marking";
+            mr->materials = {m.colour == MarkingColour::Yellow ? "lane_yellow" : "lane_white"};
+            mr->castShadows = false;
+        }
+    }
+
+    GameObject* landmarks = group(w, "Landmarks", root);
+    for (const Landmark& lm : city.landmarks) {
+        GameObject* o = w.createObject(lm.name, landmarks);
+        o->setPositionAndRotation(lm.kerbPoint, lookRotation(lm.heading));
+        if (lm.height > 0) {
+            GameObject* b = meshBox(w, o, "Building", lm.building, "building", "landmark_" + lm.kind);
+            if (colliders) addStaticBox(*b, Building);
+        }
+    }
+}
+
+} // namespace siren

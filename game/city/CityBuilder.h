@@ -1,0 +1,60 @@
+#pragma once
+// Builds the city's scene objects from the tile map when the gameplay scene loads (creation
+// step), as children of its own object:
+//   Ground     land colliders (no mesh) and the visible road, pavement, grass and lot slabs
+//   Water      trigger volumes tagged "water", water surfaces and the river bed
+//   Bridges    decks and railings
+//   Buildings  one box per lot
+//   Trees, Markings
+//   Landmarks  one object per landmark, named after it ("City Prison"), standing on its kerb
+//              point and facing along the lane; its building, if any, as a child
+// Colliders are static boxes (no rigidbody). Boxes use the unit models ("box", "building",
+// "road", "water", "lane_marking": a unit cube centred on the origin; "tree": a unit cube
+// standing on the origin) scaled to size, with materials from assets/materials.json.
+//
+// A map that does not read or parse leaves the city empty, puts the error (file:line:column:
+// message) in `loadError` and logs it.
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace siren {
+
+struct CityModel;
+class PathNetwork;
+class GameObject;
+
+class CityBuilder : public Component {
+public:
+    std::string map = "city/city.map";  // under the asset folder
+    bool colliders = true;
+    bool markings = true;
+    std::string loadError;
+
+    void awake() override;
+
+    // Builds now (awake does it once); false with loadError set when the map is bad.
+    bool build();
+    bool built() const { return model_ != nullptr; }
+    const std::shared_ptr<const CityModel>& model() const { return model_; }
+    // The traffic lanes as a network for PathMover::followNetwork.
+    std::shared_ptr<const PathNetwork> lanePaths() const;
+    // Landmark object by name, or null.
+    GameObject* landmark(const std::string& name) const;
+
+    static void describe(Describe<CityBuilder>& d) {
+        d.field("map", &CityBuilder::map)
+            .field("colliders", &CityBuilder::colliders)
+            .field("markings", &CityBuilder::markings)
+            .field("loadError", &CityBuilder::loadError);
+    }
+
+private:
+    void createObjects(const CityModel& city);
+
+    std::shared_ptr<const CityModel> model_;
+    mutable std::shared_ptr<const PathNetwork> lanePaths_;
+};
+
+} // namespace siren

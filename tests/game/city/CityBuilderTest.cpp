@@ -1,0 +1,120 @@
+// The city's scene objects: what the gameplay scene gets when it loads the shipped map, and what a
+// bad map does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "game/city/CityBuilder.h"
+#include "game/city/CityModel.h"
+#include "packages/paths/PathNetwork.h"
+
+#include <unistd.h>
+
+namespace siren {
+namespace {
+
+struct CityBuilderTest : ::testing::Test {
+    World world;
+    PhysicsSystem* physics = nullptr;
+    void SetUp() override {
+        world.makeCurrent();
+        physics = world.addSystem<PhysicsSystem>();
+        world.setAssetRoot(SIREN_ASSETS);
+    }
+    CityBuilder* makeCity(const std::string& map = "city/city.map") {
+        GameObject* o = world.createObject("City");
+        o->setActive(false);
+        auto* b = o->addComponent<CityBuilder>();
+        b->map = map;
+        o->setActive(true);  // creation step: the city is built now
+        world.frame(InputState{}, 1.0f / 60);
+        return b;
+    }
+};
+
+TEST_F(CityBuilderTest, BuildsTheShippedCityInASaneNumberOfObjects) {
+    CityBuilder* city = makeCity();
+    ASSERT_TRUE(city->built()) << city->loadError;
+    EXPECT_GT(world.objectCount(), 1000u);
+    EXPECT_LT(world.objectCount(), 20000u);
+    std::vector<GameObject*> water = world.findAllWithTag("water");
+    ASSERT_EQ(water.size(), city->model()->waterAreas.size());
+    for (GameObject* w : water) {
+        auto* c = w->getComponent<BoxCollider>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->isTrigger);
+    }
+}
+
+TEST_F(CityBuilderTest, LandmarkObjectsStandOnTheirKerbFacingAlongTheLane) {
+    CityBuilder* city = makeCity();
+    ASSERT_TRUE(city->built());
+    for (const Landmark& lm : city->model()->landmarks) {
+        GameObject* o = city->landmark(lm.name);
+        ASSERT_NE(o, nullptr) << lm.name;
+        EXPECT_LT(glm::length(o->position() - lm.kerbPoint), 1e-3f) << lm.name;
+        EXPECT_NEAR(glm::dot(o->forward(), lm.heading), 1.0f, 1e-4f) << lm.name;
+        if (lm.height > 0) {
+            // The building stays square to the map whatever way its kerb faces.
+            GameObject* b = o->child("Building");
+            ASSERT_NE(b, nullptr) << lm.name;
+            EXPECT_NEAR(std::abs(glm::dot(b->rotation(), identityQuat())), 1.0f, 1e-5f) << lm.name;
+            EXPECT_LT(glm::length(b->position() - lm.building.centre), 1e-3f) << lm.name;
+        }
+    }
+}
+
+TEST_F(CityBuilderTest, LanePathsFollowTheModel) {
+    CityBuilder* city = makeCity();
+    auto paths = city->lanePaths();
+    ASSERT_NE(paths, nullptr);
+    EXPECT_EQ(paths->pathCount(), static_cast<int>(city->model()->lanes.lanes().size()));
+}
+
+class CityBuilderBadMap : public CityBuilderTest {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        CityBuilderTest::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("siren-city-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "city");
+        world.setAssetRoot(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(CityBuilderBadMap, BuildsNothingAndNamesTheFault) {
+    std::ofstream(dir / "city" / "city.map") << "[legend]\n# road\n[map]\n###\n#x#\n###\n";
+    LogCapture log;
+    CityBuilder* city = makeCity();
+    EXPECT_FALSE(city->built());
+    EXPECT_EQ(city->loadError.rfind("city/city.map:5:2: unknown", 0), 0u) << city->loadError;
+    EXPECT_TRUE(log.contains("city/city.map:5:2"));
+    EXPECT_TRUE(city->gameObject().children().empty());
+    EXPECT_EQ(physics->colliderCount(), 0u);
+}
+
+TEST_F(CityBuilderBadMap, RefusesAMapOutsideTheAssetFolder) {
+    for (const char* path : {"../city.map", "/etc/passwd", "city/../../x.map", ""}) {
+        LogCapture log;
+        CityBuilder* city = makeCity(path);
+        EXPECT_FALSE(city->built()) << path;
+        EXPECT_NE(city->loadError.find("not a file under the asset folder"), std::string::npos) << path;
+    }
+}
+
+TEST_F(CityBuilderBadMap, MissingMapNamesTheFile) {
+    LogCapture log;
+    CityBuilder* city = makeCity("city/none.map");
+    EXPECT_FALSE(city->built());
+    EXPECT_NE(city->loadError.find("city/none.map"), std::string::npos) << city->loadError;
+}
+
+} // namespace
+} // namespace siren
