@@ -108,7 +108,9 @@ struct CityModel {
 
     const Landmark* findLandmark(std::string_view name) const;
     std::vector<const Landmark*> landmarksOfKind(std::string_view kind) const;
-    Route route(glm::vec3 from, glm::vec3 to) const { return findRoute(lanes, from, to); }
+    Route route(glm::vec3 from, glm::vec3 to, std::optional<glm::vec3> heading = {}) const {
+        return findRoute(lanes, from, to, heading);
+    }
     // Island under a point; -1 over water or a bridge.
     int islandAt(glm::vec3 p) const;
 

@@ -9,7 +9,7 @@
 
 namespace siren {
 
-Route findRoute(const LaneNetwork& net, glm::vec3 from, glm::vec3 to) {
+Route findRoute(const LaneNetwork& net, glm::vec3 from, glm::vec3 to, std::optional<glm::vec3> heading) {
     Route route;
     const auto& lanes = net.lanes();
     LaneNetwork::Nearest goal = net.nearestLane(to);
@@ -25,6 +25,16 @@ Route findRoute(const LaneNetwork& net, glm::vec3 from, glm::vec3 to) {
     if (firstLane.twin >= 0) {
         const Lane& twin = lanes[static_cast<size_t>(firstLane.twin)];
         starts.push_back({firstLane.twin, projectOnPolyline(twin.points, twin.distance, from).along});
+    }
+    if (heading && starts.size() == 2) {
+        // Keep the direction the driver faces; a heading across the road keeps both.
+        float ahead[2];
+        for (int i = 0; i < 2; ++i)
+            ahead[i] = glm::dot(lanes[static_cast<size_t>(starts[static_cast<size_t>(i)].lane)].directionAt(
+                                    starts[static_cast<size_t>(i)].along),
+                                *heading);
+        if (ahead[0] > 0.1f && ahead[1] <= 0.1f) starts.pop_back();
+        else if (ahead[1] > 0.1f && ahead[0] <= 0.1f) starts.erase(starts.begin());
     }
     const glm::vec3 goalPoint = lanes[static_cast<size_t>(goal.lane)].pointAt(goal.along);
 

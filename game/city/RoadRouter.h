@@ -8,6 +8,7 @@
 // minimap draws.
 #include <glm/glm.hpp>
 
+#include <optional>
 #include <vector>
 
 namespace siren {
@@ -21,6 +22,8 @@ struct Route {
     float length = 0;
 };
 
-Route findRoute(const LaneNetwork& net, glm::vec3 from, glm::vec3 to);
+// With a heading (the driver's forward), the route starts on the lane going that way, so a car
+// already driving is not told to turn round; without one, either direction may start it.
+Route findRoute(const LaneNetwork& net, glm::vec3 from, glm::vec3 to, std::optional<glm::vec3> heading = {});
 
 } // namespace siren

@@ -150,6 +150,24 @@ TEST(Routing, StartsInEitherDirection) {
     EXPECT_NEAR(r.length, 40.0f, 1e-3f);
 }
 
+TEST(Routing, KeepsTheDriversHeadingWhenGivenOne) {
+    // Two blocks side by side: a car can go round the west one to turn back.
+    CityMap map = smallCity("#######\n#11#11#\n#######\n");
+    CityModel city = CityModel::build(map);
+    // On the north lane facing west, the goal 40 m east: without a heading the route turns round
+    // onto the south lane; facing west it goes round the west block and back.
+    glm::vec3 from = map.grid().tileCentre(0, 2) + glm::vec3(0, 0, 3.5f);
+    glm::vec3 to = map.grid().tileCentre(0, 4) + glm::vec3(0, 0, -3.5f);
+    Route free = city.route(from, to);
+    Route west = city.route(from, to, glm::vec3(-1, 0, 0));
+    Route east = city.route(from, to, glm::vec3(1, 0, 0));
+    ASSERT_TRUE(free.found && west.found && east.found);
+    EXPECT_NEAR(free.length, 40.0f, 1e-3f);
+    EXPECT_NEAR(east.length, free.length, 1e-3f);
+    EXPECT_GT(west.length, 150.0f);
+    EXPECT_LT(west.points[1].x, west.points[0].x);  // sets off westwards
+}
+
 struct FacingCase {
     const char* rows;
     const char* landmark;
