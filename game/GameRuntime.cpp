@@ -8,6 +8,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameSystems.h"
 #include "game/GameTypes.h"
+#include "game/core/LinksConfig.h"
 #include "game/core/SceneNames.h"
 
 namespace siren {
@@ -36,6 +37,7 @@ bool GameRuntime::start(std::string& error) {
     world_->setPlatform(&platform_);
     world_->setPrefs(prefs_.get());
     world_->setAssetRoot(options_.assetRoot);
+    loadLinksConfig(options_.assetRoot);
     installGameSystems(*world_, options_);
     started_ = true;
     platform_.runStartupHooks();
@@ -61,6 +63,8 @@ void GameRuntime::quit() {
     world_->makeCurrent();
     platform_.notifyQuitting();
     world_->applicationQuit();
+    // Shutting down ends the scene too: its components' onDestroy steps run (they may save).
+    world_->destroyAllNow();
     if (prefs_->dirty() && !prefs_->save()) Log::warning("preferences not saved at quit");
 }
 

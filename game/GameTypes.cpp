@@ -3,11 +3,36 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/TypeInfo.h"
 #include "packages/PackageTypes.h"
+#include "game/gameplay/Countdown.h"
+#include "game/gameplay/DialogScript.h"
+#include "game/gameplay/DoneSceneFadeInOut.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/LevelManager.h"
+#include "game/gameplay/Minimap.h"
+#include "game/gameplay/PlaceAtLandmark.h"
+#include "game/gameplay/Timer.h"
+
+namespace siren {
+void registerFrontendTypes();
+void registerCityTypes();
+void registerAdTypes();
+}
 
 namespace siren {
 
 void registerGameTypes() {
+    registerFrontendTypes();
+    registerCityTypes();
+    registerAdTypes();
     // One line per component type, e.g. TypeRegistry::add<Timer>("Timer");
+    TypeRegistry::add<GamePlayManager>("GamePlayManager");
+    TypeRegistry::add<DoneSceneFadeInOut>("DoneSceneFadeInOut");
+    TypeRegistry::add<LevelManager>("LevelManager");
+    TypeRegistry::add<Timer>("Timer");
+    TypeRegistry::add<Countdown>("Countdown");
+    TypeRegistry::add<DialogScript>("DialogScript");
+    TypeRegistry::add<PlaceAtLandmark>("PlaceAtLandmark");
+    TypeRegistry::add<Minimap>("Minimap");
 }
 
 void registerAllTypes() {

@@ -588,6 +588,17 @@ void World::endOfFrame() {
     if (listsDirty_) compactLists();
 }
 
+void World::destroyAllNow() {
+    for (auto& s : systems_) s->sceneUnloading(*this);
+    std::vector<Handle> all = rootOrder_;
+    for (Handle h : all)
+        if (GameObject* o = objectAt(h); o && o->parent_.empty()) destroyNow(*o);
+    invokes_.clear();
+    timedDestroys_.clear();
+    retiredRoutines_.clear();
+    compactLists();
+}
+
 void World::applicationQuit() {
     for (Component* c : allComponents(true)) c->onApplicationQuit();
 }

@@ -95,6 +95,8 @@ public:
     void setPhaseObserver(std::function<void(FramePhase)> f) { phaseObserver_ = std::move(f); }
     // Runs onApplicationQuit on every component (the program calls it once when quitting).
     void applicationQuit();
+    // Tears every object down now, kept ones too, with their onDisable/onDestroy steps (shutdown).
+    void destroyAllNow();
 
     // ---- objects ----
     GameObject* createObject(std::string name, GameObject* parent = nullptr);

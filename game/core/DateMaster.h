@@ -1,0 +1,34 @@
+#pragma once
+// The daily reward: one present per elapsed day from a cycle of day tiles.
+#include <chrono>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace siren {
+
+class DateMaster : public Component {
+public:
+    Ref<GameObject> rewardPanel;
+    std::vector<Ref<GameObject>> dailyRewards;   // day tiles (with an Image); entry d-1 is day d
+    std::vector<Ref<GameObject>> rewardsBorders; // one border per tile; its length is the cycle
+    int32_t activeRewardDay = 1;
+
+    void start() override { Q01(); }
+    void onDestroy() override;
+
+    void Q01();
+    void showDailyReward();
+    void claimDailyReward();
+    void giveReward();
+
+    static void describe(Describe<DateMaster>& d);
+
+private:
+    std::chrono::system_clock::time_point currentDate{};
+    std::chrono::system_clock::duration difference{};
+    bool checked_ = false;
+    int64_t days() const;
+};
+
+} // namespace siren

@@ -1,0 +1,23 @@
+// The front end's component types (menus, daily reward, intro).
+#include "engine/core/TypeInfo.h"
+#include "game/core/DateMaster.h"
+#include "game/frontend/BgSoundController.h"
+#include "game/frontend/CharacterSelection.h"
+#include "game/frontend/CutSceneDirector.h"
+#include "game/frontend/LevelSelection.h"
+#include "game/frontend/MainMenu.h"
+#include "game/frontend/ModeSelection.h"
+
+namespace siren {
+
+void registerFrontendTypes() {
+    TypeRegistry::add<BgSoundController>("BgSoundController");
+    TypeRegistry::add<CharacterSelection>("CharacterSelection");
+    TypeRegistry::add<CutSceneDirector>("CutSceneDirector");
+    TypeRegistry::add<DateMaster>("DateMaster");
+    TypeRegistry::add<LevelSelection>("LevelSelection");
+    TypeRegistry::add<MainMenu>("MainMenu");
+    TypeRegistry::add<ModeSelection>("ModeSelection");
+}
+
+} // namespace siren
