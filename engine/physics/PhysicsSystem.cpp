@@ -1,43 +1,373 @@
+// The physics bridge: registration, the push of scripted poses, the Bullet step and the pull back.
+// Contacts are in PhysicsContacts.cpp, queries in PhysicsQueries.cpp, shapes in PhysicsShapes.cpp.
 #include "engine/physics/PhysicsSystem.h"
 
-#include <btBulletDynamicsCommon.h>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsImpl.h"
 
 namespace siren {
 
-struct PhysicsSystem::Impl {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-};
+namespace {
+
+btTransform poseOf(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+
+template <class Rec>
+void swapRemove(std::vector<std::unique_ptr<Rec>>& v, int32_t slot, auto setSlot) {
+    if (slot < 0 || slot >= int32_t(v.size())) return;
+    if (slot != int32_t(v.size()) - 1) {
+        std::swap(v[slot], v.back());
+        setSlot(*v[slot], slot);
+    }
+    v.pop_back();
+}
+
+} // namespace
+
+ObjectTag* tagOf(const btCollisionObject* o) {
+    return o && o->getUserIndex() == kOurObject ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const ObjectTag* a = tagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ObjectTag* b = tagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) // not ours: Bullet's own rule
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) && (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+    if (!a->solid || !b->solid) return false;
+    if (!(a->layers & b->mask) || !(b->layers & a->mask)) return false;
+    if (!a->owner && !b->owner) return false; // two statics never report
+    if (a->owner == b->owner) return false;   // parts of one body
+    if (a->trigger || b->trigger) return true;
+    return a->dynamic || b->dynamic;
+}
+
+PhysicsSystem::Impl::Impl() {
+    std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
+    world.setGravity(toBt(gravity));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Statics sleep and are moved by us (with updateSingleAabb), so Bullet need not refresh every box.
+    world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsSystem::Impl::~Impl() {
+    // Components may already be gone (World teardown): touch only Bullet objects here.
+    for (auto& r : colliders)
+        if (r->object) world.removeRigidBody(r->object.get());
+    for (auto& b : bodies)
+        if (b->body && b->inWorld) world.removeRigidBody(b->body.get());
+}
 
 PhysicsSystem::PhysicsSystem() : impl_(std::make_unique<Impl>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
-void PhysicsSystem::fixedStep(World&, float dt) { impl_->world.stepSimulation(dt, 0, dt); }
-void PhysicsSystem::sceneUnloading(World&) {}
-void PhysicsSystem::sceneLoaded(World&) {}
-Vec3 PhysicsSystem::gravity() const { return {0, -9.81f, 0}; }
-void PhysicsSystem::setGravity(Vec3) {}
-void PhysicsSystem::setLayerCollision(int32_t, int32_t, bool) {}
-bool PhysicsSystem::layersCollide(int32_t, int32_t) const { return true; }
-uint32_t PhysicsSystem::collisionMask(int32_t) const { return kAllLayers; }
-std::optional<RaycastHit> PhysicsSystem::raycast(Vec3, Vec3, float, uint32_t, bool) const { return std::nullopt; }
-std::vector<RaycastHit> PhysicsSystem::raycastAll(Vec3, Vec3, float, uint32_t, bool) const { return {}; }
-std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3, float, uint32_t, bool) const { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void PhysicsSystem::addCollider(Collider& c) {
+    if (c.system_) return;
+    auto r = std::make_unique<ColliderRec>();
+    r->c = &c;
+    r->handle = c.handle();
+    r->serial = c.serial();
+    r->obj = &c.gameObject();
+    r->tag.collider = r.get();
+    c.system_ = this;
+    c.slot_ = int32_t(impl_->colliders.size());
+    impl_->colliders.push_back(std::move(r));
+}
+
+void PhysicsSystem::removeCollider(Collider& c) {
+    if (c.system_ != this) return;
+    Impl& m = *impl_;
+    ColliderRec& r = *m.colliders[c.slot_];
+    if (r.body) {
+        auto& ch = r.body->children;
+        for (auto& p : ch)
+            if (p == &r) p = nullptr;
+        r.body->dirty = true;
+    }
+    m.dropOwnObject(r);
+    // Its open trigger pairs stay open: the next dispatch sees them gone and sends the exits.
+    swapRemove(m.colliders, c.slot_, [](ColliderRec& moved, int32_t s) { moved.c->slot_ = s; });
+    c.system_ = nullptr;
+    c.slot_ = -1;
+}
+
+void PhysicsSystem::colliderDestroyed(Collider& c) {
+    removeCollider(c);
+    if (World* w = &c.world()) impl_->exitsForDestroyed(*w, c.serial(), c);
+}
+
+void PhysicsSystem::addBody(Rigidbody& rb) {
+    if (rb.system_) return;
+    Impl& m = *impl_;
+    auto b = std::make_unique<BodyRec>();
+    b->rb = &rb;
+    b->handle = rb.handle();
+    b->serial = rb.serial();
+    b->obj = &rb.gameObject();
+    b->tag.body = b.get();
+    b->tag.owner = b.get();
+    if (m.bodyByObject.count(b->obj)) {
+        Log::warning("'" + b->obj->path() + "' has more than one Rigidbody; only the first one moves it");
+        return;
+    }
+    m.bodyByObject.emplace(b->obj, b.get());
+    rb.system_ = this;
+    rb.slot_ = int32_t(m.bodies.size());
+    m.bodies.push_back(std::move(b));
+    m.topologyDirty = true;
+}
+
+void PhysicsSystem::removeBody(Rigidbody& rb) {
+    if (rb.system_ != this) return;
+    Impl& m = *impl_;
+    BodyRec& b = *m.bodies[rb.slot_];
+    // Keep what the body was doing for when it comes back.
+    if (b.body) {
+        rb.velocity_ = toVec(b.body->getLinearVelocity());
+        rb.angularVelocity_ = toVec(b.body->getAngularVelocity());
+        if (b.inWorld) {
+            m.wakeTouching(b.body.get());
+            m.world.removeRigidBody(b.body.get());
+        }
+    }
+    for (auto& r : m.colliders)
+        if (r->body == &b) {
+            // Its triggers lose their owner; its solid colliders turn static at the next sync.
+            m.dropOwnObject(*r);
+            r->body = nullptr;
+            r->built = false;
+        }
+    auto it = m.bodyByObject.find(b.obj);
+    if (it != m.bodyByObject.end() && it->second == &b) m.bodyByObject.erase(it);
+    rb.body_ = nullptr;
+    swapRemove(m.bodies, rb.slot_, [](BodyRec& moved, int32_t s) { moved.rb->slot_ = s; });
+    rb.system_ = nullptr;
+    rb.slot_ = -1;
+    m.topologyDirty = true;
+}
+
+void PhysicsSystem::bodyDestroyed(Rigidbody& rb) { removeBody(rb); }
+
+void PhysicsSystem::bodyChanged(Rigidbody& rb) {
+    if (rb.system_ == this) impl_->bodies[rb.slot_]->dirty = true;
+}
+
+size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsSystem::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsSystem::openTriggerPairs() const { return impl_->openTriggers.size(); }
+size_t PhysicsSystem::openCollisionPairs() const { return impl_->openCollisions.size(); }
 btDiscreteDynamicsWorld* PhysicsSystem::bulletWorld() const { return &impl_->world; }
-Collider* PhysicsSystem::colliderOf(const btCollisionObject*, int) const { return nullptr; }
-bool PhysicsSystem::isTriggerObject(const btCollisionObject*) { return false; }
-size_t PhysicsSystem::bodyCount() const { return 0; }
-size_t PhysicsSystem::colliderCount() const { return 0; }
-size_t PhysicsSystem::openTriggerPairs() const { return 0; }
-size_t PhysicsSystem::openCollisionPairs() const { return 0; }
-void PhysicsSystem::addCollider(Collider&) {}
-void PhysicsSystem::removeCollider(Collider&) {}
-void PhysicsSystem::colliderDestroyed(Collider&) {}
-void PhysicsSystem::addBody(Rigidbody&) {}
-void PhysicsSystem::removeBody(Rigidbody&) {}
-void PhysicsSystem::bodyDestroyed(Rigidbody&) {}
-void PhysicsSystem::bodyChanged(Rigidbody&) {}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+Vec3 PhysicsSystem::gravity() const { return impl_->gravity; }
+
+void PhysicsSystem::setGravity(Vec3 g) {
+    if (!finite(g)) {
+        Log::error("physics: gravity is not finite; ignored");
+        return;
+    }
+    impl_->gravity = g;
+    impl_->world.setGravity(toBt(g));
+    for (auto& b : impl_->bodies) b->dirty = true;
+}
+
+void PhysicsSystem::setLayerCollision(int32_t a, int32_t b, bool collide) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+        Log::error("physics: layer pair " + std::to_string(a) + "/" + std::to_string(b) + " out of 0..31; ignored");
+        return;
+    }
+    auto set = [&](int32_t row, int32_t col) {
+        if (collide) impl_->matrix[row] |= layerBit(col);
+        else impl_->matrix[row] &= ~layerBit(col);
+    };
+    set(a, b);
+    set(b, a);
+    impl_->matrixDirty = true;
+}
+
+bool PhysicsSystem::layersCollide(int32_t a, int32_t b) const {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+    return (impl_->matrix[a] & layerBit(b)) != 0;
+}
+
+uint32_t PhysicsSystem::collisionMask(int32_t layer) const {
+    return layer >= 0 && layer < kLayerCount ? impl_->matrix[layer] : 0u;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsSystem::fixedStep(World& w, float dt) {
+    Impl& m = *impl_;
+    m.lastDt = dt;
+    m.sync(w);
+    for (auto& b : m.bodies)
+        if (b->body) {
+            b->preLinear = toVec(b->body->getLinearVelocity());
+            b->preAngular = toVec(b->body->getAngularVelocity());
+        }
+    m.world.stepSimulation(dt, 0, dt); // exactly one substep of dt
+    m.pull();
+    m.collectAndDispatch(w);
+}
+
+void PhysicsSystem::sceneUnloading(World& w) {
+    impl_->exitsForSceneUnload(w);
+    impl_->unloading = true;
+}
+
+void PhysicsSystem::sceneLoaded(World&) { impl_->unloading = false; }
+
+BodyRec* PhysicsSystem::Impl::findBody(const GameObject* o) const {
+    for (; o; o = o->parent()) {
+        auto it = bodyByObject.find(o);
+        if (it != bodyByObject.end()) return it->second;
+    }
+    return nullptr;
+}
+
+void PhysicsSystem::Impl::sync(World& w) {
+    if (!adopted) {
+        // Components enabled before the system was added register now.
+        adopted = true;
+        PhysicsSystem* self = w.system<PhysicsSystem>();
+        if (self) {
+            for (Rigidbody* rb : w.findObjectsOfType<Rigidbody>())
+                if (!rb->system_) self->addBody(*rb);
+            for (Collider* c : w.findObjectsOfType<Collider>())
+                if (!c->system_) self->addCollider(*c);
+        }
+    }
+    if (matrixDirty) {
+        matrixDirty = false;
+        for (auto& r : colliders) r->built = false;
+        for (auto& b : bodies) b->dirty = true;
+    }
+    for (auto& b : bodies) {
+        b->version = b->obj->transformVersion();
+        const Rigidbody& rb = *b->rb;
+        BodySig s{rb.mass, rb.isKinematic, rb.useGravity, rb.drag, rb.angularDrag,
+                  rb.freezeRotationX, rb.freezeRotationY, rb.freezeRotationZ};
+        if (!(s == b->sig)) {
+            if (s.kinematic != b->sig.kinematic && b->body) b->rb->stopRequested_ = true;
+            b->sig = s;
+            b->dirty = true;
+        }
+    }
+    for (auto& r : colliders) syncCollider(*r);
+    topologyDirty = false;
+    for (auto& b : bodies) {
+        if (b->dirty) rebuildBody(*b);
+        pushBody(*b);
+    }
+}
+
+void PhysicsSystem::Impl::syncCollider(ColliderRec& r) {
+    const Collider& c = *r.c;
+    uint64_t v = r.obj->transformVersion();
+    bool moved = v != r.lastVersion;
+    BodyRec* body = r.body;
+    if (moved || topologyDirty || !r.built) {
+        body = findBody(r.obj);
+        r.scale = r.obj->lossyScale();
+    }
+    Collider::Shape s = c.shape();
+    ColliderSig sig{s.kind, s.size, s.radius, s.height, s.axis, s.meshRevision, c.isTrigger, c.layer, c.center, r.scale};
+    if (body != r.body || !(sig == r.sig) || !r.built) {
+        if (!(sig == r.sig)) r.warnedShape = false;
+        if (r.body && !r.sig.trigger) r.body->dirty = true; // leaves its old compound
+        dropOwnObject(r);
+        r.body = body;
+        r.sig = sig;
+        r.built = true;
+        r.layer = c.layer;
+        if (r.layer < 0 || r.layer >= kLayerCount) {
+            Log::error(c.type().name + " on '" + r.obj->path() + "': field 'layer' is " + std::to_string(r.layer) +
+                       " (0..31); using 0");
+            r.layer = 0;
+        }
+        if (r.ownObject()) buildOwnObject(r);
+        else body->dirty = true;
+        r.lastVersion = v;
+        if (r.body) r.lastRelVersion = v - r.body->version;
+        return;
+    }
+    if (r.ownObject()) {
+        if (moved && r.object) {
+            Vec3 p = r.obj->position();
+            Quat q = r.obj->rotation();
+            Vec3 at = p + q * (c.center * r.scale);
+            if (finite(at) && finite(q)) {
+                r.object->setWorldTransform(poseOf(at, q));
+                world.updateSingleAabb(r.object.get());
+                r.warnedPose = false;
+            } else if (!r.warnedPose) {
+                r.warnedPose = true;
+                Log::error(c.type().name + " on '" + r.obj->path() + "': pose is not finite; the collider stays put");
+            }
+        }
+    } else if (moved) {
+        // Moved against its body (not just with it): the compound must be rebuilt.
+        uint64_t rel = v - r.body->version;
+        if (rel != r.lastRelVersion) r.body->dirty = true;
+        r.lastRelVersion = rel;
+    }
+    r.lastVersion = v;
+}
+
+void PhysicsSystem::Impl::refreshTag(ColliderRec& r) {
+    r.tag.owner = r.body;
+    r.tag.layers = layerBit(r.layer);
+    r.tag.mask = matrix[r.layer];
+    r.tag.trigger = r.sig.trigger;
+    r.tag.dynamic = r.body && !r.body->rb->isKinematic;
+    r.tag.solid = true;
+}
+
+void PhysicsSystem::Impl::buildOwnObject(ColliderRec& r) {
+    r.shape = makeShape(r.c->shape(), r.scale, *r.c, r.warnedShape);
+    if (!r.shape.shape) return;
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, r.shape.shape.get());
+    r.object = std::make_unique<btRigidBody>(info);
+    int flags = r.object->getCollisionFlags();
+    // Triggers of a body move with it: kinematic, so Bullet keeps testing them every step.
+    flags |= r.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (r.sig.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r.object->setCollisionFlags(flags);
+    if (r.body) r.object->forceActivationState(DISABLE_DEACTIVATION);
+    refreshTag(r);
+    r.object->setUserPointer(&r.tag);
+    r.object->setUserIndex(kOurObject);
+    Vec3 p = r.obj->position();
+    Quat q = r.obj->rotation();
+    Vec3 at = p + q * (r.c->center * r.scale);
+    if (finite(at) && finite(q)) r.object->setWorldTransform(poseOf(at, q));
+    world.addRigidBody(r.object.get(), int(r.tag.layers), int(r.tag.mask));
+}
+
+void PhysicsSystem::Impl::dropOwnObject(ColliderRec& r) {
+    if (r.object) {
+        if (!unloading) wakeTouching(r.object.get());
+        world.removeRigidBody(r.object.get());
+        r.object.reset();
+    }
+    r.shape = {};
+}
+
+void PhysicsSystem::Impl::wakeTouching(btCollisionObject* o) {
+    // A body resting on something that goes away must fall, not float asleep.
+    for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* pm = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* other = pm->getBody0() == o ? pm->getBody1() : pm->getBody1() == o ? pm->getBody0() : nullptr;
+        if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
 
 } // namespace siren

@@ -117,6 +117,7 @@ public:
     struct Impl;
 
 private:
+    friend class VehicleRaycaster;
     std::unique_ptr<Impl> impl_;
 };
 

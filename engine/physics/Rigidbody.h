@@ -62,7 +62,8 @@ public:
     void wakeUp();
 
     // For the vehicle package only: the Bullet body, or null before the first fixed step after the
-    // body was enabled. It is replaced when the body's shape or kind changes; fetch it again each step.
+    // component was enabled. It stays the same object while the component stays enabled (shape and
+    // kind changes are made in place). Its user pointer and user index belong to the bridge.
     btRigidBody* bulletBody() const { return body_; }
 
     void onEnable() final;

@@ -1,0 +1,193 @@
+#pragma once
+// Inside the physics bridge (engine/physics only): the records that tie components to Bullet objects.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace siren {
+
+struct ColliderRec;
+struct BodyRec;
+
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+// User pointer of every Bullet object we make: what the pair filter, contact scan and queries need.
+struct ObjectTag {
+    ColliderRec* collider = nullptr; // an object of its own: a static collider or a trigger
+    BodyRec* body = nullptr;         // a Rigidbody's compound
+    const BodyRec* owner = nullptr;  // the body it moves with (itself for a body), or null when static
+    uint32_t layers = 0;             // layer bits (a body: of all its solid colliders)
+    uint32_t mask = 0;               // layers it meets
+    bool trigger = false;
+    bool dynamic = false;
+    bool solid = true; // a body without solid colliders touches nothing
+};
+
+// A Bullet shape and whatever it points into.
+struct ShapeBuild {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+};
+
+// What decides a collider's shape: a change means a rebuild.
+struct ColliderSig {
+    Collider::Shape::Kind kind{};
+    Vec3 size{0};
+    float radius = 0, height = 0;
+    int32_t axis = 0;
+    uint64_t meshRevision = 0;
+    bool trigger = false;
+    int32_t layer = 0;
+    Vec3 center{0};
+    Vec3 scale{0};
+    bool operator==(const ColliderSig&) const = default;
+};
+
+struct ColliderRec {
+    Collider* c = nullptr;
+    Handle handle;
+    uint64_t serial = 0;
+    GameObject* obj = nullptr;
+    BodyRec* body = nullptr; // the body it belongs to, or null (static)
+    ColliderSig sig;
+    bool built = false;
+    uint64_t lastVersion = 0;    // its object's transformVersion at the last sync
+    uint64_t lastRelVersion = 0; // solid child: versions between it and its body's object
+    Vec3 scale{1};
+    int32_t layer = 0; // checked copy of c->layer
+    // Own Bullet object (statics and triggers); a solid collider of a body has none.
+    std::unique_ptr<btRigidBody> object;
+    ShapeBuild shape;
+    ObjectTag tag;
+    bool warnedPose = false, warnedShape = false;
+    bool ownObject() const { return body == nullptr || sig.trigger; }
+};
+
+struct BodySig {
+    float mass = 0;
+    bool kinematic = false, gravity = true;
+    float drag = 0, angularDrag = 0;
+    bool fx = false, fy = false, fz = false;
+    bool operator==(const BodySig&) const = default;
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;
+    Handle handle;
+    uint64_t serial = 0;
+    GameObject* obj = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ShapeBuild> childShapes;
+    std::vector<ColliderRec*> children; // compound child index -> collider (null once removed)
+    BodySig sig;
+    bool dirty = true;
+    bool inWorld = false;
+    uint64_t version = 0;     // transformVersion at this sync
+    uint64_t lastVersion = 0; // after our last push or pull
+    Vec3 preLinear{0}, preAngular{0}; // velocities just before the step
+    ObjectTag tag;
+    bool warnedMass = false, warnedPose = false;
+};
+
+// A contact pair's side, as recorded at the step (handles: they may die before the dispatch).
+struct PairSide {
+    uint64_t serial = 0;
+    Handle collider;
+    Handle object;     // the collider's own object
+    Handle bodyObject; // the object of its Rigidbody when different, else empty
+    Handle rigidbody;  // its Rigidbody component, or empty
+};
+
+struct ContactPair {
+    PairSide a, b; // a has the lower serial
+    // Collisions only: the deepest contact, with the normal pointing towards side a.
+    float depth = 0;
+    Vec3 point{0}, normalToA{0};
+    float impulse = 0;
+    Vec3 relVelAminusB{0}; // velocity of a's side minus b's at the point, before the step
+    bool touching = false;
+    bool sameKey(const ContactPair& o) const { return a.serial == o.a.serial && b.serial == o.b.serial; }
+    bool operator<(const ContactPair& o) const {
+        return a.serial < o.a.serial || (a.serial == o.a.serial && b.serial < o.b.serial);
+    }
+};
+
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsSystem::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::unordered_map<const GameObject*, BodyRec*> bodyByObject;
+    std::vector<ContactPair> openTriggers;   // sorted
+    std::vector<ContactPair> openCollisions; // sorted
+
+    uint32_t matrix[kLayerCount]; // row i: layers that layer i meets
+    Vec3 gravity{0, -9.81f, 0};
+    bool matrixDirty = false;
+    bool topologyDirty = false; // a body came or went: every collider finds its body again
+    bool adopted = false;
+    bool unloading = false;
+    float lastDt = 1.0f / 60.0f;
+
+    Impl();
+    ~Impl();
+
+    // sync (PhysicsSystem.cpp)
+    void sync(World& w);
+    void syncCollider(ColliderRec& r);
+    void buildOwnObject(ColliderRec& r);
+    void dropOwnObject(ColliderRec& r);
+    void rebuildBody(BodyRec& b);
+    void pushBody(BodyRec& b);
+    void pull();
+    BodyRec* findBody(const GameObject* o) const;
+    void refreshTag(ColliderRec& r);
+    void wakeTouching(btCollisionObject* o);
+    // contacts (PhysicsContacts.cpp)
+    void collectAndDispatch(World& w);
+    ColliderRec* colliderFor(const ObjectTag& t, int index) const;
+    PairSide sideOf(const ColliderRec& r) const;
+    void deliverTriggerExit(World& w, const ContactPair& p, bool toA, bool toB);
+    void exitsForDestroyed(World& w, uint64_t serial, Collider& dying);
+    void exitsForSceneUnload(World& w);
+    // shapes (PhysicsShapes.cpp)
+    ShapeBuild makeShape(const Collider::Shape& s, Vec3 scale, const Collider& c, bool& warned) const;
+    // queries (PhysicsQueries.cpp)
+    struct RayHit {
+        float fraction = 1;
+        Vec3 normal{0};
+        ColliderRec* collider = nullptr;
+        const btCollisionObject* object = nullptr;
+    };
+    // Hits along from->to, nearest first; only the nearest unless `all`. One hit per collider.
+    std::vector<RayHit> rayHits(Vec3 from, Vec3 to, uint32_t mask, bool triggers, const btCollisionObject* ignore,
+                                bool all) const;
+    bool queryable(const ColliderRec& r, uint32_t mask, bool triggers) const;
+};
+
+// Marks the Bullet objects we made (user index), so objects of others are never read as ours.
+inline constexpr int kOurObject = 0x51C0;
+ObjectTag* tagOf(const btCollisionObject* o);
+
+} // namespace siren
