@@ -2,6 +2,8 @@
 
 #include "engine/core/World.h"
 #include "game/GameRuntime.h"
+#include "game/ads/AdSystem.h"
+#include "game/ads/BrindleAdHandler.h"
 
 namespace siren {
 
@@ -9,6 +11,8 @@ void installGameSystems(World& world, const RuntimeOptions& options) {
     (void)world;
     (void)options;
     // One line per system, e.g. world.addSystem<PhysicsSystem>();
+    world.addSystem<AdSystem>(world, AdSystemSetup::fromRuntime(options));
+    BrindleAdHandler::registerStartupHook();
 }
 
 } // namespace siren

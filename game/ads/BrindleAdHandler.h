@@ -20,7 +20,10 @@ public:
     static bool isTesselRewardedAvailable();
     static void showMREC();
     static void hideMREC();
-    // Quit hook: registered once at start-up; reports the active scene when the app quits.
+    // Quit hook: registerStartupHook (once per process, before the platform runs its start-up
+    // hooks) has the platform run RunOnStart, which hooks Quit to the quitting notification;
+    // Quit reports the active scene.
+    static void registerStartupHook();
     static void RunOnStart();
     static void Quit();
 };

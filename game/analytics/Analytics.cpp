@@ -26,10 +26,27 @@ void Analytics::initialize(bool) {
 }
 
 std::string Analytics::valueText(float value) {
-    if (!std::isfinite(value)) return value != value ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.7g", double(value));
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    const double v = double(value);
+    char buf[64];
+    // Whole numbers are written out in full (no exponent, no point); -0 is 0.
+    if (v == std::floor(v) && std::fabs(v) < 1e18) {
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+        return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%.7g", v);
     return buf;
+}
+
+const char* Analytics::minutesPlayedBucket(float minutes) {
+    if (minutes > 5) return "MinutesPlayed:GreaterThanFive";
+    if (minutes > 4) return "MinutesPlayed:GreaterThanFour";
+    if (minutes > 3) return "MinutesPlayed:GreaterThanThree";
+    if (minutes > 2) return "MinutesPlayed:GreaterThanTwo";
+    if (minutes > 1) return "MinutesPlayed:GreaterThanOne";
+    if (minutes > 0) return "MinutesPlayed:GreaterThanZero";
+    return nullptr;
 }
 
 void Analytics::LogScreen(const std::string& screenName) {

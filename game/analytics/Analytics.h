@@ -23,8 +23,12 @@ public:
     static void rewardGivenToUser(const std::string& scene, int value);
     static void GameOver();
 
-    // The value text of an event id: at most seven significant digits, no trailing zeros.
+    // The value text of an event id: a whole number in full without a point (3 -> "3"), any other
+    // value with at most seven significant digits and no trailing zeros (2.3456789 -> "2.345679").
     static std::string valueText(float value);
+    // The play-time bucket of `minutes` ("MinutesPlayed:GreaterThanTwo" for 2.5); null for 0 or less.
+    // The first strict comparison that holds wins, so 5 minutes is "GreaterThanFour".
+    static const char* minutesPlayedBucket(float minutes);
 };
 
 } // namespace siren
