@@ -52,6 +52,42 @@ TEST_F(CityBuilderTest, BuildsTheShippedCityInASaneNumberOfObjects) {
     }
 }
 
+TEST_F(CityBuilderTest, BuildsTheShippedCityWithSolidGroundAndWaterTriggers) {
+    CityBuilder* city = makeCity();
+    ASSERT_TRUE(city->built()) << city->loadError;
+    EXPECT_LT(world.objectCount(), 20000u);
+    EXPECT_GT(physics->colliderCount(), 500u);
+
+    // A road is solid at ground level; a building stops a ray at its roof.
+    const CityModel& m = *city->model();
+    glm::vec3 road = m.findLandmark("Police Station")->kerbPoint;
+    auto hit = physics->raycast(road + glm::vec3(0, 50, 0), {0, -1, 0}, 100.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 0.0f, 1e-3f);
+    const BuildingBlock& tall = m.buildings.front();
+    hit = physics->raycast(tall.box.centre + glm::vec3(0, 200, 0), {0, -1, 0}, 400.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, tall.box.size.y, 1e-3f);
+
+    // Over the river: first the water trigger, tagged "water", below the bank; then the river bed.
+    glm::vec3 river = m.waterAreas.front().centre;
+    auto hits = physics->raycastAll(glm::vec3(river.x, 50, river.z), {0, -1, 0}, 100.0f);
+    ASSERT_GE(hits.size(), 2u);
+    ASSERT_TRUE(hits[0].object);
+    EXPECT_TRUE(hits[0].object->compareTag("water"));
+    EXPECT_TRUE(hits[0].collider->isTrigger);
+    EXPECT_LT(hits[0].point.y, 0.0f);
+    EXPECT_FALSE(hits[1].collider->isTrigger);
+    EXPECT_NEAR(hits[1].point.y, -m.style.groundDepth, 1e-3f);
+
+    // Bridges carry the road over it.
+    glm::vec3 deck = m.bridgeDecks.front().centre;
+    hit = physics->raycast(glm::vec3(deck.x, 50, deck.z), {0, -1, 0}, 100.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_FALSE(hit->collider->isTrigger);
+    EXPECT_NEAR(hit->point.y, 0.0f, 1e-3f);
+}
+
 TEST_F(CityBuilderTest, LandmarkObjectsStandOnTheirKerbFacingAlongTheLane) {
     CityBuilder* city = makeCity();
     ASSERT_TRUE(city->built());
