@@ -1,0 +1,56 @@
+#include "game/gameplay/Countdown.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "game/gameplay/GamePlayManager.h"
+
+namespace siren {
+
+void Countdown::describe(Describe<Countdown>& d) {
+    d.field("gpm", &Countdown::gpm)
+        .field("tuntun", &Countdown::tuntun)
+        .field("startSound", &Countdown::startSound)
+        .field("three", &Countdown::three)
+        .field("two", &Countdown::two)
+        .field("one", &Countdown::one)
+        .op("test1", &Countdown::test1)
+        .op("test2", &Countdown::test2)
+        .op("startGame", &Countdown::startGame);
+}
+
+namespace {
+void play(const Ref<AudioSource>& s) {
+    if (AudioSource* a = s.get()) a->play();
+}
+void show(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get()) g->setActive(on);
+}
+} // namespace
+
+void Countdown::start() {
+    play(tuntun);
+    if (GamePlayManager* g = gpm.get()) show(g->mainCanvas, false);
+    invoke("test1", kStepSeconds);
+}
+
+void Countdown::test1() {
+    play(tuntun);
+    show(three, false);
+    show(two, true);
+    invoke("test2", kStepSeconds);
+}
+
+void Countdown::test2() {
+    play(tuntun);
+    show(two, false);
+    show(one, true);
+    invoke("startGame", kStepSeconds);
+}
+
+void Countdown::startGame() {
+    play(startSound);
+    show(one, false);
+    if (GamePlayManager* g = gpm.get()) g->startGame();
+}
+
+} // namespace siren

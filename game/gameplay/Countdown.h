@@ -1,0 +1,28 @@
+#pragma once
+// The three-two-one start: a tick per number, 1.7 s of game time apart, then the start sound and
+// the controller's startGame. The HUD stays hidden until then.
+#include "engine/core/Component.h"
+
+namespace siren {
+
+class AudioSource;
+class GamePlayManager;
+
+class Countdown : public Component {
+public:
+    Ref<GamePlayManager> gpm;
+    Ref<AudioSource> tuntun;
+    Ref<AudioSource> startSound;
+    Ref<GameObject> three, two, one;
+
+    static constexpr float kStepSeconds = 1.7f;
+
+    void start() override;
+    void test1();
+    void test2();
+    void startGame();
+
+    static void describe(Describe<Countdown>& d);
+};
+
+} // namespace siren

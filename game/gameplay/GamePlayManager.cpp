@@ -1,0 +1,523 @@
+#include "game/gameplay/GamePlayManager.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/Text.h"
+#include "game/ads/BrindleAdHandler.h"
+#include "game/ads/RewardedRequest.h"
+#include "game/analytics/Analytics.h"
+#include "game/core/GameConstants.h"
+#include "game/core/SceneNames.h"
+#include "game/core/StoredValues.h"
+#include "game/gameplay/DialogScript.h"
+#include "game/gameplay/DoneSceneFadeInOut.h"
+#include "game/gameplay/LevelManager.h"
+#include "game/gameplay/Timer.h"
+#include "game/gameplay/VehicleLink.h"
+
+namespace siren {
+
+void GamePlayManager::describe(Describe<GamePlayManager>& d) {
+    d.field("player", &GamePlayManager::player)
+        .field("policeCar", &GamePlayManager::policeCar)
+        .field("policeJeep", &GamePlayManager::policeJeep)
+        .field("policeBus", &GamePlayManager::policeBus)
+        .field("policeCar2", &GamePlayManager::policeCar2)
+        .field("policeSportsCar", &GamePlayManager::policeSportsCar)
+        .field("carCam", &GamePlayManager::carCam)
+        .field("mainCanvas", &GamePlayManager::mainCanvas)
+        .field("carControls", &GamePlayManager::carControls)
+        .field("fadeImg", &GamePlayManager::fadeImg)
+        .field("pausePanel", &GamePlayManager::pausePanel)
+        .field("levelFailPanel", &GamePlayManager::levelFailPanel)
+        .field("levelCompletePanel", &GamePlayManager::levelCompletePanel)
+        .field("confirmPanel", &GamePlayManager::confirmPanel)
+        .field("rateUsPanel", &GamePlayManager::rateUsPanel)
+        .field("unlockPanel", &GamePlayManager::unlockPanel)
+        .field("unlockPanel2", &GamePlayManager::unlockPanel2)
+        .field("tutorialPanel", &GamePlayManager::tutorialPanel)
+        .field("arrow", &GamePlayManager::arrow)
+        .field("arrow2", &GamePlayManager::arrow2)
+        .field("lm", &GamePlayManager::lm)
+        .field("time", &GamePlayManager::time)
+        .field("dialogScript", &GamePlayManager::dialogScript)
+        .field("rewardText", &GamePlayManager::rewardText)
+        .field("completionRewardText", &GamePlayManager::completionRewardText)
+        .field("nextBtn", &GamePlayManager::nextBtn)
+        .field("doubleBtn", &GamePlayManager::doubleBtn)
+        .field("skipBtn", &GamePlayManager::skipBtn)
+        .field("BtnSound", &GamePlayManager::BtnSound)
+        .field("oneTimeCheck", &GamePlayManager::oneTimeCheck)
+        .field("adCheck", &GamePlayManager::adCheck)
+        .field("objTxt", &GamePlayManager::objTxt)
+        .field("siren", &GamePlayManager::siren)
+        .field("activeReward", &GamePlayManager::activeReward)
+        .field("tempReward", &GamePlayManager::tempReward)
+        .op("startGame", &GamePlayManager::startGame)
+        .op("hideObjective", &GamePlayManager::hideObjective)
+        .op("LevelComplete", &GamePlayManager::LevelComplete)
+        .op("GameOver", &GamePlayManager::GameOver)
+        .op("startFadeToBlack", &GamePlayManager::startFadeToBlack)
+        .op("startFadeToClear", &GamePlayManager::startFadeToClear)
+        .op("showRandomDestionation", &GamePlayManager::showRandomDestionation)
+        .op("setTempReward", &GamePlayManager::setTempReward)
+        .op("nextLevel", &GamePlayManager::nextLevel)
+        .op("gotoLevelSelection", &GamePlayManager::gotoLevelSelection)
+        .op("pauseGame", &GamePlayManager::pauseGame)
+        .op("resumeGame", &GamePlayManager::resumeGame)
+        .op("restartGame", &GamePlayManager::restartGame)
+        .op("restartGameWithAd", &GamePlayManager::restartGameWithAd)
+        .op("toMainMenu", &GamePlayManager::toMainMenu)
+        .op("toMainMenuWithAd", &GamePlayManager::toMainMenuWithAd)
+        .op("toggleRatePanel", &GamePlayManager::toggleRatePanel)
+        .op("RateUs", &GamePlayManager::RateUs)
+        .op("toggleConfirmPanel", &GamePlayManager::toggleConfirmPanel)
+        .op("toggleUnlockPanel", &GamePlayManager::toggleUnlockPanel)
+        .op("toggleUnlockPanel2", &GamePlayManager::toggleUnlockPanel2)
+        .op("toggleComplatePanel", &GamePlayManager::toggleComplatePanel)
+        .op("setTutorial", &GamePlayManager::setTutorial)
+        .op("toggleSiren", &GamePlayManager::toggleSiren)
+        .op("testing", &GamePlayManager::testing)
+        .op("showTesselRewarded", &GamePlayManager::showTesselRewarded)
+        .op("testReward", &GamePlayManager::testReward)
+        .op("onRewardFail", &GamePlayManager::onRewardFail)
+        .op("onRewardedVideoCompleted", &GamePlayManager::onRewardedVideoCompleted)
+        .op("setTempReward2", &GamePlayManager::setTempReward2)
+        .op("logGameTime", &GamePlayManager::logGameTime);
+}
+
+// ---- helpers ------------------------------------------------------------------------------------
+
+void GamePlayManager::pay(int32_t coins) {
+    PreferenceStore* prefs = world().prefs();
+    if (!prefs) return;
+    // A negative stored balance counts as 0; the sum saturates instead of wrapping.
+    int64_t sum = int64_t(stored::currency(*prefs)) + coins;
+    prefs->setInt(GameConstants::currency, int32_t(std::clamp<int64_t>(sum, 0, INT32_MAX)));
+    prefs->save();
+}
+
+void GamePlayManager::click() {
+    if (AudioSource* s = BtnSound.get()) s->play();
+}
+
+void GamePlayManager::setActive(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get()) g->setActive(on);
+}
+
+void GamePlayManager::loadRun() {
+    bool inRange = GameConstants::activeLevel >= 1 && GameConstants::activeLevel <= kLastLevel;
+    if (inRange || GameConstants::freeModeRequested) {
+        world().loadScene(world().activeSceneName().empty() ? scenes::kGamePlay : world().activeSceneName());
+        return;
+    }
+    Log::info("level " + std::to_string(GameConstants::activeLevel) + " is past the last level: to level selection");
+    world().loadScene(scenes::kLevelSelection);
+}
+
+// ---- scene start and the per-frame check -------------------------------------------------------
+
+void GamePlayManager::awake() {
+    // The music keeper comes from the main menu; a gameplay scene opened on its own has none.
+    if (GameObject* music = world().findWithTag(tags::kMusic))
+        if (auto* src = music->getComponent<AudioSource>()) src->volume = 0.2f;
+}
+
+void GamePlayManager::start() {
+    GameConstants::isLevelComplete = false;
+    GameConstants::firstObjectiveCleared = false;
+    GameConstants::secondObjectiveCleared = false;
+    GameConstants::thirdObjectiveCleared = false;
+    GameConstants::activePassenger = 0;
+    Log::info("hide start");
+    Log::info("hide end");
+    if (GameConstants::activeLevel == kLastLevel) setActive(nextBtn, false);
+    // A skip is offered only where a next level exists.
+    if (GameConstants::activeLevel >= kLastLevel) setActive(skipBtn, false);
+    if (Platform* p = world().platform()) {
+        p->setScreenOrientation(ScreenOrientation::LandscapeLeft);
+        p->setTargetFrameRate(60);
+    }
+    world().setTimeScale(1);
+    Analytics::LogLevelStart(GameConstants::activeLevel);
+    BrindleAdHandler::hideMREC();
+    BrindleAdHandler::loadRewaredVideo();
+}
+
+void GamePlayManager::update() {
+    if (GameConstants::isLevelComplete && !oneTimeCheck) {
+        LevelComplete();
+        oneTimeCheck = true;
+    }
+    // The pause key works while the run is on; it toggles the pause panel.
+    if (world().input().pressed(Action::Pause) && runEnd_ == RunEnd::None) {
+        GameObject* panel = pausePanel.get();
+        if (panel && panel->activeSelf())
+            resumeGame();
+        else
+            pauseGame();
+    }
+}
+
+void GamePlayManager::startGame() {
+    setActive(mainCanvas, true);
+    invoke("hideObjective", 5.0f);
+}
+
+void GamePlayManager::hideObjective() {
+    if (Text* t = objTxt.get()) t->gameObject().setActive(false);
+}
+
+// ---- the two run ends ----------------------------------------------------------------------------
+
+void GamePlayManager::LevelComplete() {
+    if (adCheck) return;
+    // Free mode has no level to complete.
+    if (GameConstants::freeModeRequested) return;
+    adCheck = true;
+    runEnd_ = RunEnd::Completed;
+    setActive(levelCompletePanel, true);
+    GameConstants::isLevelComplete = true;
+    setTempReward();
+    // Double reward only for a completion that paid something.
+    setActive(doubleBtn, rewardForLevel(GameConstants::activeLevel) > 0);
+    nextLevel();
+    toggleRatePanel(true);
+    BrindleAdHandler::showSuccessInterstitial();
+    BrindleAdHandler::showBanner();
+    BrindleAdHandler::showMREC();
+    Analytics::LogLevelComplete(GameConstants::activeLevel - 1);
+}
+
+void GamePlayManager::GameOver() {
+    if (adCheck) return;
+    runEnd_ = RunEnd::Failed;
+    setActive(levelFailPanel, true);
+    world().setTimeScale(0);
+    Log::info(std::string("Game Over ") + (adCheck ? "True" : "False"));
+    BrindleAdHandler::showFailureInterstitial();
+    BrindleAdHandler::showBanner();
+    BrindleAdHandler::showMREC();
+    Analytics::LogLevelFail(GameConstants::activeLevel);
+    adCheck = true;
+}
+
+// ---- reward and unlock ---------------------------------------------------------------------------
+
+int32_t GamePlayManager::rewardForLevel(int32_t level) {
+    switch (level) {
+    case 1: return 200;
+    case 2: return 300;
+    case 3: return 400;
+    case 4: case 5: return 500;
+    case 6: case 7: return 600;
+    case 8: return 800;
+    case 9: case 10: case 11: return 1500;
+    case 12: case 13: return 2000;
+    case 14: return 2500;
+    case 15: return 3000;
+    default: return 0;
+    }
+}
+
+std::string GamePlayManager::rewardLine(int32_t completedLevel, int32_t coins) {
+    return std::string(completedLevel == 1 ? "Reward Coins Given: " : "Reward Coin Given: ") + std::to_string(coins);
+}
+
+void GamePlayManager::setTempReward() {
+    int32_t coins = rewardForLevel(GameConstants::activeLevel);
+    if (coins == 0) return; // no row: nothing paid, text and tempReward keep their values
+    tempReward = coins;
+    if (Text* t = completionRewardText.get()) t->text = rewardLine(GameConstants::activeLevel, coins);
+    pay(tempReward);
+}
+
+void GamePlayManager::nextLevel() {
+    PreferenceStore* prefs = world().prefs();
+    const char* key = stored::unlockKey(GameConstants::activeMode);
+    int32_t open = prefs ? stored::unlockedLevels(*prefs, GameConstants::activeMode, 0) : 0;
+    if (GameConstants::activeLevel < open) {
+        ++GameConstants::activeLevel;
+        return;
+    }
+    ++GameConstants::activeLevel;
+    Log::info("temp: " + std::to_string(GameConstants::activeLevel));
+    if (!prefs) return;
+    // 9 already means "all eight open"; a test-mode run past it stores no larger number.
+    prefs->setInt(key, std::min(GameConstants::activeLevel, kLastLevel + 1));
+    prefs->save();
+}
+
+// ---- navigation --------------------------------------------------------------------------------
+
+void GamePlayManager::gotoLevelSelection() {
+    click();
+    // Despite its name it starts the gameplay scene again, with the current level.
+    loadRun();
+}
+
+void GamePlayManager::pauseGame() {
+    click();
+    world().setTimeScale(0);
+    setActive(pausePanel, true);
+    BrindleAdHandler::showPauseMenuInterstitial();
+    BrindleAdHandler::showBanner();
+    BrindleAdHandler::showMREC();
+}
+
+void GamePlayManager::resumeGame() {
+    click();
+    world().setTimeScale(1);
+    setActive(pausePanel, false);
+    BrindleAdHandler::hideMREC();
+}
+
+void GamePlayManager::restartGame() {
+    click();
+    world().setTimeScale(1);
+    if (GameConstants::isLevelComplete) --GameConstants::activeLevel;
+    loadRun();
+}
+
+void GamePlayManager::restartGameWithAd() {
+    click();
+    world().setTimeScale(1);
+    loadRun();
+}
+
+void GamePlayManager::toMainMenu() {
+    click();
+    world().setTimeScale(1);
+    BrindleAdHandler::showBanner();
+    BrindleAdHandler::hideMREC();
+    GameConstants::freeModeRequested = false;
+    world().loadScene(scenes::kMainMenu);
+}
+
+void GamePlayManager::toMainMenuWithAd() {
+    click();
+    world().setTimeScale(1);
+    BrindleAdHandler::hideMREC();
+    GameConstants::freeModeRequested = false;
+    world().loadScene(scenes::kMainMenu);
+}
+
+// ---- panels ------------------------------------------------------------------------------------
+
+void GamePlayManager::toggleRatePanel(bool val) {
+    if (!val) {
+        setActive(rateUsPanel, false);
+        return;
+    }
+    if (GameConstants::rateUsCount == 1) {
+        PreferenceStore* prefs = world().prefs();
+        bool rated = prefs && std::clamp(prefs->getInt(GameConstants::rateUs, 0), 0, 1) == 1;
+        if (!rated) setActive(rateUsPanel, true);
+        GameConstants::rateUsCount = 0;
+    } else {
+        ++GameConstants::rateUsCount;
+    }
+}
+
+void GamePlayManager::RateUs() {
+    click();
+    if (Platform* p = world().platform()) p->openUrl(GameConstants::rateUsLink);
+    if (PreferenceStore* prefs = world().prefs()) {
+        prefs->setInt(GameConstants::rateUs, 1);
+        prefs->save();
+    }
+    toggleRatePanel(false);
+}
+
+void GamePlayManager::toggleConfirmPanel(bool val) { setActive(confirmPanel, val); }
+void GamePlayManager::toggleUnlockPanel(bool val) { setActive(unlockPanel, val); }
+void GamePlayManager::toggleUnlockPanel2(bool val) { setActive(unlockPanel2, val); }
+
+void GamePlayManager::toggleComplatePanel(bool val) {
+    if (val) {
+        setActive(levelCompletePanel, true);
+        return;
+    }
+    world().setTimeScale(1);
+    setActive(levelCompletePanel, false);
+}
+
+void GamePlayManager::setTutorial() {
+    setActive(tutorialPanel, false);
+    if (PreferenceStore* prefs = world().prefs()) {
+        prefs->setInt(GameConstants::tutorial, 1);
+        prefs->save();
+    }
+}
+
+void GamePlayManager::toggleSiren() {
+    for (auto& ref : siren)
+        if (GameObject* s = ref.get()) vehicle_link::toggleSiren(*s);
+}
+
+void GamePlayManager::testing() { GameConstants::isLevelComplete = true; }
+
+// ---- fade --------------------------------------------------------------------------------------
+
+void GamePlayManager::startFadeToBlack(float speed) {
+    DoneSceneFadeInOut* fade = fadeImg.get();
+    if (!fade) return;
+    fade->gameObject().setActive(true);
+    fade->fadeSpeed = speed;
+    fade->toggleFade = false;
+    invoke("startFadeToClear", 2.0f);
+}
+
+void GamePlayManager::startFadeToClear() {
+    DoneSceneFadeInOut* fade = fadeImg.get();
+    if (!fade) return;
+    fade->fadeSpeed = 10;
+    fade->toggleFade = true;
+}
+
+// ---- free mode ---------------------------------------------------------------------------------
+
+void GamePlayManager::placeDestination(const std::vector<Ref<GameObject>>& markers, const char* kind,
+                                       const char* objective) {
+    LevelManager* l = lm.get();
+    GameObject* source = l ? l->randomDestinationObj.get() : nullptr;
+    Platform* p = world().platform();
+    int index = p ? p->randomInt(0, int(markers.size())) : 0;
+    GameObject* marker = markers[size_t(index)].get();
+    if (!source || !marker) {
+        Log::warning(std::string("GamePlayManager: no ") + (source ? kind : "randomDestinationObj") +
+                     " to place the free-mode destination at");
+    } else {
+        GameObject* copy = world().clone(*source, marker->position(), marker->rotation());
+        if (copy) copy->setActive(true);
+    }
+    if (DialogScript* ds = dialogScript.get()) ds->showDialogBox(objective);
+}
+
+void GamePlayManager::showRandomDestionation() {
+    LevelManager* l = lm.get();
+    if (!l) {
+        Log::warning("GamePlayManager: showRandomDestionation without lm");
+        return;
+    }
+    const std::vector<Ref<GameObject>>* lists[3] = {&l->pickUpDestinations, &l->randomDeliveryPoints,
+                                                    &l->fuelStationDestinations};
+    static const char* const kinds[3] = {"pickUpDestinations", "randomDeliveryPoints", "fuelStationDestinations"};
+    // 0 pick-up, 1 delivery, 2 refuel; an empty list hands over to the next kind.
+    int step = std::clamp(GameConstants::currentPoints, 0, 2);
+    int tries = 0;
+    while (lists[step]->empty() && tries < 3) {
+        Log::warning(std::string("LevelManager: ") + kinds[step] + " is empty: skipping to the next destination kind");
+        step = (step + 1) % 3;
+        ++tries;
+    }
+    if (tries < 3) {
+        switch (step) {
+        case 2:
+            placeDestination(*lists[2], kinds[2],
+                             "Your Vehicle is almost Out of Fuel, Goto Fuel Station and Fill You Gas Tank!");
+            BrindleAdHandler::showSuccessInterstitial();
+            GameConstants::currentPoints = 0;
+            break;
+        case 0:
+            placeDestination(*lists[0], kinds[0], "Pick Up Hot Pizza From Nearest Pizza Shop!");
+            GameConstants::currentPoints = 1;
+            break;
+        default:
+            placeDestination(*lists[1], kinds[1], "Deliver Hot Pizza to Waiting Customer!");
+            GameConstants::currentPoints = 2;
+            break;
+        }
+    }
+    pay(200);
+}
+
+// ---- rewarded videos ---------------------------------------------------------------------------
+
+void GamePlayManager::showTesselRewarded(int32_t val) {
+    // Double only on the completion panel of a paid completion; skip only on the failure panel of
+    // a level that has a next one.
+    if (val == 2 && (runEnd_ != RunEnd::Completed || tempReward <= 0)) {
+        Log::info("double reward is offered only after a paid completion");
+        return;
+    }
+    if (val != 2 && (runEnd_ != RunEnd::Failed || GameConstants::activeLevel >= kLastLevel)) {
+        Log::info("skip level is offered only on the failure panel of levels 1 to 7");
+        return;
+    }
+    activeReward = val;
+    Ref<GamePlayManager> self(this);
+    requestRewardedAd(
+        *this,
+        [self] {
+            if (GamePlayManager* g = self.get()) g->testReward();
+        },
+        [self] {
+            if (GamePlayManager* g = self.get()) g->onRewardFail();
+        });
+}
+
+void GamePlayManager::testReward() {
+    const int32_t mode = GameConstants::activeMode;
+    const char* prefix = mode == 1 ? "Prisoner:" : "Police:";
+    if (activeReward == 2) {
+        tempReward *= 2;
+        pay(tempReward);
+        setActive(doubleBtn, false);
+        setTempReward2();
+        if (mode == 1 || mode == 2)
+            Analytics::LogEvent("RewardedVideo", std::string(prefix) + "doubleReward", float(GameConstants::activeLevel - 1));
+    } else {
+        nextLevel();
+        gotoLevelSelection();
+        if (activeReward == 1 && (mode == 1 || mode == 2))
+            Analytics::LogEvent("RewardedVideo", std::string(prefix) + "skipLevel", float(GameConstants::activeLevel - 1));
+    }
+    Analytics::rewardGivenToUser("GamePlay", 1);
+}
+
+void GamePlayManager::onRewardFail() {
+    if (Text* t = rewardText.get()) t->text = "No Reward At the Moment Or No Internet!";
+}
+
+void GamePlayManager::onRewardedVideoCompleted() {
+    nextLevel();
+    gotoLevelSelection();
+}
+
+void GamePlayManager::setTempReward2() {
+    int32_t completed = GameConstants::activeLevel - 1;
+    int32_t coins = 2 * rewardForLevel(completed);
+    if (coins == 0) return;
+    if (Text* t = completionRewardText.get()) t->text = rewardLine(completed, coins);
+}
+
+// ---- play time ---------------------------------------------------------------------------------
+
+void GamePlayManager::logGameTime() {
+    float minutes = float(world().time().time / 60.0);
+    Log::info("min: " + Analytics::valueText(minutes));
+    const char* bucket = nullptr;
+    if (minutes > 5) bucket = "MinutesPlayed:GreaterThanFive";
+    else if (minutes > 4) bucket = "MinutesPlayed:GreaterThanFour";
+    else if (minutes > 3) bucket = "MinutesPlayed:GreaterThanThree";
+    else if (minutes > 2) bucket = "MinutesPlayed:GreaterThanTwo";
+    else if (minutes > 1) bucket = "MinutesPlayed:GreaterThanOne";
+    else if (minutes > 0) bucket = "MinutesPlayed:GreaterThanZero";
+    if (!bucket) return;
+    Analytics::LogEvent("GamePlay", bucket, minutes);
+}
+
+void GamePlayManager::onApplicationQuit() {
+    logGameTime();
+    Analytics::LogEvent("GameExitted", "GamePlay", 1);
+}
+
+} // namespace siren

@@ -1,0 +1,112 @@
+#pragma once
+// The gameplay scene's controller: it starts a level run, holds the references the other gameplay
+// components use, ends the run exactly once (LevelComplete or GameOver) and serves the panels'
+// buttons. Also carries the rewarded-video actions (double reward, skip level), the free mode's
+// destination chain and the play-time report at quit.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace siren {
+
+class AudioSource;
+class DialogScript;
+class DoneSceneFadeInOut;
+class LevelManager;
+class Text;
+class Timer;
+
+class GamePlayManager : public Component {
+public:
+    // Levels a run can be played on; after the last one the run buttons lead to level selection.
+    static constexpr int32_t kLastLevel = 8;
+
+    Ref<GameObject> player; // set by level setup
+    Ref<GameObject> policeCar, policeJeep, policeBus, policeCar2, policeSportsCar;
+    Ref<GameObject> carCam;
+    Ref<GameObject> mainCanvas;
+    Ref<GameObject> carControls;
+    Ref<DoneSceneFadeInOut> fadeImg;
+    Ref<GameObject> pausePanel, levelFailPanel, levelCompletePanel, confirmPanel, rateUsPanel;
+    Ref<GameObject> unlockPanel, unlockPanel2, tutorialPanel;
+    std::vector<Ref<GameObject>> arrow, arrow2;
+    Ref<LevelManager> lm;
+    Ref<Timer> time;
+    Ref<DialogScript> dialogScript;
+    Ref<Text> rewardText, completionRewardText;
+    Ref<GameObject> nextBtn, doubleBtn;
+    Ref<GameObject> skipBtn; // skip-level button of the failure panel
+    Ref<AudioSource> BtnSound;
+    Ref<Text> objTxt;
+    std::vector<Ref<GameObject>> siren; // objects carrying the vehicles' police sirens
+
+    bool oneTimeCheck = false;
+    bool adCheck = false; // the run has ended
+    int32_t activeReward = 1;
+    int32_t tempReward = 0;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onApplicationQuit() override;
+
+    void startGame();
+    void hideObjective();
+    void LevelComplete();
+    void GameOver();
+    void startFadeToBlack(float time);
+    void startFadeToClear();
+    void showRandomDestionation();
+    void setTempReward();
+    void nextLevel();
+    void gotoLevelSelection();
+    void pauseGame();
+    void resumeGame();
+    void restartGame();
+    void restartGameWithAd();
+    void toMainMenu();
+    void toMainMenuWithAd();
+    void toggleRatePanel(bool val);
+    void RateUs();
+    void toggleConfirmPanel(bool val);
+    void toggleUnlockPanel(bool val);
+    void toggleUnlockPanel2(bool val);
+    void toggleComplatePanel(bool val);
+    void setTutorial();
+    void toggleSiren();
+    void testing();
+
+    // Rewarded videos.
+    void showTesselRewarded(int32_t val);
+    void testReward();
+    void onRewardFail();
+    void onRewardedVideoCompleted();
+    void setTempReward2();
+
+    void logGameTime();
+
+    // How the run ended, for the rewarded actions' checks.
+    enum class RunEnd { None, Completed, Failed };
+    RunEnd runEnd() const { return runEnd_; }
+
+    // Completion reward by level (0 when the table has no row), and the panel's reward line for
+    // coins paid for a completed level (only level 1's line says "Coins").
+    static int32_t rewardForLevel(int32_t level);
+    static std::string rewardLine(int32_t completedLevel, int32_t coins);
+
+    static void describe(Describe<GamePlayManager>& d);
+
+private:
+    void click();
+    void pay(int32_t coins);
+    void setActive(const Ref<GameObject>& o, bool on);
+    // Reloads the gameplay scene for activeLevel, or goes to level selection when activeLevel is
+    // past the last level: a run never starts outside 1..kLastLevel.
+    void loadRun();
+    void placeDestination(const std::vector<Ref<GameObject>>& markers, const char* kind, const char* objective);
+
+    RunEnd runEnd_ = RunEnd::None;
+};
+
+} // namespace siren

@@ -1,0 +1,83 @@
+#include "game/gameplay/Timer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameConstants.h"
+#include "game/gameplay/GamePlayManager.h"
+
+namespace siren {
+
+void Timer::describe(Describe<Timer>& d) {
+    d.field("timeLeft", &Timer::timeLeft)
+        .field("stop", &Timer::stop)
+        .field("gpm", &Timer::gpm)
+        .field("text", &Timer::text)
+        .op("startTimer", &Timer::startTimer)
+        .op("stopTimer", &Timer::stopTimer);
+}
+
+float Timer::limitForLevel(int32_t level) {
+    switch (level) {
+    case 1: case 2: return 90;
+    case 3: case 4: return 120;
+    case 5: return 180;
+    case 6: return 330;
+    case 7: case 9: return 360;
+    case 8: return 390;
+    case 10: return 500;
+    default: return 300;
+    }
+}
+
+std::string Timer::format(float minutes, float seconds) {
+    // Whole minutes, then the seconds rounded half away from zero to at least two digits.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f:%02.0f", double(minutes), double(std::round(seconds)));
+    return buf;
+}
+
+void Timer::start() { startTimer(limitForLevel(GameConstants::activeLevel)); }
+
+void Timer::update() { step(); }
+
+void Timer::startTimer(float from) {
+    stop = false;
+    timeLeft = from;
+    step();
+    startRoutine(displayRoutine());
+}
+
+void Timer::stopTimer() { stop = true; }
+
+void Timer::step() {
+    if (stop) return;
+    timeLeft -= world().time().deltaTime;
+    minutes_ = std::floor(timeLeft / 60.0f);
+    // The cap keeps a remainder between 59.5 and 60 from showing as 60.
+    seconds_ = std::min(std::fmod(timeLeft, 60.0f), 59.0f);
+    if (minutes_ < 0) {
+        stop = true;
+        minutes_ = 0;
+        seconds_ = 0;
+    }
+    show();
+    if (timeLeft <= 1.0f)
+        if (GamePlayManager* g = gpm.get()) g->GameOver();
+}
+
+void Timer::show() {
+    if (Text* t = text.get()) t->text = format(minutes_, seconds_);
+}
+
+Routine Timer::displayRoutine() {
+    while (!stop) {
+        show();
+        co_await waitSeconds(0.2);
+    }
+}
+
+} // namespace siren

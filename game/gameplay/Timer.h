@@ -1,0 +1,46 @@
+#pragma once
+// The level's time limit: counts down in game time, shows minutes and seconds and fails the run
+// with GameOver when about one second is left.
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace siren {
+
+class GamePlayManager;
+class Text;
+
+class Timer : public Component {
+public:
+    float timeLeft = 300;
+    bool stop = false;
+    Ref<GamePlayManager> gpm;
+    Ref<Text> text;
+
+    void start() override;
+    void update() override;
+
+    void startTimer(float from);
+    // A reached goal ("end", "FUEL") stops the clock so its cut scene can never fail the run.
+    void stopTimer();
+
+    // The limit for a level, the same in both modes.
+    static float limitForLevel(int32_t level);
+    // "M:SS" as the display shows it.
+    static std::string format(float minutes, float seconds);
+
+    float minutes() const { return minutes_; }
+    float seconds() const { return seconds_; }
+
+    static void describe(Describe<Timer>& d);
+
+private:
+    void step();
+    void show();
+    Routine displayRoutine();
+
+    float minutes_ = 0;
+    float seconds_ = 0;
+};
+
+} // namespace siren
