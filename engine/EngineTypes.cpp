@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/automation/AutomationProbe.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -21,6 +22,7 @@ namespace siren {
 void registerEngineTypes() {
     TypeRegistry::add<Animator>("Animator");
     TypeRegistry::add<AudioSource>("AudioSource");
+    TypeRegistry::add<AutomationProbe>("AutomationProbe");
     TypeRegistry::add<Camera>("Camera");
     TypeRegistry::add<MeshRenderer>("MeshRenderer");
     TypeRegistry::add<SkinnedMeshRenderer>("SkinnedMeshRenderer");

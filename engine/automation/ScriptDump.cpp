@@ -1,0 +1,108 @@
+#include "engine/automation/ScriptDump.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "engine/automation/ObjectLookup.h"
+#include "engine/automation/ScriptHost.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace siren {
+
+namespace {
+
+// Written by hand: the dump is the only JSON the runner makes and it keeps the engine's runner
+// free of the JSON library.
+std::string jsonText(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonNumber(float f) {
+    if (!std::isfinite(f)) return "null";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.7g", double(f));
+    return buf;
+}
+
+std::string jsonVec(std::initializer_list<float> v) {
+    std::string s = "[";
+    bool first = true;
+    for (float f : v) {
+        s += (first ? "" : ", ") + jsonNumber(f);
+        first = false;
+    }
+    return s + "]";
+}
+
+} // namespace
+
+std::string dumpWorldJson(World& world, const ScriptProviders& providers) {
+    std::string out = "{\n  \"scene\": " + jsonText(world.activeSceneName()) +
+                      ",\n  \"frame\": " + std::to_string(world.frameCount()) + ",\n  \"objects\": [";
+    bool firstObject = true;
+    for (GameObject* o : allObjects(world)) {
+        Vec3 p = o->position();
+        Quat q = o->rotation();
+        out += firstObject ? "\n" : ",\n";
+        firstObject = false;
+        out += "    {\"path\": " + jsonText(o->path()) + ", \"tag\": " + jsonText(o->tag()) +
+               ", \"active\": " + (o->activeInHierarchy() ? "true" : "false") +
+               ", \"activeSelf\": " + (o->activeSelf() ? "true" : "false") + ",\n     \"position\": " +
+               jsonVec({p.x, p.y, p.z}) + ", \"rotation\": " + jsonVec({q.x, q.y, q.z, q.w});
+        if (providers.velocityOf)
+            if (auto v = providers.velocityOf(*o)) out += ", \"velocity\": " + jsonVec({v->x, v->y, v->z});
+        out += ",\n     \"components\": [";
+        bool firstComponent = true;
+        for (Component* c : o->components()) {
+            out += firstComponent ? "\n" : ",\n";
+            firstComponent = false;
+            out += "       {\"type\": " + jsonText(c->type().name) + ", \"enabled\": " + (c->enabled() ? "true" : "false") +
+                   ", \"fields\": {";
+            bool firstField = true;
+            for (const FieldInfo& f : c->type().fields) {
+                out += (firstField ? "" : ", ") + jsonText(f.name) + ": " + jsonText(valueToText(f.get(*c)));
+                firstField = false;
+            }
+            out += "}}";
+        }
+        out += firstComponent ? "]}" : "\n     ]}";
+    }
+    out += firstObject ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+bool writeWorldDump(World& world, const ScriptProviders& providers, const std::string& path, std::string& error) {
+    std::string text = dumpWorldJson(world, providers);
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (f) f << text;
+    if (f) f.flush();
+    if (!f) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace siren

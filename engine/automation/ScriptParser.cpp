@@ -1,0 +1,429 @@
+#include "engine/automation/ScriptParser.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Input.h"
+#include "engine/platform/ClockText.h"
+
+namespace siren {
+
+namespace {
+
+// What one argument must look like.
+enum class Arg {
+    Object,     // an object name (word or quoted)
+    Text,       // any word or quoted text
+    Number,
+    Count,      // whole number >= 0
+    Int,        // whole number
+    Bool,       // true / false
+    Value,      // number, true/false, a word or a quoted text
+    PrefValue,  // whole number or quoted text
+    PrefExpect, // whole number, quoted text, or the word absent
+    Action,
+    Axis,
+    Clock,
+    Duration,
+    Field,      // TYPE.FIELD
+    Choice,     // one of `choices`
+};
+
+struct ArgSpec {
+    Arg kind;
+    const char* what;            // for messages: "SECONDS", "OBJECT"
+    const char* choices = nullptr; // Choice: "on|off"
+};
+
+struct CommandSpec {
+    const char* name;
+    std::vector<ArgSpec> args;
+    bool variadic = false;       // the last argument repeats (zero or more times beyond one given)
+    bool condition = false;      // usable by `until`
+};
+
+const std::vector<CommandSpec>& specs() {
+    static const std::vector<CommandSpec> table = {
+        {"wait", {{Arg::Number, "SECONDS"}}},
+        {"frames", {{Arg::Count, "N"}}},
+        {"until", {}},
+        {"click", {{Arg::Object, "OBJECT"}}},
+        {"key", {{Arg::Action, "NAME"}}},
+        {"hold", {{Arg::Axis, "ACTION"}, {Arg::Number, "VALUE"}, {Arg::Number, "SECONDS"}}},
+        {"autopilot", {{Arg::Choice, "on|off", "on|off"}}},
+        {"set clock", {{Arg::Clock, "ISO-8601 date-time"}}},
+        {"advance clock", {{Arg::Duration, "DURATION"}}},
+        {"set net", {{Arg::Choice, "online|offline", "online|offline"}}},
+        {"set ads", {{Arg::Choice, "fill|latency|failcode", "fill|latency|failcode"}, {Arg::Number, "VALUE"}}},
+        {"set pref", {{Arg::Text, "KEY"}, {Arg::PrefValue, "VALUE"}}},
+        {"set const", {{Arg::Text, "NAME"}, {Arg::Value, "VALUE"}}},
+        {"load", {{Arg::Text, "SCENE"}}},
+        {"call", {{Arg::Text, "TYPE"}, {Arg::Text, "OPERATION"}, {Arg::Value, "ARG"}}, true},
+        {"quit", {}},
+        {"restart", {}},
+        {"teleport", {{Arg::Object, "OBJECT"}}},
+        {"mark", {}},
+        {"screenshot", {{Arg::Text, "FILE.png"}}},
+        {"dump", {{Arg::Text, "FILE.json"}}},
+        {"ad", {{Arg::Choice, "close|finish", "close|finish"}}},
+        {"expect near", {{Arg::Object, "OBJECT"}, {Arg::Number, "X"}, {Arg::Number, "Y"}, {Arg::Number, "Z"},
+                         {Arg::Number, "RADIUS"}}, false, true},
+        {"expect scene", {{Arg::Text, "NAME"}}, false, true},
+        {"expect active", {{Arg::Object, "OBJECT"}}, false, true},
+        {"expect inactive", {{Arg::Object, "OBJECT"}}, false, true},
+        {"expect text", {{Arg::Object, "OBJECT"}, {Arg::Text, "\"TEXT\""}}, false, true},
+        {"expect interactable", {{Arg::Object, "OBJECT"}, {Arg::Bool, "true|false"}}, false, true},
+        {"expect slider", {{Arg::Object, "OBJECT"}, {Arg::Number, "VALUE"}}, false, true},
+        {"expect pref", {{Arg::Text, "KEY"}, {Arg::PrefExpect, "VALUE|absent"}}, false, true},
+        {"expect const", {{Arg::Text, "NAME"}, {Arg::Value, "VALUE"}}, false, true},
+        {"expect timescale", {{Arg::Number, "VALUE"}}, false, true},
+        {"expect field", {{Arg::Field, "TYPE.FIELD"}, {Arg::Value, "VALUE"}}, false, true},
+        {"expect event", {{Arg::Text, "\"ID\""}}, false, true},
+        {"expect no event", {{Arg::Text, "\"ID\""}}, false, true},
+        {"expect event prefix", {{Arg::Text, "\"TEXT\""}}, false, true},
+        {"expect events", {{Arg::Text, "\"ID\""}}, true, true},
+        {"expect progression", {{Arg::Choice, "start|complete|fail", "start|complete|fail"}, {Arg::Text, "P1"},
+                                {Arg::Text, "P2"}, {Arg::Int, "SCORE"}}, false, true},
+        {"expect adevent", {{Arg::Text, "ACTION"}, {Arg::Text, "TYPE"}, {Arg::Text, "NETWORK"},
+                            {Arg::Text, "PLACEMENT"}}, false, true},
+        {"expect log", {{Arg::Text, "\"SUBSTRING\""}}, false, true},
+        {"expect no log", {{Arg::Text, "\"SUBSTRING\""}}, false, true},
+        {"expect ad", {{Arg::Choice, "FORMAT", "banner|mrec|interstitial|rewarded|rewardedinterstitial|consent"},
+                       {Arg::Text, "STATE"}}, false, true},
+        {"expect opened", {{Arg::Text, "\"ADDRESS\""}}, false, true},
+        {"expect no opened", {}, false, true},
+    };
+    return table;
+}
+
+std::vector<std::string> splitWords(const char* name) {
+    std::vector<std::string> out;
+    std::istringstream in(name);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool inChoices(const std::string& s, const char* choices) {
+    std::string_view all(choices);
+    size_t pos = 0;
+    while (pos <= all.size()) {
+        size_t bar = all.find('|', pos);
+        if (bar == std::string_view::npos) bar = all.size();
+        if (all.substr(pos, bar - pos) == s) return true;
+        pos = bar + 1;
+    }
+    return false;
+}
+
+// Splits a line into words and quoted texts; stops at a `#` that begins a word.
+bool tokenize(std::string_view line, std::vector<ScriptToken>& out, std::string& error) {
+    size_t k = 0;
+    while (k < line.size()) {
+        char c = line[k];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++k;
+            continue;
+        }
+        if (c == '#') break;
+        ScriptToken t;
+        if (c == '"') {
+            t.quoted = true;
+            ++k;
+            bool closed = false;
+            while (k < line.size()) {
+                char d = line[k++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && k < line.size() && (line[k] == '"' || line[k] == '\\')) d = line[k++];
+                t.text += d;
+            }
+            if (!closed) {
+                error = "a quoted text is not closed";
+                return false;
+            }
+            if (k < line.size() && line[k] != ' ' && line[k] != '\t' && line[k] != '\r') {
+                error = "a space must follow the quoted text \"" + t.text + "\"";
+                return false;
+            }
+        } else {
+            while (k < line.size() && line[k] != ' ' && line[k] != '\t' && line[k] != '\r') {
+                if (line[k] == '"') {
+                    error = "a quote inside the word '" + t.text + "'; put the whole text in quotes";
+                    return false;
+                }
+                t.text += line[k++];
+            }
+        }
+        out.push_back(std::move(t));
+    }
+    return true;
+}
+
+bool checkArg(const ArgSpec& spec, const ScriptToken& t, std::string& error) {
+    double num = 0;
+    int whole = 0;
+    auto fail = [&](const std::string& msg) {
+        error = msg;
+        return false;
+    };
+    switch (spec.kind) {
+    case Arg::Object:
+    case Arg::Text:
+    case Arg::Value:
+        if (t.text.empty() && !t.quoted) return fail(std::string("needs ") + spec.what);
+        if (spec.kind == Arg::Object && t.text.empty()) return fail("an empty object name");
+        return true;
+    case Arg::Number:
+        if (t.quoted || !parseScriptNumber(t.text, num))
+            return fail(std::string(spec.what) + ": '" + t.text + "' is not a number");
+        return true;
+    case Arg::Count:
+        if (t.quoted || !parseScriptInt(t.text, whole) || whole < 0)
+            return fail(std::string(spec.what) + ": '" + t.text + "' is not a whole number 0 or above");
+        return true;
+    case Arg::Int:
+        if (t.quoted || !parseScriptInt(t.text, whole))
+            return fail(std::string(spec.what) + ": '" + t.text + "' is not a whole number");
+        return true;
+    case Arg::Bool:
+        if (t.quoted || (t.text != "true" && t.text != "false"))
+            return fail("'" + t.text + "' is not true or false");
+        return true;
+    case Arg::PrefValue:
+        if (!t.quoted && !parseScriptInt(t.text, whole))
+            return fail("'" + t.text + "' is neither a whole number nor a quoted text");
+        return true;
+    case Arg::PrefExpect:
+        if (!t.quoted && t.text != "absent" && !parseScriptInt(t.text, whole))
+            return fail("'" + t.text + "' is neither a whole number, a quoted text nor absent");
+        return true;
+    case Arg::Action:
+        if (!actionFromName(t.text)) {
+            std::string names;
+            for (size_t a = 0; a < size_t(Action::Count); ++a)
+                names += (a ? ", " : "") + std::string(actionName(Action(a)));
+            return fail("unknown key '" + t.text + "' (known: " + names + ")");
+        }
+        return true;
+    case Arg::Axis:
+        if (!axisFromName(t.text))
+            return fail("'" + t.text + "' is not a driving action (throttle, brake, steer, handbrake)");
+        return true;
+    case Arg::Clock: {
+        ClockDateTime dt;
+        std::string why;
+        if (!parseClockDateTime(t.text, dt, why)) return fail(why);
+        return true;
+    }
+    case Arg::Duration: {
+        std::chrono::milliseconds d{};
+        std::string why;
+        if (!parseClockDuration(t.text, d, why)) return fail(why);
+        return true;
+    }
+    case Arg::Field: {
+        auto dot = t.text.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == t.text.size())
+            return fail("'" + t.text + "' is not TYPE.FIELD");
+        return true;
+    }
+    case Arg::Choice:
+        if (t.quoted || !inChoices(t.text, spec.choices))
+            return fail("'" + t.text + "' is not one of " + spec.choices);
+        return true;
+    }
+    return true;
+}
+
+// Range checks that depend on the command.
+bool checkCommand(const ScriptCommand& c, std::string& error) {
+    auto num = [&](size_t k) {
+        double v = 0;
+        parseScriptNumber(c.args[k].text, v);
+        return v;
+    };
+    if (c.name == "wait" && num(0) < 0) error = "SECONDS must be 0 or more";
+    if (c.name == "hold") {
+        if (num(1) < -1 || num(1) > 1) error = "VALUE must be between -1 and 1";
+        else if (num(2) < 0) error = "SECONDS must be 0 or more";
+    }
+    if (c.name == "set ads") {
+        const std::string& key = c.args[0].text;
+        double v = num(1);
+        int whole = 0;
+        if (key == "fill" && (v < 0 || v > 1)) error = "fill must be between 0 and 1";
+        if (key == "latency" && v < 0) error = "latency must be 0 seconds or more";
+        if (key == "failcode" && !parseScriptInt(c.args[1].text, whole)) error = "failcode must be a whole number";
+    }
+    if (c.name == "expect near" && num(4) < 0) error = "RADIUS must be 0 or more";
+    if (c.name == "expect ad") {
+        const std::string& fmt = c.args[0].text;
+        const std::string& st = c.args[1].text;
+        const char* states = fmt == "banner" || fmt == "mrec" ? "shown|hidden"
+                             : fmt == "consent"               ? "true|false"
+                                                              : "ready|showing|none";
+        if (c.args[1].quoted || !inChoices(st, states))
+            error = "'" + st + "' is not a state of " + fmt + " (" + states + ")";
+    }
+    return error.empty();
+}
+
+bool parseCommand(const std::vector<ScriptToken>& tokens, ScriptCommand& cmd, std::string& error);
+
+bool parseUntil(const std::vector<ScriptToken>& tokens, ScriptCommand& cmd, std::string& error) {
+    // until CONDITION [within SECONDS]
+    std::vector<ScriptToken> cond(tokens.begin() + 1, tokens.end());
+    if (cond.size() >= 2 && !cond[cond.size() - 2].quoted && cond[cond.size() - 2].text == "within") {
+        double s = 0;
+        const ScriptToken& limit = cond.back();
+        if (limit.quoted || !parseScriptNumber(limit.text, s) || s < 0) {
+            error = "until: within needs SECONDS (0 or more), got '" + limit.text + "'";
+            return false;
+        }
+        cmd.withinSeconds = s;
+        cond.resize(cond.size() - 2);
+    }
+    if (cond.empty()) {
+        error = "until: needs a condition (any expect command)";
+        return false;
+    }
+    if (cond[0].quoted || cond[0].text != "expect") cond.insert(cond.begin(), ScriptToken{"expect", false});
+    auto inner = std::make_shared<ScriptCommand>();
+    inner->line = cmd.line;
+    inner->source = cmd.source;
+    if (!parseCommand(cond, *inner, error)) {
+        error = "until: " + error;
+        return false;
+    }
+    if (!isCondition(inner->name)) {
+        error = "until: '" + inner->name + "' is not a condition";
+        return false;
+    }
+    cmd.condition = inner;
+    return true;
+}
+
+bool parseCommand(const std::vector<ScriptToken>& tokens, ScriptCommand& cmd, std::string& error) {
+    // The longest command whose words begin the line (so "expect no log" wins over nothing,
+    // and "expect event prefix" over "expect event").
+    const CommandSpec* best = nullptr;
+    size_t bestWords = 0;
+    for (const CommandSpec& s : specs()) {
+        auto words = splitWords(s.name);
+        if (words.size() > tokens.size() || words.size() <= bestWords) continue;
+        bool match = true;
+        for (size_t k = 0; k < words.size() && match; ++k)
+            match = !tokens[k].quoted && tokens[k].text == words[k];
+        // "expect event prefix" needs something after the word; alone it is the event "prefix".
+        if (match && std::string_view(s.name) == "expect event prefix" && tokens.size() == 3) match = false;
+        if (match) {
+            best = &s;
+            bestWords = words.size();
+        }
+    }
+    if (!best) {
+        std::string first = tokens[0].text;
+        if (tokens.size() > 1 && (first == "expect" || first == "set" || first == "advance"))
+            first += " " + tokens[1].text;
+        error = "unknown command '" + first + "'";
+        return false;
+    }
+    cmd.name = best->name;
+    if (cmd.name == "until") return parseUntil(tokens, cmd, error);
+    cmd.args.assign(tokens.begin() + long(bestWords), tokens.end());
+    size_t need = best->args.size();
+    bool arityOk = best->variadic ? cmd.args.size() + 1 >= need : cmd.args.size() == need;
+    if (cmd.name == "expect events") arityOk = !cmd.args.empty();
+    if (!arityOk) {
+        std::string usage = cmd.name;
+        for (auto& a : best->args) usage += std::string(" ") + a.what;
+        if (best->variadic) usage += " ...";
+        error = cmd.name + ": " + (cmd.args.size() < need ? "missing arguments" : "too many arguments") +
+                " (usage: " + usage + ")";
+        return false;
+    }
+    for (size_t k = 0; k < cmd.args.size(); ++k) {
+        const ArgSpec& spec = best->args[std::min(k, best->args.size() - 1)];
+        std::string why;
+        if (!checkArg(spec, cmd.args[k], why)) {
+            error = cmd.name + ": " + why;
+            return false;
+        }
+    }
+    std::string why;
+    if (!checkCommand(cmd, why)) {
+        error = cmd.name + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool parseScriptNumber(std::string_view s, double& out) {
+    if (s.empty() || s[0] == '+') return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+bool parseScriptInt(std::string_view s, int& out) {
+    if (s.empty() || s[0] == '+') return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool isCondition(const std::string& commandName) {
+    for (const CommandSpec& s : specs())
+        if (commandName == s.name) return s.condition;
+    return false;
+}
+
+bool parseScript(std::string_view text, const std::string& fileForErrors, Script& out, std::string& error) {
+    out = Script{};
+    out.file = fileForErrors;
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) nl = text.size();
+        std::string_view line = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        ++lineNo;
+        std::vector<ScriptToken> tokens;
+        std::string why;
+        if (!tokenize(line, tokens, why)) {
+            error = fileForErrors + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
+        }
+        if (tokens.empty()) continue;
+        ScriptCommand cmd;
+        cmd.line = lineNo;
+        cmd.source = std::string(line);
+        while (!cmd.source.empty() && (cmd.source.back() == '\r' || cmd.source.back() == ' ')) cmd.source.pop_back();
+        if (!parseCommand(tokens, cmd, why)) {
+            error = fileForErrors + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
+        }
+        out.commands.push_back(std::move(cmd));
+        if (nl == text.size()) break;
+    }
+    return true;
+}
+
+bool readScriptFile(const std::string& path, Script& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the script";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parseScript(ss.str(), path, out, error);
+}
+
+} // namespace siren

@@ -1,0 +1,44 @@
+#pragma once
+// Automation scripts, read whole before the first frame runs (the command list is in
+// docs/automation.md). One command a line; `#` at the start of a word begins a comment; texts with
+// spaces go in double quotes (\" and \\ inside). Every argument is checked here: a script that
+// would fail on its tenth minute for a typo fails at once instead.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace siren {
+
+struct ScriptToken {
+    std::string text;
+    bool quoted = false;
+};
+
+struct ScriptCommand {
+    int line = 0;
+    std::string name;                // the command's words: "expect no log"
+    std::vector<ScriptToken> args;   // what follows the command's words
+    std::string source;              // the line as written, for messages
+    // `until`: the condition (an expect command, "expect" optional in the script) and its limit.
+    std::shared_ptr<const ScriptCommand> condition;
+    double withinSeconds = 30;
+};
+
+struct Script {
+    std::string file;
+    std::vector<ScriptCommand> commands;
+};
+
+// False with `error` = "FILE:LINE: message" at the first bad line.
+bool parseScript(std::string_view text, const std::string& fileForErrors, Script& out, std::string& error);
+bool readScriptFile(const std::string& path, Script& out, std::string& error);
+
+// Whether a command is an expectation that `until` can wait for.
+bool isCondition(const std::string& commandName);
+
+// Number forms the scripts accept: plain decimals ("3", "-0.5", "1e-3"); no hex, inf or nan.
+bool parseScriptNumber(std::string_view s, double& out);
+bool parseScriptInt(std::string_view s, int& out);
+
+} // namespace siren

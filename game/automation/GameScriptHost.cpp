@@ -1,0 +1,109 @@
+#include "game/automation/GameScriptHost.h"
+
+#include <chrono>
+
+#include "engine/core/World.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "game/ProcessState.h"
+#include "game/analytics/Analytics.h"
+#include "game/automation/GameConsts.h"
+#include "game/core/GameConstants.h"
+#include "packages/analyticsdk/JsonLinesAnalytics.h"
+
+namespace siren {
+
+namespace {
+
+const JsonLinesAnalytics* recordingService() {
+    return dynamic_cast<const JsonLinesAnalytics*>(Analytics::service());
+}
+
+ScriptEvent toScriptEvent(const AnalyticsEvent& e) {
+    ScriptEvent s;
+    s.sequence = e.sequence;
+    switch (e.kind) {
+    case AnalyticsKind::Custom:
+        s.kind = ScriptEvent::Kind::Custom;
+        s.id = e.id;
+        break;
+    case AnalyticsKind::Progression:
+        s.kind = ScriptEvent::Kind::Progression;
+        s.fields = {progressionStatusName(e.status), e.progression1, e.progression2, std::to_string(e.score)};
+        break;
+    case AnalyticsKind::Ad:
+        s.kind = ScriptEvent::Kind::Ad;
+        s.fields = {adActionName(e.action), adTypeName(e.adType), e.networkName, e.placement};
+        break;
+    default: s.kind = ScriptEvent::Kind::Other; break;
+    }
+    return s;
+}
+
+} // namespace
+
+GameScriptHost::GameScriptHost(RuntimeOptions options)
+    : options_(std::move(options)), platform_(std::make_unique<HeadlessPlatform>()) {
+    registerGameConsts(consts_);
+}
+
+GameScriptHost::~GameScriptHost() {
+    if (runtime_ && !runtime_->hasQuit()) runtime_->quit();
+    runtime_.reset();
+}
+
+bool GameScriptHost::start(std::string& error) {
+    runtime_ = std::make_unique<GameRuntime>(*platform_, options_);
+    return runtime_->start(error);
+}
+
+World& GameScriptHost::world() { return runtime_->world(); }
+
+void GameScriptHost::step(const InputState& input) {
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    platform_->advance(kFrame);
+    runtime_->step(input, 1.0f / 60.0f);
+}
+
+bool GameScriptHost::quitRequested() const { return runtime_->quitRequested(); }
+
+void GameScriptHost::quit() { runtime_->quit(); }
+
+bool GameScriptHost::restart(std::string& error) {
+    runtime_->quit();
+    serviceBeforeRestart_ = Analytics::service();
+    if (const JsonLinesAnalytics* a = recordingService()) eventsBeforeRestart_ = a->lastSequence();
+    auto now = platform_->now();
+    auto reach = platform_->internetReachability();
+    runtime_.reset();
+    resetProcessState();
+    // A fresh platform: quit flags, start-up hooks and opened addresses belong to one program run.
+    platform_ = std::make_unique<HeadlessPlatform>();
+    platform_->setNow(now);
+    platform_->setReachability(reach);
+    return start(error);
+}
+
+const ScriptProviders& GameScriptHost::providers() {
+    ScriptProviders& p = providers_;
+    p = ScriptProviders{};
+    p.consts = &consts_;
+    p.headless = platform_.get();
+    p.openedAddresses = [this] { return platform_->openedUrls(); };
+    p.playerVehicle = [this]() -> GameObject* { return runtime_->world().findWithTag(tags::kPlayer); };
+    if (recordingService()) {
+        p.analyticsEvents = [this] {
+            std::vector<ScriptEvent> out;
+            const JsonLinesAnalytics* a = recordingService();
+            if (!a) return out;
+            uint64_t floor = a == serviceBeforeRestart_ ? eventsBeforeRestart_ : 0;
+            for (const AnalyticsEvent& e : a->events())
+                if (e.sequence > floor) out.push_back(toScriptEvent(e));
+            return out;
+        };
+    }
+    // Still empty, until their subsystems exist: autopilot, ads (the house network behind the
+    // game's ad wrapper), placeVehicle / velocityOf (the physics bridge).
+    return p;
+}
+
+} // namespace siren

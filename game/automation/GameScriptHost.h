@@ -1,0 +1,48 @@
+#pragma once
+// The automation's view of the real game: a GameRuntime on the headless platform. The platform
+// clock moves 1/60 s with every frame (and when a script sets or advances it); `restart` builds a
+// fresh runtime on the same data folder, keeping the clock and the network answer, as a device
+// would across a relaunch.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/automation/ConstRegistry.h"
+#include "engine/automation/ScriptHost.h"
+#include "game/GameRuntime.h"
+
+namespace siren {
+
+class HeadlessPlatform;
+class AnalyticsService;
+
+class GameScriptHost final : public ScriptHost {
+public:
+    explicit GameScriptHost(RuntimeOptions options);
+    ~GameScriptHost() override;
+
+    // Starts the game (first scene loaded). False with `error`.
+    bool start(std::string& error);
+
+    World& world() override;
+    void step(const InputState& input) override;
+    bool quitRequested() const override;
+    void quit() override;
+    bool restart(std::string& error) override;
+    const ScriptProviders& providers() override;
+
+    GameRuntime& runtime() { return *runtime_; }
+    HeadlessPlatform& platform() { return *platform_; }
+
+private:
+    RuntimeOptions options_;
+    std::unique_ptr<HeadlessPlatform> platform_;
+    std::unique_ptr<GameRuntime> runtime_;
+    ConstRegistry consts_;
+    ScriptProviders providers_;
+    // After a restart with the same analytics service, its earlier events belong to the old program.
+    const AnalyticsService* serviceBeforeRestart_ = nullptr;
+    uint64_t eventsBeforeRestart_ = 0;
+};
+
+} // namespace siren

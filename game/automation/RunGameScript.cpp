@@ -1,0 +1,35 @@
+#include "game/automation/RunGameScript.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "engine/automation/ScriptRunner.h"
+#include "engine/core/Log.h"
+#include "game/automation/GameScriptHost.h"
+
+namespace siren {
+
+int runGameScript(const std::string& scriptFile, const RuntimeOptions& options) {
+    Script script;
+    std::string error;
+    if (!readScriptFile(scriptFile, script, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    int sink = Log::addSink([](LogLevel level, const std::string& line) {
+        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+        std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
+    });
+    int result = 1;
+    {
+        GameScriptHost host(options);
+        // The runner records from before the start, so the first scene's log lines can be expected.
+        ScriptRunner runner(host, std::cerr);
+        if (!host.start(error)) std::cerr << scriptFile << ": the game cannot start: " << error << "\n";
+        else result = runner.run(script);
+    }
+    Log::removeSink(sink);
+    return result;
+}
+
+} // namespace siren
