@@ -93,6 +93,12 @@ bool CityBuilder::build() {
         return false;
     }
     lanePaths_.reset();
+    // A rebuild replaces the objects of the last build.
+    for (const char* name : {"Ground", "Water", "Bridges", "Buildings", "Trees", "Markings", "Landmarks"})
+        if (GameObject* old = gameObject().child(name)) {
+            old->setName(std::string(name) + " (old)");
+            world().destroy(old);
+        }
     createObjects(*model_);
     return true;
 }

@@ -12,6 +12,7 @@
 // "road", "water", "lane_marking": a unit cube centred on the origin; "tree": a unit cube
 // standing on the origin) scaled to size, with materials from assets/materials.json.
 //
+// Everything is placed in world coordinates (the map's), whatever the builder's own pose.
 // A map that does not read or parse leaves the city empty, puts the error (file:line:column:
 // message) in `loadError` and logs it.
 #include <memory>
@@ -34,7 +35,8 @@ public:
 
     void awake() override;
 
-    // Builds now (awake does it once); false with loadError set when the map is bad.
+    // Builds now (awake does it once; a later call replaces the city). False with loadError set
+    // when the map is bad, the old city then stays.
     bool build();
     bool built() const { return model_ != nullptr; }
     const std::shared_ptr<const CityModel>& model() const { return model_; }

@@ -234,7 +234,8 @@ struct CityMap::Parser {
             } else if (std::isalpha(g)) {
                 fail(col, "unknown landmark letter " + quoted(static_cast<char>(g)) + where);
             } else {
-                fail(col, "unknown glyph " + quoted(static_cast<char>(g)) + where);
+                std::string hint = legend.empty() ? " (no [legend] before the [map]?)" : "";
+                fail(col, "unknown glyph " + quoted(static_cast<char>(g)) + where + hint);
             }
         }
         map.rowLines_.push_back(lineNo);

@@ -106,6 +106,17 @@ TEST_F(CityBuilderTest, LandmarkObjectsStandOnTheirKerbFacingAlongTheLane) {
     }
 }
 
+TEST_F(CityBuilderTest, RebuildReplacesTheCity) {
+    CityBuilder* city = makeCity();
+    size_t objects = world.objectCount();
+    size_t colliders = physics->colliderCount();
+    ASSERT_TRUE(city->build());
+    world.frame(InputState{}, 1.0f / 60);  // the old objects go at the end of the frame
+    EXPECT_EQ(world.objectCount(), objects);
+    EXPECT_EQ(physics->colliderCount(), colliders);
+    EXPECT_NE(city->landmark("City Prison"), nullptr);
+}
+
 TEST_F(CityBuilderTest, LanePathsFollowTheModel) {
     CityBuilder* city = makeCity();
     auto paths = city->lanePaths();
