@@ -1,0 +1,209 @@
+#include "app/desktop/DesktopApp.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "app/audio/Mixer.h"
+#include "app/desktop/FrameStats.h"
+#include "app/input/InputMapper.h"
+#include "app/render/Screenshot.h"
+#include "app/settings/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/DataDir.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/GameRuntime.h"
+
+namespace siren {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool edge(const InputState& now, const InputState& before, Action a) {
+    return now.down[size_t(a)] && !before.down[size_t(a)];
+}
+
+bool openAndStart(const DesktopOptions& options, DesktopWindow& window, GameRuntime& runtime, bool vsync) {
+    WindowOptions wo = options.window;
+    wo.vsync = vsync;
+    std::string error;
+    if (!window.open(wo, error)) {
+        std::fprintf(stderr, "siren-city: %s\n", error.c_str());
+        return false;
+    }
+    if (!runtime.start(error)) {
+        std::fprintf(stderr, "siren-city: cannot start: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void takeScreenshot(DesktopWindow& window, GameRuntime& runtime, const std::filesystem::path& dataDir) {
+    LocalDateTime t = runtime.platform().localNow();
+    std::filesystem::path file = screenshotPath(dataDir, t.year, t.month, t.day, t.hour, t.minute, t.second);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    if (window.readFrame(rgba, w, h) && writePng(file, w, h, rgba, error)) Log::info("screenshot saved: " + file.string());
+    else Log::warning("screenshot not saved: " + (error.empty() ? file.string() + ": the frame could not be read" : error));
+}
+
+} // namespace
+
+int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
+    DesktopWindow window;
+    if (!openAndStart(options, window, runtime, options.window.vsync)) return 1;
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no pads is fine
+
+    std::filesystem::path configDir = resolveConfigDir(options.configDir);
+    SettingsReadResult settings = readSettings(settingsFilePath(options.configDir));
+    InputMapper input;
+    input.setBindings(settings.settings.input);
+    input.loadControllerDatabase(InputMapper::controllerDatabaseCandidates(configDir, options.window.assetRoot));
+    Mixer mixer;
+    mixer.open(options.window.assetRoot / "sounds");
+    mixer.setVolumes(settings.settings.audio.master, settings.settings.audio.music, settings.settings.audio.effects);
+
+    World& world = runtime.world();
+    InputState previous{};
+    bool paused = false;
+    std::string sceneSeen = world.activeSceneName();
+    auto last = Clock::now();
+    while (!runtime.quitRequested()) {
+        auto frameStart = Clock::now();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            window.processEvent(e);
+            switch (e.type) {
+            case SDL_QUIT: runtime.platform().requestQuit(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    paused = true;
+                    mixer.setFocusMuted(true);
+                    input.releaseAll();
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    paused = false;
+                    mixer.setFocusMuted(false);
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (runtime.prefs().dirty()) runtime.prefs().save();
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                    window.toggleFullscreen();
+                    continue; // not a confirm press
+                }
+                if (e.key.keysym.sym == SDLK_TAB) {
+                    window.moveFocus(world, (e.key.keysym.mod & KMOD_SHIFT) ? FocusMove::Previous : FocusMove::Next);
+                    continue;
+                }
+                if (window.hasFocusedButton()) {
+                    SDL_Keycode k = e.key.keysym.sym;
+                    if (k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT || k == SDLK_RIGHT) {
+                        window.moveFocus(world, k == SDLK_UP ? FocusMove::Up : k == SDLK_DOWN ? FocusMove::Down
+                                                : k == SDLK_LEFT ? FocusMove::Left : FocusMove::Right);
+                        continue;
+                    }
+                    if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) {
+                        window.activateFocus(world);
+                        continue;
+                    }
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN: {
+                auto b = e.cbutton.button;
+                if (b == SDL_CONTROLLER_BUTTON_DPAD_UP || b == SDL_CONTROLLER_BUTTON_DPAD_DOWN ||
+                    b == SDL_CONTROLLER_BUTTON_DPAD_LEFT || b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
+                    FocusMove m = b == SDL_CONTROLLER_BUTTON_DPAD_UP     ? FocusMove::Up
+                                  : b == SDL_CONTROLLER_BUTTON_DPAD_DOWN ? FocusMove::Down
+                                  : b == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? FocusMove::Left
+                                                                         : FocusMove::Right;
+                    window.moveFocus(world, window.hasFocusedButton() ? m : FocusMove::Next);
+                } else if (b == SDL_CONTROLLER_BUTTON_A && window.hasFocusedButton()) {
+                    window.activateFocus(world);
+                    continue;
+                }
+                break;
+            }
+            default: break;
+            }
+            input.handleEvent(e);
+        }
+        input.setPointerTransform(PointerTransform::stretch(window.windowWidth(), window.windowHeight()));
+        InputState state = input.state();
+        if (edge(state, previous, Action::Fullscreen)) window.toggleFullscreen();
+        bool screenshot = edge(state, previous, Action::Screenshot);
+        previous = state;
+
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (!paused) {
+            window.uiPointer(world, state.pointer, state.pointerDown);
+            runtime.step(state, dt);
+            if (world.activeSceneName() != sceneSeen) {
+                sceneSeen = world.activeSceneName();
+                window.resetUi();
+            }
+        }
+        mixer.update(world);
+        window.applyOrientation(runtime.platform().screenOrientation());
+        window.drawFrame(world);
+        if (screenshot) takeScreenshot(window, runtime, options.dataDir);
+        window.present();
+
+        // Paused: a slow redraw is enough. Otherwise honour the game's frame-rate request where
+        // the display's refresh does not already hold it there.
+        int target = paused ? 10 : runtime.platform().targetFrameRate();
+        int refresh = window.refreshRate();
+        if (target > 0 && !(window.vsync() && refresh > 0 && target >= refresh))
+            std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / target));
+    }
+    runtime.quit();
+    mixer.close();
+    window.close();
+    return 0;
+}
+
+int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const BenchmarkSetup& setup, double gameSeconds) {
+    DesktopWindow window;
+    if (!openAndStart(options, window, runtime, false)) return 1;
+    std::string error;
+    if (setup && !setup(runtime, error)) {
+        std::fprintf(stderr, "siren-city: benchmark cannot start: %s\n", error.c_str());
+        return 1;
+    }
+    World& world = runtime.world();
+    const int frames = int(gameSeconds * 60 + 0.5);
+    const int warmup = 30; // first frames build meshes and fill caches
+    std::vector<double> ms;
+    ms.reserve(size_t(frames));
+    for (int i = 0; i < warmup + frames && !runtime.quitRequested(); ++i) {
+        auto t0 = Clock::now();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            window.processEvent(e);
+            if (e.type == SDL_QUIT) runtime.platform().requestQuit();
+        }
+        runtime.step(InputState{}, 1.0f / 60.0f);
+        window.drawFrame(world);
+        window.present();
+        if (i >= warmup) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    FrameStats s = computeFrameStats(ms);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window.sdlWindow(), &w, &h);
+    std::fputs(formatFrameStats(s, w, h).c_str(), stdout);
+    std::fflush(stdout);
+    runtime.quit();
+    window.close();
+    return 0;
+}
+
+} // namespace siren

@@ -1,0 +1,39 @@
+#pragma once
+// The desktop program's loop: events -> InputState -> UI -> runtime.step -> sound -> render ->
+// swap. Losing the window's focus pauses the game (it is not stepped, so its time scale stays as
+// it left it) and mutes the sound; focus back resumes. F11 or Alt+Enter toggle borderless
+// fullscreen, F12 writes a screenshot to the data folder's screenshots/. Frame-rate requests from
+// the game cap the loop; orientation requests turn the window where that makes sense.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/desktop/DesktopWindow.h"
+
+namespace siren {
+
+class GameRuntime;
+
+struct DesktopOptions {
+    WindowOptions window;                 // size, fullscreen, vsync, asset folder
+    std::filesystem::path dataDir;        // screenshots go to dataDir/screenshots
+    std::optional<std::string> configDir; // settings.json (volumes, key bindings); default XDG
+};
+
+// Opens the window, then starts `runtime` (it must not be started yet: a missing display is
+// reported before anything loads) and runs until the game or the player quits. 0 on a normal
+// quit; 1 with a message on stderr when the window, GL or the first scene cannot start.
+int runDesktop(const DesktopOptions& options, GameRuntime& runtime);
+
+// For the benchmark: gets the started runtime into the scene to time (the gameplay scene with the
+// autopilot on). False with `error` when it cannot.
+using BenchmarkSetup = std::function<bool(GameRuntime& runtime, std::string& error)>;
+
+// Opens the window (vsync off), starts `runtime`, runs `setup`, then steps 60 s of game time in
+// 1/60 s frames, drawing each, and prints the frame-time figures on stdout. 0 on success, 1 with a
+// message on stderr otherwise.
+int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const BenchmarkSetup& setup,
+                 double gameSeconds = 60);
+
+} // namespace siren

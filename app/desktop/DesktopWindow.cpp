@@ -1,0 +1,217 @@
+#include "app/desktop/DesktopWindow.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <cstdlib>
+#include <imgui.h>
+
+#include "app/render/Screenshot.h"
+#include "app/ui/UiDrawer.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace siren {
+
+namespace {
+
+std::string noDisplayAdvice() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    std::string s;
+    if ((!x || !*x) && (!w || !*w)) s = " No display was found (DISPLAY and WAYLAND_DISPLAY are not set).";
+    return s + " To play without a window use --headless; to render without a display run under "
+               "'xvfb-run -a siren-city' or with SDL_VIDEODRIVER=offscreen.";
+}
+
+void* glProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+} // namespace
+
+DesktopWindow::DesktopWindow() = default;
+DesktopWindow::~DesktopWindow() { close(); }
+
+bool DesktopWindow::open(const WindowOptions& o, std::string& error) {
+    if (window_) return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot open a window: SDL video could not start (") + SDL_GetError() + ")." +
+                    noDisplayAdvice();
+            return false;
+        }
+        ownsVideo_ = true;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError() + "." + noDisplayAdvice();
+        close();
+        return false;
+    }
+    fullscreen_ = o.fullscreen;
+    SDL_SetWindowMinimumSize(window_, 320, 200);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError() +
+                ". Install Mesa's drivers (package libgl1-mesa-dri) or play with --headless.";
+        close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    setVsync(o.vsync);
+    if (!renderer_.init(glProc, ShaderDialect::Desktop330, o.assetRoot, error)) {
+        error = "the renderer cannot start: " + error + ". Play with --headless instead.";
+        close();
+        return false;
+    }
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // no imgui.ini in whatever folder the game was started from
+    io.LogFilename = nullptr;
+    font_ = loadUiFont();
+    ImGui_ImplSDL2_InitForOpenGL(window_, context_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    imguiReady_ = true;
+    return true;
+}
+
+void DesktopWindow::close() {
+    if (imguiReady_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        imguiReady_ = false;
+        font_ = nullptr;
+    }
+    if (context_) {
+        renderer_.shutdown();
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (ownsVideo_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ownsVideo_ = false;
+    }
+}
+
+void DesktopWindow::processEvent(const SDL_Event& e) {
+    if (imguiReady_) ImGui_ImplSDL2_ProcessEvent(&e);
+}
+
+void DesktopWindow::uiPointer(World& world, Vec2 pointer, bool down) {
+    world.makeCurrent();
+    layoutCache_ = layoutUi(world);
+    ui_.pointer(layoutCache_, pointer, down);
+}
+
+void DesktopWindow::moveFocus(World& world, FocusMove move) {
+    world.makeCurrent();
+    layoutCache_ = layoutUi(world);
+    ui_.moveFocus(layoutCache_, move);
+}
+
+bool DesktopWindow::activateFocus(World& world) {
+    world.makeCurrent();
+    return ui_.activateFocused();
+}
+
+int DesktopWindow::windowWidth() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int DesktopWindow::windowHeight() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+void DesktopWindow::drawUi(World& world) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    std::vector<UiElement> elements = layoutUi(world);
+    UiDrawState state{ui_.focused(), ui_.held(), ui_.hovered()};
+    siren::drawUi(*ImGui::GetBackgroundDrawList(), font_, elements,
+                  UiTransform::forWindow(io.DisplaySize.x, io.DisplaySize.y), state);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void DesktopWindow::drawFrame(World& world) {
+    if (!window_) return;
+    world.makeCurrent();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    renderer_.render(world, w, h);
+    drawUi(world);
+}
+
+void DesktopWindow::present() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+bool DesktopWindow::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!window_) return false;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    return renderer_.readPixels(width, height, rgba);
+}
+
+bool DesktopWindow::saveScreenshot(World& world, const std::filesystem::path& file, std::string& error) {
+    if (!window_) {
+        error = "not available: screenshot needs rendering";
+        return false;
+    }
+    drawFrame(world);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readFrame(rgba, w, h)) {
+        error = file.string() + ": the frame could not be read back";
+        return false;
+    }
+    return writePng(file, w, h, rgba, error);
+}
+
+void DesktopWindow::setFullscreen(bool on) {
+    if (!window_ || on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    else Log::warning(std::string("fullscreen could not be changed: ") + SDL_GetError());
+}
+
+void DesktopWindow::applyOrientation(ScreenOrientation o) {
+    if (!window_ || fullscreen_) return;
+    int w = windowWidth(), h = windowHeight();
+    bool wantLandscape = o == ScreenOrientation::LandscapeLeft || o == ScreenOrientation::LandscapeRight;
+    bool wantPortrait = o == ScreenOrientation::Portrait;
+    if ((wantLandscape && h > w) || (wantPortrait && w > h)) SDL_SetWindowSize(window_, h, w);
+}
+
+bool DesktopWindow::setVsync(bool on) {
+    // Adaptive vsync first when asked for it; some drivers refuse either.
+    bool ok = on ? (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0) : SDL_GL_SetSwapInterval(0) == 0;
+    vsync_ = on && ok;
+    return ok;
+}
+
+int DesktopWindow::refreshRate() const {
+    if (!window_) return 0;
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+} // namespace siren

@@ -1,0 +1,90 @@
+#pragma once
+// The desktop's window: SDL2 window with an OpenGL 3.3 core context, the 3D renderer, Dear ImGui
+// for the UI and the UI's pointer/focus handling. Works on a display, under Xvfb and with SDL's
+// offscreen driver (no display at all), so screenshots can be taken anywhere GL runs.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/render/Renderer.h"
+#include "app/ui/UiInteraction.h"
+#include "engine/platform/Platform.h"
+
+struct SDL_Window;
+struct ImFont;
+union SDL_Event;
+
+namespace siren {
+
+class World;
+
+struct WindowOptions {
+    int width = 1280, height = 720; // window size in screen coordinates
+    bool fullscreen = false;        // borderless, at the desktop's size
+    bool vsync = true;
+    std::string title = "Siren City";
+    std::filesystem::path assetRoot = "assets";
+};
+
+class DesktopWindow {
+public:
+    DesktopWindow();
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // False with `error` saying what is missing (display, OpenGL) and how to run without it.
+    bool open(const WindowOptions& options, std::string& error);
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // Every SDL event goes through here first (ImGui's backend sees it).
+    void processEvent(const SDL_Event& event);
+    // The UI's share of this frame's input, before the World steps: `pointer` in reference units.
+    void uiPointer(World& world, Vec2 pointer, bool down);
+    void moveFocus(World& world, FocusMove move);
+    // Clicks the button with keyboard focus; false when none has it.
+    bool activateFocus(World& world);
+    bool hasFocusedButton() const { return ui_.focused() != nullptr; }
+    // A new scene: pointer and focus state refer to objects that are gone.
+    void resetUi() { ui_.reset(); }
+
+    // Draws the World and its UI into the back buffer; present() shows it.
+    void drawFrame(World& world);
+    void present();
+    // Draws a fresh frame and writes it as PNG. False with `error` naming the file.
+    bool saveScreenshot(World& world, const std::filesystem::path& file, std::string& error);
+    // The pixels of the frame last drawn (before present), RGBA from the top.
+    bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    void setFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    void toggleFullscreen() { setFullscreen(!fullscreen_); }
+    // A landscape request turns a portrait window round (and the other way); others are ignored.
+    void applyOrientation(ScreenOrientation o);
+    bool setVsync(bool on);
+    bool vsync() const { return vsync_; }
+    // The display's refresh rate, 0 when unknown.
+    int refreshRate() const;
+
+    int windowWidth() const;
+    int windowHeight() const;
+    SDL_Window* sdlWindow() const { return window_; }
+    Renderer& renderer() { return renderer_; }
+
+private:
+    void drawUi(World& world);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool ownsVideo_ = false;
+    bool imguiReady_ = false;
+    bool fullscreen_ = false;
+    bool vsync_ = true;
+    ImFont* font_ = nullptr;
+    Renderer renderer_;
+    UiInteraction ui_;
+    std::vector<UiElement> layoutCache_;
+};
+
+} // namespace siren

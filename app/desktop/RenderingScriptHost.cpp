@@ -1,0 +1,26 @@
+#include "app/desktop/RenderingScriptHost.h"
+
+#include <SDL.h>
+
+#include "app/desktop/DesktopWindow.h"
+
+namespace siren {
+
+void RenderingScriptHost::step(const InputState& input) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) window_.processEvent(e); // scripts own the input; keep the window alive
+    inner_.step(input);
+    window_.drawFrame(inner_.world());
+    window_.present();
+}
+
+bool RenderingScriptHost::restart(std::string& error) {
+    window_.resetUi();
+    return inner_.restart(error);
+}
+
+bool RenderingScriptHost::screenshot(const std::string& path, std::string& error) {
+    return window_.saveScreenshot(inner_.world(), path, error);
+}
+
+} // namespace siren

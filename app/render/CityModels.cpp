@@ -1,0 +1,72 @@
+// City props. "building" is a unit cube centred on the origin (scaled to the lot) with slots
+// 0 walls, 1 windows, 2 roof; "tree" stands on the origin, one unit tall (0 trunk, 1 leaves);
+// "person" is 1.8 m tall on the origin (0 skin, 1 shirt, 2 trousers) with limbs the renderer poses;
+// "fuel_pump" stands on the origin (0 body, 1 screen, 2 hose).
+#include "app/render/ModelBuilder.h"
+#include "app/render/ModelLibrary.h"
+
+namespace siren {
+
+namespace {
+
+ModelData building() {
+    ModelBuilder b("building");
+    b.slot(0).box({0, 0, 0}, {1, 1, 1});
+    b.slot(1);
+    const int cols = 4, rows = 6;
+    const float d = 0.502f, ww = 0.12f, wh = 0.08f;
+    for (int face = 0; face < 4; ++face) {
+        Vec3 n = face == 0 ? Vec3(0, 0, 1) : face == 1 ? Vec3(0, 0, -1) : face == 2 ? Vec3(1, 0, 0) : Vec3(-1, 0, 0);
+        Vec3 t = glm::cross(Vec3(0, 1, 0), n);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                float u = -0.375f + 0.25f * float(c), v = -0.4f + 0.15f * float(r);
+                Vec3 o = n * d + t * u + Vec3(0, v, 0);
+                Vec3 du = t * (ww * 0.5f), dv(0, wh * 0.5f, 0);
+                b.quad(o - du - dv, o + du - dv, o + du + dv, o - du + dv, n);
+            }
+    }
+    b.slot(2).box({0, 0.505f, 0}, {0.96f, 0.01f, 0.96f});
+    return b.build();
+}
+
+ModelData tree() {
+    ModelBuilder b("tree");
+    b.slot(0).cylinder({0, 0.25f, 0}, 0.06f, 0.5f, 8);
+    b.slot(1).sphere({0, 0.68f, 0}, 0.32f, 6, 10);
+    return b.build();
+}
+
+ModelData person() {
+    ModelBuilder b("person");
+    for (float side : {-1.0f, 1.0f}) {
+        Joint leg = side < 0 ? Joint::LeftLeg : Joint::RightLeg;
+        Joint arm = side < 0 ? Joint::LeftArm : Joint::RightArm;
+        b.slot(2).joint(leg, {side * 0.1f, 0.92f, 0}).box({side * 0.1f, 0.47f, 0}, {0.15f, 0.9f, 0.17f});
+        b.slot(1).joint(arm, {side * 0.29f, 1.5f, 0}).box({side * 0.29f, 1.2f, 0}, {0.11f, 0.6f, 0.13f});
+        b.slot(0).box({side * 0.29f, 0.86f, 0}, {0.1f, 0.1f, 0.1f});
+    }
+    b.joint(Joint::None);
+    b.slot(1).box({0, 1.23f, 0}, {0.46f, 0.62f, 0.25f});
+    b.slot(0).box({0, 1.58f, 0}, {0.1f, 0.08f, 0.1f}).sphere({0, 1.7f, 0.01f}, 0.13f, 6, 10);
+    return b.build(0.25f);
+}
+
+ModelData fuelPump() {
+    ModelBuilder b("fuel_pump");
+    b.slot(0).box({0, 0.9f, 0}, {0.8f, 1.8f, 0.5f});
+    b.slot(1).box({0, 1.4f, 0.26f}, {0.5f, 0.3f, 0.02f});
+    b.slot(2).box({0.43f, 0.9f, 0.15f}, {0.06f, 0.8f, 0.06f}).box({0.43f, 1.32f, 0.15f}, {0.1f, 0.14f, 0.16f});
+    return b.build();
+}
+
+} // namespace
+
+void addCityModels(std::map<std::string, std::function<ModelData()>>& out) {
+    out["building"] = building;
+    out["tree"] = tree;
+    out["person"] = person;
+    out["fuel_pump"] = fuelPump;
+}
+
+} // namespace siren

@@ -1,0 +1,111 @@
+#include "app/render/DrawList.h"
+
+#include <algorithm>
+
+#include "app/render/CharacterPose.h"
+#include "app/render/Frustum.h"
+#include "app/render/MaterialLibrary.h"
+#include "app/render/ModelLibrary.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace siren {
+
+ViewSetup viewFrom(const Mat4& cameraWorld, float fovDegrees, float nearClip, float farClip, float aspect) {
+    ViewSetup v;
+    v.hasCamera = true;
+    v.eye = Vec3(cameraWorld[3]);
+    // The camera's own frame without scale; the engine looks down +Z with X to the right, GL down
+    // -Z: flipping Z turns one into the other (and mirrors winding, see the renderer's front face).
+    Vec3 x = glm::normalize(Vec3(cameraWorld[0])), y = glm::normalize(Vec3(cameraWorld[1])),
+         z = glm::normalize(Vec3(cameraWorld[2]));
+    Mat4 frame(Vec4(x, 0), Vec4(y, 0), Vec4(z, 0), Vec4(v.eye, 1));
+    v.view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(frame);
+    nearClip = std::max(nearClip, 0.01f);
+    farClip = std::max(farClip, nearClip * 2);
+    fovDegrees = std::clamp(fovDegrees, 1.0f, 170.0f);
+    v.projection = glm::perspective(glm::radians(fovDegrees), std::max(aspect, 0.01f), nearClip, farClip);
+    v.viewProjection = v.projection * v.view;
+    v.farClip = farClip;
+    return v;
+}
+
+ViewSetup cameraView(World& world, float aspect) {
+    Camera* best = nullptr;
+    for (Camera* c : world.findObjectsOfType<Camera>())
+        if (!best || c->depth > best->depth) best = c;
+    if (!best) {
+        Mat4 m = glm::inverse(glm::lookAt(Vec3(0, 30, -40), Vec3(0), Vec3(0, 1, 0)));
+        // lookAt gives a GL (-Z forward) frame; turn it into the engine's +Z-forward one.
+        m = m * glm::scale(Mat4(1), Vec3(-1, 1, -1));
+        ViewSetup v = viewFrom(m, 60, 0.3f, 1000, aspect);
+        v.hasCamera = false;
+        return v;
+    }
+    GameObject& o = best->gameObject();
+    Mat4 frame = glm::translate(Mat4(1), o.position()) * glm::mat4_cast(o.rotation());
+    return viewFrom(frame, best->fieldOfView, best->nearClip, best->farClip, aspect);
+}
+
+void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials) {
+    for (auto& b : batches_) b.instances.clear();
+    transparent_.clear();
+    stats_ = {};
+    Frustum frustum(view.viewProjection);
+    double now = world.time().time;
+    std::vector<Component*> all = world.allComponents(false);
+    for (Component* c : all) {
+        auto* mr = dynamic_cast<MeshRenderer*>(c);
+        if (!mr) continue;
+        ++stats_.objects;
+        const ModelData& model = models.get(mr->model);
+        GameObject& obj = mr->gameObject();
+        Mat4 world_m = obj.worldMatrix();
+        Vec3 center = Vec3(world_m * Vec4(model.boundsCenter, 1));
+        float scale = std::max({glm::length(Vec3(world_m[0])), glm::length(Vec3(world_m[1])), glm::length(Vec3(world_m[2]))});
+        if (!frustum.intersectsSphere(center, model.boundsRadius * scale)) {
+            ++stats_.culled;
+            continue;
+        }
+        const Animator* animator = nullptr;
+        PoseAngles pose;
+        bool posed = false;
+        for (auto& part : model.parts) {
+            if (part.joint == Joint::None) continue;
+            if (!posed) {
+                animator = obj.getComponent<Animator>();
+                pose = poseFromAnimator(animator, now, obj.serial());
+                posed = true;
+            }
+        }
+        for (auto& part : model.parts) {
+            if (mr->materials.empty()) break; // nothing to draw with
+            size_t slot = std::min(size_t(part.materialSlot), mr->materials.size() - 1);
+            int mat = materials.index(mr->materials[slot]);
+            const Material& m = materials.at(mat);
+            InstanceData inst;
+            inst.model = part.joint == Joint::None ? world_m : world_m * jointMatrix(part.joint, part.pivot, pose);
+            inst.color = Vec4(m.color.r * mr->tint.r, m.color.g * mr->tint.g, m.color.b * mr->tint.b, m.color.a * mr->tint.a);
+            inst.emissive = Vec4(m.emissive, 0);
+            ++stats_.parts;
+            if (m.transparent || inst.color.a < 0.999f) {
+                transparent_.push_back({&part, mat, inst, glm::length(center - view.eye)});
+                continue;
+            }
+            Key key{&part, mat};
+            auto it = batchIndex_.find(key);
+            if (it == batchIndex_.end()) {
+                it = batchIndex_.emplace(key, batches_.size()).first;
+                batches_.push_back(Batch{&part, mat, {}});
+            }
+            batches_[it->second].instances.push_back(inst);
+        }
+    }
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
+}
+
+} // namespace siren

@@ -1,0 +1,20 @@
+#pragma once
+// The six planes of a view volume, taken from a view-projection matrix (OpenGL clip space), for
+// discarding objects whose bounding sphere lies wholly outside.
+#include <array>
+
+#include "engine/core/Math.h"
+
+namespace siren {
+
+class Frustum {
+public:
+    explicit Frustum(const Mat4& viewProj);
+    // False only when the sphere is certainly outside.
+    bool intersectsSphere(Vec3 center, float radius) const;
+
+private:
+    std::array<Vec4, 6> planes_; // xyz normal pointing inwards, w distance; normalised
+};
+
+} // namespace siren

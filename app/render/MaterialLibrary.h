@@ -1,0 +1,47 @@
+#pragma once
+// Materials by name, read from assets/materials.json:
+//   { "materials": { "siren_red": { "color": [1, 0.1, 0.1], "emissive": [1, 0, 0] },
+//                    "smoke":     { "color": "#60606080", "transparent": true } } }
+// color: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA"; emissive: the same
+// (alpha ignored), added to the lit colour; transparent: drawn blended after the solid objects.
+// A bad entry is reported (file, material, field) and skipped; the rest still load. "default" always
+// exists; an unknown name gives it, with one log line per name.
+#include <filesystem>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace siren {
+
+struct Material {
+    std::string name;
+    Color color{0.8f, 0.8f, 0.8f, 1};
+    Vec3 emissive{0};
+    bool transparent = false;
+};
+
+class MaterialLibrary {
+public:
+    MaterialLibrary();
+
+    // Adds (or replaces) the file's materials. False when anything was wrong; `errors` gets one
+    // line per problem.
+    bool loadFile(const std::filesystem::path& file, std::vector<std::string>& errors);
+    bool loadText(const std::string& text, const std::string& fileLabel, std::vector<std::string>& errors);
+
+    // Index of the material, or of "default" (logged once per unknown name).
+    int index(const std::string& name);
+    int find(const std::string& name) const; // -1 when unknown, nothing logged
+    const Material& at(int i) const { return materials_[size_t(i)]; }
+    size_t size() const { return materials_.size(); }
+
+private:
+    std::vector<Material> materials_;
+    std::unordered_map<std::string, int> byName_;
+    std::set<std::string> reportedUnknown_;
+};
+
+} // namespace siren

@@ -1,0 +1,232 @@
+#include "app/render/Renderer.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "app/render/Shaders.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace siren {
+
+namespace {
+constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6, kEmissive = 7;
+constexpr GLuint kCorner = 0;
+} // namespace
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default; // GL objects go with the context; shutdown() frees them earlier
+
+bool Renderer::init(GlProcLoader loader, ShaderDialect dialect, const std::filesystem::path& assetRoot,
+                    std::string& error) {
+    std::string missing;
+    if (!loadGl(loader, missing)) {
+        error = "the OpenGL function " + missing + " is missing (OpenGL 3.3 core or OpenGL ES 3.0 is needed)";
+        return false;
+    }
+    meshProgram_ = buildProgram(kMeshVertexShader, kMeshFragmentShader, dialect,
+                                {{"aPosition", kPosition}, {"aNormal", kNormal}, {"aModel", kModel},
+                                 {"aColor", kColor}, {"aEmissive", kEmissive}},
+                                error);
+    if (!meshProgram_) {
+        error = "mesh shader: " + error;
+        return false;
+    }
+    skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, dialect, {{"aCorner", kCorner}}, error);
+    if (!skyProgram_) {
+        error = "sky shader: " + error;
+        return false;
+    }
+    auto u = [&](GLuint p, const char* n) { return gl.GetUniformLocation(p, n); };
+    mu_ = {u(meshProgram_, "uViewProj"), u(meshProgram_, "uEye"), u(meshProgram_, "uSunDir"),
+           u(meshProgram_, "uSunColor"), u(meshProgram_, "uSkyAmbient"), u(meshProgram_, "uGroundAmbient"),
+           u(meshProgram_, "uFogColor"), u(meshProgram_, "uFogDensity")};
+    su_ = {u(skyProgram_, "uInvViewProj"), u(skyProgram_, "uZenith"), u(skyProgram_, "uHorizon"),
+           u(skyProgram_, "uSunDir"), u(skyProgram_, "uGround")};
+
+    gl.GenBuffers(1, &instanceBuffer_);
+    const float tri[] = {-1, -1, 3, -1, -1, 3};
+    gl.GenVertexArrays(1, &skyVao_);
+    gl.BindVertexArray(skyVao_);
+    gl.GenBuffers(1, &skyVbo_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(kCorner);
+    gl.VertexAttribPointer(kCorner, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    gl.BindVertexArray(0);
+
+    std::vector<std::string> problems;
+    std::filesystem::path file = assetRoot / "materials.json";
+    if (!materials_.loadFile(file, problems))
+        for (auto& p : problems) Log::error(p);
+    if (GLenum e = gl.GetError(); e != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+void Renderer::shutdown() {
+    if (!ready_) return;
+    for (auto& [_, m] : meshes_) {
+        gl.DeleteVertexArrays(1, &m.vao);
+        gl.DeleteBuffers(1, &m.vbo);
+        gl.DeleteBuffers(1, &m.ibo);
+    }
+    meshes_.clear();
+    gl.DeleteBuffers(1, &instanceBuffer_);
+    gl.DeleteBuffers(1, &skyVbo_);
+    gl.DeleteVertexArrays(1, &skyVao_);
+    gl.DeleteProgram(meshProgram_);
+    gl.DeleteProgram(skyProgram_);
+    ready_ = false;
+}
+
+const Renderer::GpuMesh& Renderer::gpuMesh(const ModelPart& part) {
+    auto it = meshes_.find(&part);
+    if (it != meshes_.end()) return it->second;
+    GpuMesh m;
+    gl.GenVertexArrays(1, &m.vao);
+    gl.BindVertexArray(m.vao);
+    gl.GenBuffers(1, &m.vbo);
+    gl.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(part.mesh.vertices.size() * sizeof(Vertex)), part.mesh.vertices.data(),
+                  GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(kPosition);
+    gl.VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    gl.EnableVertexAttribArray(kNormal);
+    gl.VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    gl.GenBuffers(1, &m.ibo);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(part.mesh.indices.size() * sizeof(uint32_t)),
+                  part.mesh.indices.data(), GL_STATIC_DRAW);
+    for (GLuint k = 0; k < 6; ++k) {
+        gl.EnableVertexAttribArray(kModel + k);
+        gl.VertexAttribDivisor(kModel + k, 1);
+    }
+    m.count = GLsizei(part.mesh.indices.size());
+    gl.BindVertexArray(0);
+    return meshes_.emplace(&part, m).first->second;
+}
+
+void Renderer::drawInstances(const ModelPart& part, size_t first, size_t count) {
+    const GpuMesh& m = gpuMesh(part);
+    gl.BindVertexArray(m.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    size_t base = first * sizeof(InstanceData);
+    for (GLuint col = 0; col < 4; ++col)
+        gl.VertexAttribPointer(kModel + col, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                               reinterpret_cast<const void*>(base + offsetof(InstanceData, model) + col * sizeof(Vec4)));
+    gl.VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                           reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
+    gl.VertexAttribPointer(kEmissive, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                           reinterpret_cast<const void*>(base + offsetof(InstanceData, emissive)));
+    gl.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+}
+
+void Renderer::drawSky(const ViewSetup& view) {
+    gl.UseProgram(skyProgram_);
+    Mat4 inv = glm::inverse(view.viewProjection);
+    gl.UniformMatrix4fv(su_.invViewProj, 1, GL_FALSE, &inv[0][0]);
+    gl.Uniform3fv(su_.zenith, 1, &lighting_.skyZenith[0]);
+    gl.Uniform3fv(su_.horizon, 1, &lighting_.skyHorizon[0]);
+    gl.Uniform3fv(su_.sunDir, 1, &lighting_.sunDirection[0]);
+    Vec3 ground = lighting_.skyHorizon * 0.8f;
+    gl.Uniform3fv(su_.ground, 1, &ground[0]);
+    gl.BindVertexArray(skyVao_);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Renderer::render(World& world, int width, int height) {
+    if (!ready_ || width <= 0 || height <= 0) return;
+    ViewSetup view = cameraView(world, float(width) / float(height));
+    list_.build(world, view, models_, materials_);
+
+    // Every instance of the frame goes into one buffer, solid batches first, then transparent ones.
+    std::vector<InstanceData> all;
+    all.reserve(size_t(list_.stats().parts));
+    std::vector<size_t> batchStart;
+    for (auto& b : list_.batches()) {
+        batchStart.push_back(all.size());
+        all.insert(all.end(), b.instances.begin(), b.instances.end());
+    }
+    size_t transparentStart = all.size();
+    for (auto& t : list_.transparent()) all.push_back(t.instance);
+    gl.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    size_t bytes = all.size() * sizeof(InstanceData);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else if (bytes > 0) {
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW); // orphan
+    }
+    if (bytes > 0) gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), all.data());
+
+    gl.Viewport(0, 0, width, height);
+    gl.DepthMask(GL_TRUE);
+    gl.ClearColor(lighting_.skyHorizon.x, lighting_.skyHorizon.y, lighting_.skyHorizon.z, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Disable(GL_BLEND);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    gl.FrontFace(GL_CW); // the view flips Z (engine +Z forward), which mirrors the winding
+
+    gl.UseProgram(meshProgram_);
+    gl.UniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+    gl.Uniform3fv(mu_.eye, 1, &view.eye[0]);
+    gl.Uniform3fv(mu_.sunDir, 1, &lighting_.sunDirection[0]);
+    gl.Uniform3fv(mu_.sunColor, 1, &lighting_.sunColor[0]);
+    gl.Uniform3fv(mu_.skyAmbient, 1, &lighting_.skyAmbient[0]);
+    gl.Uniform3fv(mu_.groundAmbient, 1, &lighting_.groundAmbient[0]);
+    gl.Uniform3fv(mu_.fogColor, 1, &lighting_.skyHorizon[0]);
+    gl.Uniform1f(mu_.fogDensity, lighting_.fogDensity);
+    const auto& batches = list_.batches();
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (batches[i].instances.empty()) continue;
+        drawInstances(*batches[i].part, batchStart[i], batches[i].instances.size());
+    }
+
+    gl.DepthMask(GL_FALSE);
+    drawSky(view);
+
+    if (!list_.transparent().empty()) {
+        gl.UseProgram(meshProgram_);
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        const auto& tr = list_.transparent();
+        for (size_t i = 0; i < tr.size(); ++i)
+            drawInstances(*tr[i].part, transparentStart + i, 1);
+        gl.Disable(GL_BLEND);
+    }
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.BindVertexArray(0);
+    gl.UseProgram(0);
+}
+
+bool Renderer::readPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+    if (!ready_ || width <= 0 || height <= 0) return false;
+    rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (gl.GetError() != GL_NO_ERROR) return false;
+    // GL rows start at the bottom.
+    size_t row = size_t(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + size_t(y) * row;
+        uint8_t* b = rgba.data() + size_t(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    return true;
+}
+
+} // namespace siren

@@ -1,0 +1,141 @@
+#include "app/ui/UiDrawer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <imgui.h>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace siren {
+
+namespace {
+
+constexpr float kFontPixels = 40; // atlas size; drawn scaled to each label's size
+
+ImU32 color(const Color& c, float alphaScale = 1, float rgbScale = 1) {
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(c.r * rgbScale, c.g * rgbScale, c.b * rgbScale, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
+}
+
+struct ScreenRect {
+    ImVec2 min, max;
+};
+
+ScreenRect toScreen(const UIRect::Rect& r, const UiTransform& t) {
+    Vec2 a = t.toScreen({r.x, r.y}), b = t.toScreen({r.x + r.w, r.y + r.h});
+    return {ImVec2(a.x, a.y), ImVec2(b.x, b.y)};
+}
+
+void drawImage(ImDrawList& list, const UiElement& e, const ScreenRect& r, const UiTransform& t,
+               const UiDrawState& s) {
+    const Image& img = *e.image;
+    float rgb = 1, alpha = 1;
+    if (e.button) { // the button's own picture shows its state
+        if (!e.button->interactable) rgb = 0.78f, alpha = 0.5f;
+        else if (e.button == s.held || e.button->pressed) rgb = 0.78f;
+        else if (e.button == s.hovered) rgb = 0.96f;
+    }
+    ImU32 c = color(img.color, alpha, rgb);
+    if ((c & IM_COL32_A_MASK) == 0) return;
+    if (img.sprite == "circle") {
+        ImVec2 centre((r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f);
+        float radius = std::min(r.max.x - r.min.x, r.max.y - r.min.y) * 0.5f;
+        list.AddCircleFilled(centre, radius, c, 32);
+        return;
+    }
+    list.AddRectFilled(r.min, r.max, c, img.cornerRadius * t.uniform());
+}
+
+void drawSlider(ImDrawList& list, const UiElement& e, const ScreenRect& r) {
+    const Slider& s = *e.slider;
+    float h = r.max.y - r.min.y;
+    list.AddRectFilled(r.min, r.max, IM_COL32(0, 0, 0, 90), h * 0.5f);
+    float f = std::clamp(s.normalized(), 0.0f, 1.0f);
+    if (f > 0) {
+        ImVec2 end(r.min.x + (r.max.x - r.min.x) * f, r.max.y);
+        ImU32 fill = e.image ? color(e.image->color) : IM_COL32(90, 200, 90, 255);
+        list.AddRectFilled(r.min, end, fill, h * 0.5f);
+    }
+    if (s.interactable) {
+        float x = r.min.x + (r.max.x - r.min.x) * f;
+        list.AddCircleFilled(ImVec2(x, (r.min.y + r.max.y) * 0.5f), h * 0.7f, IM_COL32(245, 245, 245, 255), 20);
+    }
+}
+
+void drawText(ImDrawList& list, ImFont* font, const UiElement& e, const ScreenRect& r, const UiTransform& t) {
+    const Text& tx = *e.text;
+    if (tx.text.empty() || !font) return;
+    float size = std::max(tx.fontSize * t.uniform(), 1.0f);
+    float width = r.max.x - r.min.x;
+    float wrap = tx.wrap && width > 0 ? width : FLT_MAX;
+    // Lines first (wrapped at the rectangle's width), so each can be aligned on its own.
+    struct Line {
+        const char* begin;
+        const char* end;
+        float width;
+    };
+    std::vector<Line> lines;
+    const char* p = tx.text.c_str();
+    const char* end = p + tx.text.size();
+    float scale = size / font->FontSize;
+    while (p < end) {
+        const char* nl = std::find(p, end, '\n');
+        const char* lineEnd = nl;
+        if (wrap < FLT_MAX) {
+            const char* w = font->CalcWordWrapPositionA(scale, p, nl, wrap);
+            if (w > p && w < nl) lineEnd = w;
+        }
+        float lw = font->CalcTextSizeA(size, FLT_MAX, 0, p, lineEnd).x;
+        lines.push_back({p, lineEnd, lw});
+        p = lineEnd;
+        if (p < end && (*p == '\n' || *p == ' ')) ++p;
+    }
+    float lineH = size * 1.15f;
+    float total = lineH * float(lines.size());
+    float y = r.min.y + ((r.max.y - r.min.y) - total) * 0.5f;
+    ImU32 c = color(tx.color);
+    for (auto& l : lines) {
+        float x = r.min.x;
+        if (tx.align == "center") x += (width - l.width) * 0.5f;
+        else if (tx.align == "right") x = r.max.x - l.width;
+        list.AddText(font, size, ImVec2(x, y + (lineH - size) * 0.5f), c, l.begin, l.end);
+        y += lineH;
+    }
+}
+
+} // namespace
+
+ImFont* loadUiFont(const std::filesystem::path& fontFile) {
+    ImGuiIO& io = ImGui::GetIO();
+    std::error_code ec;
+    if (std::filesystem::exists(fontFile, ec)) {
+        static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC, 0};
+        if (ImFont* f = io.Fonts->AddFontFromFileTTF(fontFile.string().c_str(), kFontPixels, nullptr, ranges)) return f;
+    }
+    Log::warning("ui: font " + fontFile.string() + " not found (package fonts-dejavu-core); using the built-in font");
+    ImFontConfig cfg;
+    cfg.SizePixels = 13;
+    return io.Fonts->AddFontDefault(&cfg);
+}
+
+void drawUi(ImDrawList& list, ImFont* font, const std::vector<UiElement>& elements, const UiTransform& t,
+            const UiDrawState& s) {
+    for (const UiElement& e : elements) {
+        ScreenRect r = toScreen(e.rect, t);
+        if (e.slider) drawSlider(list, e, r);
+        else if (e.image) drawImage(list, e, r, t, s);
+        if (e.text) drawText(list, font, e, r, t);
+        if (e.button && e.button == s.focused) {
+            float pad = 3 * t.uniform();
+            list.AddRect(ImVec2(r.min.x - pad, r.min.y - pad), ImVec2(r.max.x + pad, r.max.y + pad),
+                         IM_COL32(255, 220, 60, 255), 6 * t.uniform(), 0, std::max(2.0f, 3 * t.uniform()));
+        }
+    }
+}
+
+} // namespace siren

@@ -1,0 +1,68 @@
+#include "app/ui/UiLayout.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace siren {
+
+UiTransform UiTransform::forWindow(float width, float height) {
+    UiTransform t;
+    t.scaleX = width > 0 ? width / Canvas::kReferenceWidth : 1;
+    t.scaleY = height > 0 ? height / Canvas::kReferenceHeight : 1;
+    return t;
+}
+
+namespace {
+
+template <class T>
+T* enabledComponent(const GameObject& o) {
+    T* c = o.getComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+void visit(GameObject& o, const UIRect::Rect& parentRect, Button* owner, int order, std::vector<UiElement>& out) {
+    UIRect::Rect rect = parentRect;
+    if (auto* r = o.getComponent<UIRect>()) rect = r->resolve(parentRect);
+    UiElement e;
+    e.object = &o;
+    e.rect = rect;
+    e.image = enabledComponent<Image>(o);
+    e.text = enabledComponent<Text>(o);
+    e.button = enabledComponent<Button>(o);
+    e.slider = enabledComponent<Slider>(o);
+    e.owner = e.button ? e.button : owner;
+    e.canvasOrder = order;
+    if (e.image || e.text || e.button || e.slider) out.push_back(e);
+    for (auto& ch : o.children()) {
+        GameObject* c = ch.get();
+        if (!c || !c->activeInHierarchy() || c->getComponent<Canvas>()) continue; // nested canvases sort apart
+        visit(*c, rect, e.owner, order, out);
+    }
+}
+
+} // namespace
+
+std::vector<UiElement> layoutUi(World& world) {
+    std::vector<Canvas*> canvases = world.findObjectsOfType<Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<UiElement> out;
+    const UIRect::Rect full{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    for (Canvas* c : canvases) visit(c->gameObject(), full, nullptr, c->sortOrder, out);
+    return out;
+}
+
+const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p) {
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (it->target() && it->rect.contains(p)) return &*it;
+    return nullptr;
+}
+
+} // namespace siren

@@ -1,0 +1,46 @@
+#pragma once
+// The engine's UI model laid out for one frame: every visible element of every active canvas, in
+// drawing order (canvases by sortOrder, then creation; inside a canvas parents before children in
+// hierarchy order). Rectangles are in reference units (1280 x 720), mapped to the window by
+// UiTransform: each axis stretches with the window, text and corners scale with the smaller one.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/UIRect.h"
+
+namespace siren {
+
+class World;
+class GameObject;
+class Image;
+class Text;
+class Button;
+class Slider;
+
+struct UiTransform {
+    float scaleX = 1, scaleY = 1;
+    static UiTransform forWindow(float width, float height);
+    float uniform() const { return scaleX < scaleY ? scaleX : scaleY; }
+    Vec2 toScreen(Vec2 ref) const { return {ref.x * scaleX, ref.y * scaleY}; }
+    Vec2 toReference(Vec2 screen) const { return {screen.x / scaleX, screen.y / scaleY}; }
+};
+
+struct UiElement {
+    GameObject* object = nullptr;
+    UIRect::Rect rect;
+    Image* image = nullptr;   // enabled components only
+    Text* text = nullptr;
+    Button* button = nullptr;
+    Slider* slider = nullptr;
+    Button* owner = nullptr;  // the button this element belongs to (itself or the nearest parent's)
+    int canvasOrder = 0;
+    // Receives the pointer (and blocks what lies below): images, buttons and sliders.
+    bool target() const { return image || button || slider; }
+};
+
+std::vector<UiElement> layoutUi(World& world);
+
+// The topmost pointer target under `p` (reference units), or null.
+const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p);
+
+} // namespace siren

@@ -1,0 +1,174 @@
+// What a frame draws: culling, instancing groups, material swaps, transparency order, camera choice.
+#include <gtest/gtest.h>
+
+#include "app/render/DrawList.h"
+#include "app/render/Frustum.h"
+#include "app/render/MaterialLibrary.h"
+#include "app/render/ModelLibrary.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace siren::test {
+namespace {
+
+struct DrawListTest : ::testing::Test {
+    World world;
+    ModelLibrary models;
+    MaterialLibrary materials;
+    DrawList list;
+
+    void SetUp() override {
+        std::vector<std::string> errors;
+        ASSERT_TRUE(materials.loadText(R"({"materials": {"red": {"color": [1, 0, 0]}, "blue": {"color": [0, 0, 1]},
+                                          "smoke": {"color": [0.5, 0.5, 0.5, 0.5], "transparent": true}}})",
+                                       "test", errors));
+        // Camera at the origin looking down +Z.
+        world.createObject("Camera")->addComponent<Camera>();
+    }
+    MeshRenderer* mesh(const char* name, Vec3 at, std::string model = "box", std::vector<std::string> mats = {"red"}) {
+        GameObject* o = world.createObject(name);
+        o->setPosition(at);
+        auto* m = o->addComponent<MeshRenderer>();
+        m->model = std::move(model);
+        m->materials = std::move(mats);
+        return m;
+    }
+    void build() { list.build(world, cameraView(world, 16.0f / 9.0f), models, materials); }
+    size_t instancesOf(const std::string& material) {
+        size_t n = 0;
+        for (auto& b : list.batches())
+            if (materials.at(b.material).name == material) n += b.instances.size();
+        return n;
+    }
+};
+
+TEST_F(DrawListTest, ObjectsOutsideTheViewAreCulled) {
+    mesh("ahead", {0, 0, 10});
+    mesh("behind", {0, 0, -10});
+    mesh("farLeft", {-200, 0, 10});
+    mesh("beyondFar", {0, 0, 5000});
+    mesh("bigBehindButReaching", {0, 0, -3})->gameObject().setLocalScale(Vec3(10));
+    build();
+    EXPECT_EQ(list.stats().objects, 5);
+    EXPECT_EQ(list.stats().culled, 3);
+    EXPECT_EQ(instancesOf("red"), 2u);
+}
+
+TEST_F(DrawListTest, RepeatedMeshesShareOneBatchPerMaterial) {
+    for (int i = 0; i < 10; ++i) mesh("a", {float(i) - 5, 0, 20});
+    for (int i = 0; i < 4; ++i) mesh("b", {float(i), 2, 20}, "box", {"blue"});
+    build();
+    int used = 0;
+    for (auto& b : list.batches())
+        if (!b.instances.empty()) ++used;
+    EXPECT_EQ(used, 2);
+    EXPECT_EQ(instancesOf("red"), 10u);
+    EXPECT_EQ(instancesOf("blue"), 4u);
+}
+
+TEST_F(DrawListTest, TheMaterialListIsWhatIsDrawnSoSwapsShowAtOnce) {
+    MeshRenderer* bar = mesh("bar", {0, 0, 10}, "light_bar", {"red", "red", "blue"});
+    build();
+    EXPECT_EQ(instancesOf("red"), 2u);
+    EXPECT_EQ(instancesOf("blue"), 1u);
+    bar->materials[1] = "blue";
+    build();
+    EXPECT_EQ(instancesOf("red"), 1u);
+    EXPECT_EQ(instancesOf("blue"), 2u);
+    // Fewer materials than slots: the last one covers the rest; none: nothing drawn.
+    bar->materials = {"blue"};
+    build();
+    EXPECT_EQ(instancesOf("blue"), 3u);
+    bar->materials.clear();
+    build();
+    EXPECT_EQ(list.stats().parts, 0);
+}
+
+TEST_F(DrawListTest, TintMultipliesTheMaterialColour) {
+    mesh("x", {0, 0, 10})->tint = {0.5f, 1, 1, 1};
+    build();
+    ASSERT_EQ(instancesOf("red"), 1u);
+    for (auto& b : list.batches()) {
+        if (!b.instances.empty()) {
+            EXPECT_EQ(b.instances[0].color, Vec4(0.5f, 0, 0, 1));
+        }
+    }
+}
+
+TEST_F(DrawListTest, TransparentPartsComeFarToNearAndTranslucentTintsCount) {
+    mesh("near", {0, 0, 5}, "box", {"smoke"});
+    mesh("far", {0, 0, 50}, "box", {"smoke"});
+    mesh("mid", {0, 0, 20}, "box", {"red"})->tint = {1, 1, 1, 0.5f};
+    build();
+    ASSERT_EQ(list.transparent().size(), 3u);
+    EXPECT_GT(list.transparent()[0].distance, list.transparent()[1].distance);
+    EXPECT_GT(list.transparent()[1].distance, list.transparent()[2].distance);
+    EXPECT_EQ(instancesOf("red"), 0u);
+}
+
+TEST_F(DrawListTest, InactiveObjectsAndDisabledRenderersAreNotDrawn) {
+    mesh("off", {0, 0, 10})->gameObject().setActive(false);
+    mesh("disabled", {0, 0, 10})->setEnabled(false);
+    mesh("on", {0, 0, 10});
+    build();
+    EXPECT_EQ(list.stats().objects, 1);
+}
+
+TEST_F(DrawListTest, UnknownModelAndMaterialFallBack) {
+    mesh("odd", {0, 0, 10}, "no_such_model", {"no_such_material"});
+    build();
+    EXPECT_EQ(instancesOf("default"), 1u);
+}
+
+TEST_F(DrawListTest, WalkingPeopleSwingTheirLimbs) {
+    MeshRenderer* p = mesh("walker", {0, 0, 10}, "person", {"red", "blue", "red"});
+    auto* anim = p->gameObject().addComponent<Animator>();
+    auto limbMatrices = [&] {
+        std::vector<Mat4> out;
+        for (auto& b : list.batches())
+            if (b.part->joint != Joint::None)
+                for (auto& i : b.instances) out.push_back(i.model);
+        return out;
+    };
+    build();
+    Mat4 still = p->gameObject().worldMatrix();
+    for (auto& m : limbMatrices()) EXPECT_EQ(m, still);
+    anim->setBool("walk", true);
+    world.frame(InputState{}, 0.1f); // the pose follows game time
+    build();
+    int swung = 0;
+    for (auto& m : limbMatrices()) swung += m != still;
+    EXPECT_GT(swung, 0);
+}
+
+TEST_F(DrawListTest, TheCameraWithTheHighestDepthIsUsedAndLooksDownItsForward) {
+    GameObject* second = world.createObject("Second");
+    second->addComponent<Camera>()->depth = 5;
+    second->setPosition({100, 0, 0});
+    second->setRotation(eulerDegrees({0, 90, 0})); // looks along +X
+    ViewSetup v = cameraView(world, 1.0f);
+    EXPECT_EQ(v.eye, Vec3(100, 0, 0));
+    Vec4 ahead = v.viewProjection * Vec4(110, 0, 0, 1);
+    EXPECT_GT(ahead.w, 0);
+    EXPECT_NEAR(ahead.x / ahead.w, 0, 1e-4);
+    // The engine's right (+Z when facing +X) lands on the right of the screen.
+    Vec3 r = glm::rotate(second->rotation(), Vec3(1, 0, 0));
+    Vec4 right = v.viewProjection * Vec4(Vec3(110, 0, 0) + r * 3.0f, 1);
+    EXPECT_GT(right.x / right.w, 0.1f);
+}
+
+TEST(Frustum, SpheresAgainstThePlanes) {
+    Mat4 vp = glm::perspective(glm::radians(90.0f), 1.0f, 1.0f, 100.0f); // GL camera looking down -Z
+    Frustum f(vp);
+    EXPECT_TRUE(f.intersectsSphere({0, 0, -50}, 1));
+    EXPECT_FALSE(f.intersectsSphere({0, 0, 50}, 1));
+    EXPECT_FALSE(f.intersectsSphere({0, 0, -200}, 1));
+    EXPECT_TRUE(f.intersectsSphere({0, 0, -101}, 2));
+    EXPECT_FALSE(f.intersectsSphere({-30, 0, -10}, 1));
+    EXPECT_TRUE(f.intersectsSphere({-30, 0, -10}, 15));
+}
+
+} // namespace
+} // namespace siren::test

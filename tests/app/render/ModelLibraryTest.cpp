@@ -1,0 +1,109 @@
+// Model builders: every named model exists, is closed the right way round and has sane bounds.
+#include <gtest/gtest.h>
+
+#include "app/render/ModelBuilder.h"
+#include "app/render/ModelLibrary.h"
+#include "engine/core/Log.h"
+
+namespace siren::test {
+namespace {
+
+const char* const kModels[] = {"box", "plane", "cylinder", "sphere", "car_body", "van_body", "jeep_body",
+                               "bus_body", "bike_body", "wheel", "light_bar", "building", "tree", "person",
+                               "arrow", "coin", "fuel_pump", "water", "road", "lane_marking", "marker_ring",
+                               "explosion"};
+
+TEST(ModelLibrary, EveryNamedModelBuildsWithBoundsAroundAllVertices) {
+    ModelLibrary lib;
+    for (const char* name : kModels) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(lib.has(name));
+        const ModelData& m = lib.get(name);
+        ASSERT_FALSE(m.parts.empty());
+        EXPECT_GT(m.boundsRadius, 0);
+        for (auto& p : m.parts) {
+            ASSERT_FALSE(p.mesh.indices.empty());
+            EXPECT_EQ(p.mesh.indices.size() % 3, 0u);
+            for (uint32_t i : p.mesh.indices) ASSERT_LT(i, p.mesh.vertices.size());
+            for (auto& v : p.mesh.vertices) {
+                EXPECT_LE(glm::length(v.position - m.boundsCenter), m.boundsRadius * 1.0001f);
+                EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4);
+            }
+        }
+    }
+}
+
+// The renderer culls back faces: every triangle must wind so that its normal is its face normal.
+TEST(ModelLibrary, TrianglesWindTheWayTheirNormalsPoint) {
+    ModelLibrary lib;
+    for (const char* name : kModels) {
+        SCOPED_TRACE(name);
+        for (auto& p : lib.get(name).parts)
+            for (size_t t = 0; t < p.mesh.indices.size(); t += 3) {
+                const Vertex& a = p.mesh.vertices[p.mesh.indices[t]];
+                const Vertex& b = p.mesh.vertices[p.mesh.indices[t + 1]];
+                const Vertex& c = p.mesh.vertices[p.mesh.indices[t + 2]];
+                Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+                ASSERT_GT(glm::dot(n, a.normal), 0) << "triangle " << t / 3;
+            }
+    }
+}
+
+TEST(ModelLibrary, ConvexPrimitivesFaceOutwards) {
+    ModelLibrary lib;
+    for (const char* name : {"box", "sphere", "cylinder"})
+        for (auto& p : lib.get(name).parts)
+            for (auto& v : p.mesh.vertices) ASSERT_GT(glm::dot(v.normal, v.position), 0) << name;
+}
+
+struct SlotCase {
+    const char* model;
+    int slots;
+};
+
+// Scenes give one material per slot; these counts are what the vehicle, siren and city code use.
+TEST(ModelLibrary, MaterialSlots) {
+    const SlotCase cases[] = {{"box", 1},      {"car_body", 3}, {"bus_body", 3},  {"wheel", 2}, {"light_bar", 3},
+                              {"building", 3}, {"tree", 2},     {"person", 3},    {"fuel_pump", 3}, {"explosion", 2}};
+    ModelLibrary lib;
+    for (auto& c : cases) EXPECT_EQ(lib.get(c.model).slotCount(), c.slots) << c.model;
+}
+
+TEST(ModelLibrary, PersonHasFourLimbsOnJoints) {
+    ModelLibrary lib;
+    int limbs = 0;
+    for (auto& p : lib.get("person").parts)
+        if (p.joint != Joint::None) ++limbs;
+    EXPECT_GE(limbs, 4);
+}
+
+TEST(ModelLibrary, UnitModelsMatchTheCityConvention) {
+    ModelLibrary lib;
+    auto extent = [&](const char* name) {
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (auto& p : lib.get(name).parts)
+            for (auto& v : p.mesh.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+        return std::pair(lo, hi);
+    };
+    for (const char* n : {"box", "road", "lane_marking", "water"}) {
+        auto [lo, hi] = extent(n);
+        EXPECT_EQ(lo, Vec3(-0.5f)) << n;
+        EXPECT_EQ(hi, Vec3(0.5f)) << n;
+    }
+    auto [tlo, thi] = extent("tree");
+    EXPECT_NEAR(tlo.y, 0, 1e-5);
+    EXPECT_NEAR(thi.y, 1, 0.05);
+}
+
+TEST(ModelLibrary, UnknownNameGivesTheBoxOnceLogged) {
+    ModelLibrary lib;
+    LogCapture log;
+    const ModelData& a = lib.get("spaceship");
+    const ModelData& b = lib.get("spaceship");
+    EXPECT_EQ(&a, &lib.get("box"));
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(log.count("'spaceship'"), 1);
+}
+
+} // namespace
+} // namespace siren::test

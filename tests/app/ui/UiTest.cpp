@@ -1,0 +1,210 @@
+// UI layout, hit testing, pointer clicks, held buttons, sliders and focus navigation.
+#include <gtest/gtest.h>
+
+#include "app/ui/UiInteraction.h"
+#include "app/ui/UiLayout.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace siren::test {
+namespace {
+
+struct Counter : Component {
+    int clicks = 0;
+    void hit() { ++clicks; }
+    static void describe(Describe<Counter>& d) { d.op("hit", &Counter::hit); }
+};
+
+struct UiTest : ::testing::Test {
+    World world;
+    GameObject* canvas = nullptr;
+    Counter* counter = nullptr;
+    UiInteraction ui;
+
+    void SetUp() override {
+        TypeRegistry::add<Counter>("UiTestCounter");
+        canvas = world.createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        counter = world.createObject("Counter")->addComponent<Counter>();
+    }
+    GameObject* rect(const char* name, GameObject* parent, Vec2 offset, Vec2 size) {
+        GameObject* o = world.createObject(name, parent);
+        auto* r = o->addComponent<UIRect>();
+        r->anchorMin = r->anchorMax = {0, 0};
+        r->pivot = {0, 0};
+        r->offset = offset;
+        r->size = size;
+        return o;
+    }
+    Button* button(const char* name, Vec2 offset, Vec2 size = {100, 50}, GameObject* parent = nullptr) {
+        GameObject* o = rect(name, parent ? parent : canvas, offset, size);
+        o->addComponent<Image>();
+        auto* b = o->addComponent<Button>();
+        OpBinding bind;
+        bind.target = counter->gameObject().ref();
+        bind.type = "UiTestCounter";
+        bind.op = "hit";
+        b->onClick.push_back(bind);
+        return b;
+    }
+    void tap(Vec2 p) {
+        auto els = layoutUi(world);
+        ui.pointer(els, p, true);
+        ui.pointer(els, p, false);
+    }
+};
+
+TEST_F(UiTest, StretchedAnchorsFillTheParentAndChildrenNest) {
+    GameObject* panel = world.createObject("Panel", canvas);
+    auto* r = panel->addComponent<UIRect>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    r->size = {-40, -20};
+    panel->addComponent<Image>();
+    GameObject* label = rect("Label", panel, {10, 10}, {50, 20});
+    label->addComponent<Text>()->text = "hi";
+    auto els = layoutUi(world);
+    ASSERT_EQ(els.size(), 2u);
+    EXPECT_EQ(els[0].object, panel);
+    EXPECT_FLOAT_EQ(els[0].rect.x, 20);
+    EXPECT_FLOAT_EQ(els[0].rect.w, 1240);
+    EXPECT_FLOAT_EQ(els[0].rect.h, 700);
+    EXPECT_FLOAT_EQ(els[1].rect.x, 30);
+    EXPECT_FLOAT_EQ(els[1].rect.y, 20);
+}
+
+TEST_F(UiTest, CanvasesDrawBySortOrderAndHiddenPartsAreLeftOut) {
+    GameObject* top = world.createObject("Top");
+    top->addComponent<Canvas>()->sortOrder = 5;
+    rect("OnTop", top, {0, 0}, {10, 10})->addComponent<Image>();
+    rect("Below", canvas, {0, 0}, {10, 10})->addComponent<Image>();
+    rect("Off", canvas, {0, 0}, {10, 10})->addComponent<Image>()->setEnabled(false);
+    rect("Gone", canvas, {0, 0}, {10, 10})->setActive(false);
+    auto els = layoutUi(world);
+    ASSERT_EQ(els.size(), 2u);
+    EXPECT_EQ(els[0].object->name(), "Below");
+    EXPECT_EQ(els[1].object->name(), "OnTop");
+}
+
+TEST_F(UiTest, WindowScaleStretchesLayoutAndTextUsesTheSmallerAxis) {
+    UiTransform t = UiTransform::forWindow(2560, 1080);
+    EXPECT_FLOAT_EQ(t.scaleX, 2);
+    EXPECT_FLOAT_EQ(t.scaleY, 1.5f);
+    EXPECT_FLOAT_EQ(t.uniform(), 1.5f);
+    EXPECT_EQ(t.toReference(t.toScreen({100, 200})), Vec2(100, 200));
+}
+
+TEST_F(UiTest, ATapClicksTheButtonUnderItOnce) {
+    button("Play", {100, 100});
+    tap({150, 120});
+    EXPECT_EQ(counter->clicks, 1);
+    tap({10, 10});
+    EXPECT_EQ(counter->clicks, 1);
+}
+
+TEST_F(UiTest, PressingOnAndReleasingElsewhereDoesNotClick) {
+    Button* b = button("Play", {100, 100});
+    auto els = layoutUi(world);
+    ui.pointer(els, {150, 120}, true);
+    EXPECT_TRUE(b->pressed);
+    ui.pointer(els, {400, 400}, true);
+    EXPECT_TRUE(b->pressed) << "a held driving control stays held while the finger slides";
+    ui.pointer(els, {400, 400}, false);
+    EXPECT_FALSE(b->pressed);
+    EXPECT_EQ(counter->clicks, 0);
+}
+
+TEST_F(UiTest, WhatLiesOnTopTakesThePointer) {
+    button("Under", {100, 100});
+    rect("Cover", canvas, {0, 0}, {1280, 720})->addComponent<Image>()->color = {0, 0, 0, 0.5f};
+    tap({150, 120});
+    EXPECT_EQ(counter->clicks, 0);
+}
+
+TEST_F(UiTest, AChildPictureOfAButtonClicksTheButtonButTextDoesNotBlock) {
+    Button* b = button("Play", {100, 100});
+    rect("Icon", &b->gameObject(), {0, 0}, {20, 20})->addComponent<Image>();
+    rect("Caption", canvas, {100, 100}, {100, 50})->addComponent<Text>()->text = "PLAY";
+    tap({105, 105});
+    EXPECT_EQ(counter->clicks, 1);
+    tap({180, 140});
+    EXPECT_EQ(counter->clicks, 2);
+}
+
+TEST_F(UiTest, ButtonsThatCannotBeUsedIgnoreTapsAndFocus) {
+    Button* off = button("Off", {100, 100});
+    off->interactable = false;
+    Button* on = button("On", {300, 100});
+    tap({150, 120});
+    EXPECT_EQ(counter->clicks, 0);
+    auto els = layoutUi(world);
+    ui.moveFocus(els, FocusMove::Next);
+    EXPECT_EQ(ui.focused(), on);
+    ui.moveFocus(els, FocusMove::Next);
+    EXPECT_EQ(ui.focused(), on);
+    on->interactable = false;
+    EXPECT_FALSE(ui.activateFocused());
+    EXPECT_EQ(counter->clicks, 0);
+}
+
+TEST_F(UiTest, FocusGoesRoundInOrderAndByDirection) {
+    //  A B
+    //  C D
+    Button* a = button("A", {100, 100});
+    Button* b = button("B", {400, 100});
+    Button* c = button("C", {100, 300});
+    Button* d = button("D", {400, 300});
+    auto els = layoutUi(world);
+    ui.moveFocus(els, FocusMove::Previous);
+    EXPECT_EQ(ui.focused(), d);
+    ui.moveFocus(els, FocusMove::Next);
+    EXPECT_EQ(ui.focused(), a);
+    struct Step {
+        FocusMove move;
+        Button* expect;
+    };
+    const Step steps[] = {{FocusMove::Right, b}, {FocusMove::Down, d}, {FocusMove::Left, c},
+                          {FocusMove::Left, c},  {FocusMove::Up, a},   {FocusMove::Up, a}};
+    for (auto& s : steps) {
+        ui.moveFocus(els, s.move);
+        EXPECT_EQ(ui.focused(), s.expect);
+    }
+    EXPECT_TRUE(ui.activateFocused());
+    EXPECT_EQ(counter->clicks, 1);
+}
+
+TEST_F(UiTest, InteractableSlidersFollowThePointerDisplayOnesDoNot) {
+    GameObject* o = rect("Volume", canvas, {100, 100}, {200, 20});
+    auto* s = o->addComponent<Slider>();
+    s->minValue = 0;
+    s->maxValue = 10;
+    tap({150, 110});
+    EXPECT_FLOAT_EQ(s->value, 0);
+    s->interactable = true;
+    auto els = layoutUi(world);
+    ui.pointer(els, {150, 110}, true);
+    EXPECT_FLOAT_EQ(s->value, 2.5f);
+    ui.pointer(els, {1000, 110}, true);
+    EXPECT_FLOAT_EQ(s->value, 10);
+    ui.pointer(els, {200, 110}, false);
+    EXPECT_FLOAT_EQ(s->value, 10);
+}
+
+TEST_F(UiTest, AHeldButtonSwitchedOffLetsGo) {
+    Button* b = button("Gas", {100, 100});
+    auto els = layoutUi(world);
+    ui.pointer(els, {150, 120}, true);
+    EXPECT_TRUE(b->pressed);
+    b->gameObject().setActive(false);
+    els = layoutUi(world);
+    ui.pointer(els, {150, 120}, true);
+    EXPECT_FALSE(b->pressed);
+    EXPECT_EQ(ui.held(), nullptr);
+}
+
+} // namespace
+} // namespace siren::test
