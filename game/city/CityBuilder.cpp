@@ -19,6 +19,12 @@ namespace {
 
 constexpr float kMarkingThickness = 0.02f;
 
+// The part of a box below height `top`.
+CityBox below(const CityBox& b, float top) {
+    float y0 = b.centre.y - b.size.y * 0.5f;
+    return {{b.centre.x, (y0 + top) * 0.5f, b.centre.z}, {b.size.x, top - y0, b.size.z}};
+}
+
 const char* surfaceMaterial(SurfaceKind k) {
     switch (k) {
     case SurfaceKind::Asphalt: return "asphalt";
@@ -119,8 +125,11 @@ void CityBuilder::createObjects(const CityModel& city) {
     using namespace PhysicsLayer;
 
     GameObject* ground = group(w, "Ground", root);
-    if (colliders)
-        for (const CityBox& b : city.groundColliders) addStaticBox(*boxObject(w, ground, "land", b), Ground);
+    for (const CityBox& b : city.groundColliders) {
+        if (colliders) addStaticBox(*boxObject(w, ground, "land", b), Ground);
+        // The banks seen from the water; kept under the surface slabs so the two never fight.
+        meshBox(w, ground, "bank", below(b, -city.style.slabThickness), "box", "embankment");
+    }
     for (const SurfaceSlab& s : city.surfaces)
         meshBox(w, ground, surfaceMaterial(s.kind), s.box, s.kind == SurfaceKind::Asphalt ? "road" : "box",
                 surfaceMaterial(s.kind));
@@ -138,8 +147,9 @@ void CityBuilder::createObjects(const CityModel& city) {
 
     GameObject* bridges = group(w, "Bridges", root);
     for (const CityBox& b : city.bridgeDecks) {
-        GameObject* deck = meshBox(w, bridges, "deck", b, "box", "bridge");
-        if (colliders) addStaticBox(*deck, Ground);
+        // The road surface on top is a slab of its own (Ground); the deck's body sits under it.
+        if (colliders) addStaticBox(*boxObject(w, bridges, "deck", b), Ground);
+        meshBox(w, bridges, "deck body", below(b, -city.style.slabThickness), "box", "bridge");
     }
     for (const CityBox& b : city.railings) {
         GameObject* rail = meshBox(w, bridges, "railing", b, "box", "railing");

@@ -98,13 +98,13 @@ void buildGround(const CityMap& map, CityModel& m) {
         }
     auto edgeX = [&](int fc) { return (fc / 3) * T + cut[fc % 3] - g.width() * 0.5f; };
     auto edgeZ = [&](int fr) { return g.depth() * 0.5f - ((fr / 3) * T + cut[fr % 3]); };
-    constexpr float kSlab = 0.3f;
+    const float slab = s.slabThickness;
     for (const CellRect& r : mergeCells(FR, FC, fine)) {
         auto kind = static_cast<SurfaceKind>(r.label);
         float top = kind == SurfaceKind::Sidewalk ? s.sidewalkTop : 0.0f;
         float x0 = edgeX(r.col), x1 = edgeX(r.col + r.cols);
         float z0 = edgeZ(r.row), z1 = edgeZ(r.row + r.rows);
-        m.surfaces.push_back({{{(x0 + x1) * 0.5f, top - kSlab * 0.5f, (z0 + z1) * 0.5f}, {x1 - x0, kSlab, z0 - z1}}, kind});
+        m.surfaces.push_back({{{(x0 + x1) * 0.5f, top - slab * 0.5f, (z0 + z1) * 0.5f}, {x1 - x0, slab, z0 - z1}}, kind});
     }
 }
 

@@ -23,6 +23,7 @@ struct CityStyle {
     float laneOffset = 3.5f;     // road centre line to a lane's centre
     float sidewalkWidth = 3.0f;  // pavement inside each road tile, along its non-road sides
     float sidewalkTop = 0.05f;   // pavement slabs sit this much above the road
+    float slabThickness = 0.3f;  // visible ground cover; colliders lie under it, meshes below it
     float buildingInset = 1.0f;  // gap between a building and its lot's edge
     float groundDepth = 6.0f;    // land colliders reach down to the river bed
     float waterSurface = -0.8f;  // top of the water surface mesh
