@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "packages/paths/PathNetwork.h"
@@ -62,6 +63,11 @@ void PathMover::setPath(std::vector<Vec3> pts, bool looping) {
 }
 
 void PathMover::followNetwork(std::shared_ptr<const PathNetwork> network, int path, float along) {
+    if (!network || path < 0 || path >= network->pathCount()) {
+        Log::error("PathMover on '" + gameObject().path() + "': no path " + std::to_string(path) +
+                   " in the network; it keeps its path");
+        return;
+    }
     network_ = std::move(network);
     networkPath_ = path;
     points = network_->pathPoints(path);

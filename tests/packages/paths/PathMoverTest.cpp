@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "packages/paths/PathMover.h"
 #include "packages/paths/PathNetwork.h"
@@ -138,6 +139,18 @@ TEST_F(PathMoverTest, ZeroLengthRingDoesNotHang) {
     mover->followNetwork(net, 0);
     mover->advance(5.0f);
     EXPECT_EQ(obj->position(), Vec3(1, 0, 1));
+}
+
+TEST_F(PathMoverTest, UnknownNetworkPathIsRefusedWithALogLine) {
+    auto net = std::make_shared<TestNetwork>();
+    net->paths = {{{0, 0, 0}, {5, 0, 0}}};
+    net->next = {{}};
+    seconds(1.0f / 60);
+    LogCapture log;
+    mover->followNetwork(net, 3);
+    EXPECT_EQ(mover->networkPath(), -1);
+    EXPECT_TRUE(log.contains("no path 3"));
+    EXPECT_EQ(mover->points.size(), 3u);  // still on its own path
 }
 
 TEST_F(PathMoverTest, DescribesItsFieldsAndOperations) {
