@@ -1,0 +1,165 @@
+#include "game/actors/Traffic.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/GameConstants.h"
+#include "packages/motion/ConstantMove.h"
+#include "packages/motion/ConstantRotate.h"
+#include "packages/paths/PathMover.h"
+
+namespace siren {
+
+namespace {
+Traffic* trafficOf(GameObject* o) { return o ? o->getComponentInParent<Traffic>() : nullptr; }
+} // namespace
+
+bool Traffic::ownTagIsVehicle() const { return gameObject().compareTag(tags::kVehicle); }
+
+void Traffic::setMotion(bool on) {
+    std::vector<ConstantMove*> moves;
+    std::vector<ConstantRotate*> turns;
+    gameObject().getComponentsInChildren(moves, true);
+    gameObject().getComponentsInChildren(turns, true);
+    for (auto* m : moves) m->setEnabled(on);
+    for (auto* r : turns) r->setEnabled(on);
+}
+
+void Traffic::setKinematic(bool on) {
+    if (auto* rb = gameObject().getComponent<Rigidbody>()) rb->setKinematic(on);
+}
+
+void Traffic::halt(bool makeKinematic) {
+    if (auto* mover = gameObject().getComponent<PathMover>()) mover->pause();
+    isStopped = true;
+    setMotion(false);
+    if (makeKinematic) setKinematic(true);
+}
+
+void Traffic::resume() {
+    if (exploded) return;
+    if (auto* mover = gameObject().getComponent<PathMover>()) mover->resume();
+    isStopped = false;
+    setMotion(true);
+}
+
+void Traffic::spawnExplosion() {
+    if (explosion.empty()) return;
+    if (GameObject* fx = world().instantiate(explosion, gameObject().position(), gameObject().rotation())) {
+        fx->setLifetime(Lifetime::Ambient);
+        world().destroy(fx, kEffectLifetime);
+    }
+}
+
+void Traffic::onCollisionEnter(Collision& c) {
+    if (!ownTagIsVehicle() || exploded) return;
+    GameObject* other = c.gameObject.get();
+    if (!other) return;
+    // The other side may be a child collider of the car that owns the body.
+    GameObject* otherRoot = c.rigidbody ? &c.rigidbody->gameObject() : other;
+    bool fromPlayer = other->compareTag(tags::kPlayer) || otherRoot->compareTag(tags::kPlayer);
+    bool fromTraffic = other->compareTag(tags::kVehicle) || otherRoot->compareTag(tags::kVehicle);
+    if (fromPlayer) {
+        if (hitCount == kBumpsBeforeExplosion) {
+            exploded = true;
+            spawnExplosion();
+            hitCount = 0;
+            invoke("destroyCar", 1.0f);
+            return;
+        }
+        ++hitCount;
+    }
+    if (GameConstants::activeLevel == 7 && fromTraffic) {
+        if (hitCount == kBumpsBeforeExplosion) {
+            exploded = true;
+            spawnExplosion();
+            invoke("destroyCar", 1.0f);
+            return;
+        }
+        ++hitCount;
+    }
+}
+
+void Traffic::onTriggerEnter(Collider& other) {
+    if (!ownTagIsVehicle() || exploded) return;
+    GameObject& o = other.gameObject();
+    if (o.compareTag(tags::kPlayer)) {
+        GameObject* playerRoot = o.getComponentInParent<Rigidbody>() ? &o.getComponentInParent<Rigidbody>()->gameObject() : &o;
+        halt(true);
+        otherObj = playerRoot->ref();
+        cancelInvoke("resumeMove"); // the blocker is back
+    }
+    if (o.compareTag(tags::kVehicle)) {
+        Traffic* ahead = trafficOf(&o);
+        if (ahead && ahead != this && ahead->isStopped) {
+            halt(false);
+            otherObj = ahead->gameObject().ref();
+            cancelInvoke("resumeMove");
+        }
+    }
+}
+
+void Traffic::onTriggerExit(Collider& other) {
+    if (exploded) return;
+    GameObject& o = other.gameObject();
+    if (o.compareTag(tags::kPlayer)) {
+        GameObject* playerRoot = o.getComponentInParent<Rigidbody>() ? &o.getComponentInParent<Rigidbody>()->gameObject() : &o;
+        otherObj = playerRoot->ref();
+        invoke("resumeMove", 5.0f);
+    }
+    if (o.compareTag(tags::kVehicle)) {
+        Traffic* ahead = trafficOf(&o);
+        if (ahead && ahead != this && !ahead->isStopped) {
+            otherObj = ahead->gameObject().ref();
+            invoke("resumeMove", 3.0f);
+        }
+    }
+}
+
+void Traffic::resumeMove() {
+    if (!ownTagIsVehicle()) return;
+    GameObject* blocker = otherObj.get();
+    if (!blocker) {
+        // What we waited for is gone (a car ahead blew up): the way is clear.
+        resume();
+    } else if (blocker->compareTag(tags::kPlayer)) {
+        resume();
+    } else if (blocker->compareTag(tags::kVehicle)) {
+        Traffic* ahead = trafficOf(blocker);
+        if (!ahead || !ahead->isStopped) resume();
+    }
+    setKinematic(false);
+}
+
+void Traffic::haltFor(GameObject& blocker) {
+    if (exploded) return;
+    halt(false);
+    otherObj = blocker.ref();
+}
+
+void Traffic::explodeCar() {
+    if (exploded) return;
+    exploded = true;
+    if (auto* mover = gameObject().getComponent<PathMover>()) mover->stop();
+    isStopped = true;
+    setMotion(false);
+    spawnExplosion();
+    invoke("destroyCar", 1.0f);
+}
+
+void Traffic::destroyCar() { world().destroy(&gameObject()); }
+
+void Traffic::describe(Describe<Traffic>& d) {
+    d.field("explosion", &Traffic::explosion)
+        .field("hitCount", &Traffic::hitCount)
+        .field("isStopped", &Traffic::isStopped)
+        .field("otherObj", &Traffic::otherObj)
+        .field("exploded", &Traffic::exploded)
+        .op("resumeMove", &Traffic::resumeMove)
+        .op("explodeCar", &Traffic::explodeCar)
+        .op("destroyCar", &Traffic::destroyCar);
+}
+
+} // namespace siren
