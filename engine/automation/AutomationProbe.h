@@ -4,10 +4,9 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Text.h"
 
 namespace siren {
-
-class Text;
 
 class AutomationProbe : public Component {
 public:

@@ -287,6 +287,9 @@ bool parseUntil(const std::vector<ScriptToken>& tokens, ScriptCommand& cmd, std:
         }
         cmd.withinSeconds = s;
         cond.resize(cond.size() - 2);
+    } else if (!cond.empty() && !cond.back().quoted && cond.back().text == "within") {
+        error = "until: within needs SECONDS";
+        return false;
     }
     if (cond.empty()) {
         error = "until: needs a condition (any expect command)";

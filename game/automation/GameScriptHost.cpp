@@ -3,8 +3,10 @@
 #include <chrono>
 
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "game/ProcessState.h"
+#include "game/ads/AdScriptProvider.h"
 #include "game/analytics/Analytics.h"
 #include "game/automation/GameConsts.h"
 #include "game/core/GameConstants.h"
@@ -75,6 +77,11 @@ bool GameScriptHost::restart(std::string& error) {
     auto now = platform_->now();
     auto reach = platform_->internetReachability();
     runtime_.reset();
+    // A service that lived in the old runtime went with it: the new one counts afresh.
+    if (!Analytics::service()) {
+        serviceBeforeRestart_ = nullptr;
+        eventsBeforeRestart_ = 0;
+    }
     resetProcessState();
     // A fresh platform: quit flags, start-up hooks and opened addresses belong to one program run.
     platform_ = std::make_unique<HeadlessPlatform>();
@@ -101,8 +108,20 @@ const ScriptProviders& GameScriptHost::providers() {
             return out;
         };
     }
-    // Still empty, until their subsystems exist: autopilot, ads (the house network behind the
-    // game's ad wrapper), placeVehicle / velocityOf (the physics bridge).
+    p.velocityOf = [](const GameObject& o) -> std::optional<Vec3> {
+        if (const Rigidbody* rb = o.getComponent<Rigidbody>()) return rb->velocity();
+        return std::nullopt;
+    };
+    p.placeVehicle = [](GameObject& vehicle, Vec3 position, Quat rotation) {
+        vehicle.setPositionAndRotation(position, rotation);
+        // Setting the pose keeps the body's velocity: stop it, so the car stands where it was put.
+        if (Rigidbody* rb = vehicle.getComponent<Rigidbody>()) {
+            rb->setVelocity(Vec3(0));
+            rb->setAngularVelocity(Vec3(0));
+        }
+    };
+    p.ads = adScriptProvider();
+    // Still empty, until its subsystem exists: autopilot.
     return p;
 }
 
