@@ -30,10 +30,36 @@ const char* surfaceMaterial(SurfaceKind k) {
     case SurfaceKind::Asphalt: return "asphalt";
     case SurfaceKind::Sidewalk: return "sidewalk";
     case SurfaceKind::Grass: return "grass";
+    case SurfaceKind::Plaza: return "sidewalk";
+    case SurfaceKind::Lot: return "sidewalk";
+    }
+    return "default";
+}
+
+const char* surfaceName(SurfaceKind k) {
+    switch (k) {
+    case SurfaceKind::Asphalt: return "road";
+    case SurfaceKind::Sidewalk: return "pavement";
+    case SurfaceKind::Grass: return "grass";
     case SurfaceKind::Plaza: return "plaza";
     case SurfaceKind::Lot: return "lot";
     }
-    return "default";
+    return "ground";
+}
+
+// Landmarks stand out from the blocks round them by the colour of their walls.
+std::string landmarkWalls(const std::string& kind) {
+    if (kind == "police") return "police_blue";
+    if (kind == "hospital") return "police_white";
+    if (kind == "fuel") return "fuel_pump";
+    if (kind == "pizza") return "pizza";
+    if (kind == "prison") return "building_5";
+    if (kind == "court" || kind == "station") return "building_4";
+    if (kind == "hotel" || kind == "tower") return "glass";
+    if (kind == "club") return "traffic_8";
+    if (kind == "bus") return "traffic_5";
+    if (kind == "store") return "traffic_2";
+    return "building_1";
 }
 
 // The map is content: it may name a file under the asset folder, nothing else.
@@ -63,11 +89,11 @@ void addStaticBox(GameObject& o, int32_t layer, bool trigger = false) {
 }
 
 GameObject* meshBox(World& w, GameObject* parent, const char* name, const CityBox& b, const char* model,
-                    const std::string& material) {
+                    std::vector<std::string> materials) {
     GameObject* o = boxObject(w, parent, name, b);
     auto* mr = o->addComponent<MeshRenderer>();
     mr->model = model;
-    mr->materials = {material};
+    mr->materials = std::move(materials);
     return o;
 }
 
@@ -128,14 +154,14 @@ void CityBuilder::createObjects(const CityModel& city) {
     for (const CityBox& b : city.groundColliders) {
         if (colliders) addStaticBox(*boxObject(w, ground, "land", b), Ground);
         // The banks seen from the water; kept under the surface slabs so the two never fight.
-        meshBox(w, ground, "bank", below(b, -city.style.slabThickness), "box", "embankment");
+        meshBox(w, ground, "bank", below(b, -city.style.slabThickness), "box", {"sidewalk"});
     }
     for (const SurfaceSlab& s : city.surfaces)
-        meshBox(w, ground, surfaceMaterial(s.kind), s.box, s.kind == SurfaceKind::Asphalt ? "road" : "box",
-                surfaceMaterial(s.kind));
+        meshBox(w, ground, surfaceName(s.kind), s.box, s.kind == SurfaceKind::Asphalt ? "road" : "box",
+                {surfaceMaterial(s.kind)});
 
     GameObject* water = group(w, "Water", root);
-    for (const CityBox& b : city.waterSurfaces) meshBox(w, water, "surface", b, "water", "water");
+    for (const CityBox& b : city.waterSurfaces) meshBox(w, water, "surface", b, "water", {"water"});
     if (colliders) {
         for (const CityBox& b : city.waterAreas) {
             GameObject* o = boxObject(w, water, "water", b);
@@ -149,28 +175,30 @@ void CityBuilder::createObjects(const CityModel& city) {
     for (const CityBox& b : city.bridgeDecks) {
         // The road surface on top is a slab of its own (Ground); the deck's body sits under it.
         if (colliders) addStaticBox(*boxObject(w, bridges, "deck", b), Ground);
-        meshBox(w, bridges, "deck body", below(b, -city.style.slabThickness), "box", "bridge");
+        meshBox(w, bridges, "deck body", below(b, -city.style.slabThickness), "box", {"sidewalk"});
     }
     for (const CityBox& b : city.railings) {
-        GameObject* rail = meshBox(w, bridges, "railing", b, "box", "railing");
+        GameObject* rail = meshBox(w, bridges, "railing", b, "box", {"chrome"});
         if (colliders) addStaticBox(*rail, Building);
     }
 
     GameObject* buildings = group(w, "Buildings", root);
     for (const BuildingBlock& b : city.buildings) {
-        GameObject* o = meshBox(w, buildings, "building", b.box, "building", "building_" + std::to_string(b.colour));
+        GameObject* o = meshBox(w, buildings, "building", b.box, "building",
+                                 {"building_" + std::to_string(b.colour), "glass", "roof"});
         if (colliders) addStaticBox(*o, Building);
     }
 
     GameObject* trees = group(w, "Trees", root);
     for (const Tree& t : city.trees) {
-        glm::vec3 size{t.crownRadius * 2, t.height, t.crownRadius * 2};
+        // The "tree" model is one unit tall with a crown 0.32 units round.
+        glm::vec3 size{t.crownRadius / 0.32f, t.height, t.crownRadius / 0.32f};
         GameObject* o = w.createObject("tree", trees);
         o->setPositionAndRotation(t.base, identityQuat());
         o->setLocalScale(size);
         auto* mr = o->addComponent<MeshRenderer>();
         mr->model = "tree";
-        mr->materials = {"tree"};
+        mr->materials = {"tree_trunk", "tree_leaves"};
         if (colliders) {
             // The trunk stops cars; the crown does not. Sizes are before the object's scale.
             auto* c = o->addComponent<BoxCollider>();
@@ -199,7 +227,7 @@ void CityBuilder::createObjects(const CityModel& city) {
         GameObject* o = w.createObject(lm.name, landmarks);
         o->setPositionAndRotation(lm.kerbPoint, lookRotation(lm.heading));
         if (lm.height > 0) {
-            GameObject* b = meshBox(w, o, "Building", lm.building, "building", "landmark_" + lm.kind);
+            GameObject* b = meshBox(w, o, "Building", lm.building, "building", {landmarkWalls(lm.kind), "window_lit", "roof"});
             if (colliders) addStaticBox(*b, Building);
         }
     }

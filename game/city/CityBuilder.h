@@ -8,9 +8,10 @@
 //   Trees, Markings
 //   Landmarks  one object per landmark, named after it ("City Prison"), standing on its kerb
 //              point and facing along the lane; its building, if any, as a child
-// Colliders are static boxes (no rigidbody). Boxes use the unit models ("box", "building",
-// "road", "water", "lane_marking": a unit cube centred on the origin; "tree": a unit cube
-// standing on the origin) scaled to size, with materials from assets/materials.json.
+// Colliders are static boxes (no rigidbody). Meshes are the renderer's unit models scaled to size:
+// "box", "road", "water", "lane_marking" and "building" (slots walls, windows, roof) are unit
+// cubes centred on the origin, "tree" (slots trunk, leaves) stands on the origin, one unit tall.
+// Materials are names in assets/materials.json.
 //
 // Everything is placed in world coordinates (the map's), whatever the builder's own pose.
 // A map that does not read or parse leaves the city empty, puts the error (file:line:column:

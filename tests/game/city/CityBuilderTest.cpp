@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/city/CityBuilder.h"
 #include "game/city/CityModel.h"
@@ -115,6 +117,20 @@ TEST_F(CityBuilderTest, RebuildReplacesTheCity) {
     EXPECT_EQ(world.objectCount(), objects);
     EXPECT_EQ(physics->colliderCount(), colliders);
     EXPECT_NE(city->landmark("City Prison"), nullptr);
+}
+
+TEST_F(CityBuilderTest, EveryMaterialItUsesIsInTheMaterialsFile) {
+    CityBuilder* city = makeCity();
+    ASSERT_TRUE(city->built());
+    std::ifstream in(std::string(SIREN_ASSETS) + "/materials.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    std::vector<MeshRenderer*> meshes;
+    city->gameObject().getComponentsInChildren(meshes);
+    ASSERT_GT(meshes.size(), 1000u);
+    std::set<std::string> names;
+    for (MeshRenderer* m : meshes) names.insert(m->materials.begin(), m->materials.end());
+    for (const std::string& n : names) EXPECT_NE(text.find("\"" + n + "\""), std::string::npos) << n;
 }
 
 TEST_F(CityBuilderTest, LanePathsFollowTheModel) {
