@@ -1,7 +1,8 @@
 #pragma once
 // A triangle mesh set from code (roads, terrain pieces). Meant for static and kinematic use: on a
 // dynamic body it is left out of the body's shape, with a warning (moving concave meshes do not
-// collide reliably).
+// collide reliably). The triangles are not a described field: World::clone and templates do not
+// carry them; the code that builds the mesh sets them on each copy.
 #include <vector>
 
 #include "engine/physics/Collider.h"

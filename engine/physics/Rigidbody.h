@@ -63,7 +63,9 @@ public:
 
     // For the vehicle package only: the Bullet body, or null before the first fixed step after the
     // component was enabled. It stays the same object while the component stays enabled (shape and
-    // kind changes are made in place). Its user pointer and user index belong to the bridge.
+    // kind changes are made in place) and is deleted when the component is disabled or destroyed:
+    // whatever holds it (a raycast vehicle) must let go then. Its user pointer and user index belong
+    // to the bridge.
     btRigidBody* bulletBody() const { return body_; }
 
     void onEnable() final;

@@ -20,7 +20,8 @@ public:
     VehicleRaycaster(const PhysicsSystem& physics, const btCollisionObject* ignore = nullptr,
                      uint32_t layerMask = kAllLayers);
 
-    // Returns the Bullet object hit (non-null) and fills `result`, or null for no hit.
+    // Returns the Bullet object hit and fills `result`, or null for no hit. Every object the bridge
+    // makes is a btRigidBody (static colliders too), so the result upcasts.
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
     void setIgnored(const btCollisionObject* ignore) { ignore_ = ignore; }

@@ -207,3 +207,29 @@ TEST_F(PhysicsTest, ComponentsEnabledBeforeTheSystemExistedAreTakenIn) {
 
 } // namespace
 } // namespace siren::physics_test
+
+namespace siren::physics_test {
+namespace {
+
+TEST_F(PhysicsTest, ColliderJoinsABodyAddedLaterAndTurnsStaticWhenItGoes) {
+    box("ground", {0, -0.5f, 0}, {20, 1, 20}, Kind::Static);
+    GameObject* crate = box("crate", {0, 3, 0}, Vec3(1), Kind::Static);
+    step(10);
+    EXPECT_EQ(crate->position().y, 3.0f) << "no body yet: static";
+    auto* rb = crate->addComponent<Rigidbody>();
+    step(10);
+    EXPECT_LT(crate->position().y, 3.0f);
+    EXPECT_EQ(crate->getComponent<BoxCollider>()->attachedRigidbody(), rb);
+    world.destroy(rb);
+    step();
+    float y = crate->position().y;
+    step(10);
+    EXPECT_EQ(crate->position().y, y);
+    auto hit = physics->raycast({0, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), crate) << "still there, as a static box";
+    EXPECT_EQ(hit->rigidbody, nullptr);
+}
+
+} // namespace
+} // namespace siren::physics_test

@@ -1,0 +1,139 @@
+// One fixed physics step of a busy street: a raycast car driving (all awake), 20 kinematic traffic
+// cars each with a trigger zone ahead, 30 kinematic pedestrians, 20 more trigger points and 300
+// static buildings on a ground slab. Goal: at most 150 us a step.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/VehicleRaycaster.h"
+
+namespace {
+
+using namespace siren;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+GameObject* staticBox(World& w, const char* name, Vec3 pos, Vec3 size, int32_t layer, bool trigger = false) {
+    GameObject* o = w.createObject(name);
+    o->setPosition(pos);
+    auto* c = o->addComponent<BoxCollider>();
+    c->size = size;
+    c->layer = layer;
+    c->isTrigger = trigger;
+    return o;
+}
+
+struct Street {
+    World world;
+    PhysicsSystem* physics = world.addSystem<PhysicsSystem>();
+    std::vector<GameObject*> traffic, people;
+    GameObject* car = nullptr;
+    std::unique_ptr<VehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    btRaycastVehicle::btVehicleTuning tuning;
+    int frame = 0;
+
+    Street() {
+        staticBox(world, "ground", {0, -0.5f, 0}, {400, 1, 400}, PhysicsLayer::Ground);
+        // Buildings on a 12 m grid with 8 m blocks, leaving streets between them.
+        for (int i = 0; i < 300; ++i) {
+            float x = float(i % 20 - 10) * 12 + 6, z = float(i / 20 - 8) * 12 + 6;
+            staticBox(world, "building", {x, 5, z}, {8, 10, 8}, PhysicsLayer::Building);
+        }
+        for (int i = 0; i < 20; ++i)
+            staticBox(world, "point", {float(i % 5) * 24 - 48, 1, float(i / 5) * 24 - 36}, {3, 2, 3},
+                      PhysicsLayer::Trigger, true);
+        for (int i = 0; i < 20; ++i) {
+            GameObject* t = world.createObject("traffic");
+            t->setPosition({float(i) * 12 - 120, 0.8f, 0});
+            t->addComponent<Rigidbody>()->isKinematic = true;
+            auto* body = t->addComponent<BoxCollider>();
+            body->size = {2, 1.5f, 4.5f};
+            body->layer = PhysicsLayer::Traffic;
+            GameObject* zone = world.createObject("zone", t);
+            zone->setLocalPosition({0, 0, 5});
+            auto* zc = zone->addComponent<BoxCollider>();
+            zc->size = {2.5f, 1.5f, 5};
+            zc->isTrigger = true;
+            zc->layer = PhysicsLayer::Trigger;
+            traffic.push_back(t);
+        }
+        for (int i = 0; i < 30; ++i) {
+            GameObject* p = world.createObject("walker");
+            p->setPosition({float(i) * 8 - 120, 0.9f, 4.5f});
+            p->addComponent<Rigidbody>()->isKinematic = true;
+            auto* c = p->addComponent<CapsuleCollider>();
+            c->radius = 0.3f;
+            c->height = 1.8f;
+            c->layer = PhysicsLayer::Pedestrian;
+            people.push_back(p);
+        }
+        car = world.createObject("player");
+        car->setPosition({0, 1.2f, -6});
+        auto* rb = car->addComponent<Rigidbody>();
+        rb->mass = 1200;
+        auto* cc = car->addComponent<BoxCollider>();
+        cc->size = {1.8f, 0.8f, 4.2f};
+        cc->layer = PhysicsLayer::Player;
+        physics->fixedStep(world, kDt); // builds the Bullet bodies
+
+        btRigidBody* chassis = rb->bulletBody();
+        chassis->setActivationState(DISABLE_DEACTIVATION);
+        raycaster = std::make_unique<VehicleRaycaster>(*physics, chassis);
+        vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
+        vehicle->setCoordinateSystem(0, 1, 2);
+        for (int i = 0; i < 4; ++i) {
+            bool front = i < 2;
+            btVector3 at(i % 2 ? 0.8f : -0.8f, -0.2f, front ? 1.4f : -1.4f);
+            vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.35f, 0.35f, tuning, front);
+        }
+        physics->bulletWorld()->addAction(vehicle.get());
+    }
+
+    ~Street() {
+        if (vehicle) physics->bulletWorld()->removeAction(vehicle.get());
+    }
+
+    void step() {
+        ++frame;
+        // Scripts move the kinematic actors; the car drives a wide circle.
+        for (size_t i = 0; i < traffic.size(); ++i) {
+            Vec3 p = traffic[i]->position();
+            p.x += 0.15f;
+            if (p.x > 120) p.x -= 240;
+            traffic[i]->setPosition(p);
+        }
+        for (size_t i = 0; i < people.size(); ++i) {
+            Vec3 p = people[i]->position();
+            p.x += 0.02f * (i % 2 ? 1.0f : -1.0f);
+            people[i]->setPosition(p);
+        }
+        for (int w = 2; w < 4; ++w) vehicle->applyEngineForce(1500, w);
+        for (int w = 0; w < 2; ++w) vehicle->setSteeringValue(0.15f, w);
+        physics->fixedStep(world, kDt);
+    }
+};
+
+void BM_PhysicsStepBusyStreet(benchmark::State& state) {
+    Street street;
+    for (int i = 0; i < 120; ++i) street.step(); // settle: pairs exist, the car is rolling
+    for (auto _ : state) street.step();
+    state.counters["colliders"] = double(street.physics->colliderCount());
+    state.counters["triggerPairs"] = double(street.physics->openTriggerPairs());
+    state.counters["carSpeed"] = double(street.vehicle->getCurrentSpeedKmHour());
+    state.SetLabel("goal <= 150 us");
+}
+BENCHMARK(BM_PhysicsStepBusyStreet)->Unit(benchmark::kMicrosecond);
+
+} // namespace
