@@ -7,7 +7,7 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "game/ProcessState.h"
 #include "game/ads/AdScriptProvider.h"
-#include "game/analytics/Analytics.h"
+#include "game/ads/AdServices.h"
 #include "game/automation/GameConsts.h"
 #include "game/core/GameConstants.h"
 #include "packages/analyticsdk/JsonLinesAnalytics.h"
@@ -16,9 +16,8 @@ namespace siren {
 
 namespace {
 
-const JsonLinesAnalytics* recordingService() {
-    return dynamic_cast<const JsonLinesAnalytics*>(Analytics::service());
-}
+// The current runtime's own service: a restarted runtime has a fresh one, counted from its start.
+const JsonLinesAnalytics* recordingService() { return AdServices::analytics(); }
 
 ScriptEvent toScriptEvent(const AnalyticsEvent& e) {
     ScriptEvent s;
@@ -72,16 +71,9 @@ void GameScriptHost::quit() { runtime_->quit(); }
 
 bool GameScriptHost::restart(std::string& error) {
     runtime_->quit();
-    serviceBeforeRestart_ = Analytics::service();
-    if (const JsonLinesAnalytics* a = recordingService()) eventsBeforeRestart_ = a->lastSequence();
     auto now = platform_->now();
     auto reach = platform_->internetReachability();
     runtime_.reset();
-    // A service that lived in the old runtime went with it: the new one counts afresh.
-    if (!Analytics::service()) {
-        serviceBeforeRestart_ = nullptr;
-        eventsBeforeRestart_ = 0;
-    }
     resetProcessState();
     // A fresh platform: quit flags, start-up hooks and opened addresses belong to one program run.
     platform_ = std::make_unique<HeadlessPlatform>();
@@ -98,13 +90,11 @@ const ScriptProviders& GameScriptHost::providers() {
     p.openedAddresses = [this] { return platform_->openedUrls(); };
     p.playerVehicle = [this]() -> GameObject* { return runtime_->world().findWithTag(tags::kPlayer); };
     if (recordingService()) {
-        p.analyticsEvents = [this] {
+        p.analyticsEvents = [] {
             std::vector<ScriptEvent> out;
             const JsonLinesAnalytics* a = recordingService();
             if (!a) return out;
-            uint64_t floor = a == serviceBeforeRestart_ ? eventsBeforeRestart_ : 0;
-            for (const AnalyticsEvent& e : a->events())
-                if (e.sequence > floor) out.push_back(toScriptEvent(e));
+            for (const AnalyticsEvent& e : a->events()) out.push_back(toScriptEvent(e));
             return out;
         };
     }

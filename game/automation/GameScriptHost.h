@@ -14,7 +14,6 @@
 namespace siren {
 
 class HeadlessPlatform;
-class AnalyticsService;
 
 class GameScriptHost final : public ScriptHost {
 public:
@@ -40,9 +39,6 @@ private:
     std::unique_ptr<GameRuntime> runtime_;
     ConstRegistry consts_;
     ScriptProviders providers_;
-    // After a restart with the same analytics service, its earlier events belong to the old program.
-    const AnalyticsService* serviceBeforeRestart_ = nullptr;
-    uint64_t eventsBeforeRestart_ = 0;
 };
 
 } // namespace siren
