@@ -75,7 +75,14 @@ void PhysicsSystem::Impl::rebuildBody(BodyRec& b) {
         Vec3 cp = r->obj->position();
         Quat cq = r->obj->rotation();
         Vec3 at = cp + cq * (r->c->center * r->scale);
-        if (!finite(at) || !finite(cq)) continue;
+        if (!finite(at) || !finite(cq)) {
+            if (!r->warnedPose)
+                Log::error(r->c->type().name + " on '" + r->obj->path() +
+                           "': pose or 'center' is not finite; left out of its body's shape");
+            r->warnedPose = true;
+            continue;
+        }
+        r->warnedPose = false;
         compound->addChildShape(poseOf(inv * (at - bp), glm::normalize(inv * cq)), sb.shape.get());
         shapes.push_back(std::move(sb));
         children.push_back(r);

@@ -2,6 +2,8 @@
 // Inside the physics bridge (engine/physics only): the records that tie components to Bullet objects.
 #include <btBulletDynamicsCommon.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +42,10 @@ struct ShapeBuild {
     std::unique_ptr<btTriangleMesh> mesh;
 };
 
+// Bit-for-bit equality, so a NaN from bad content compares equal to itself (and rebuilds once).
+inline bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+inline bool sameBits(Vec3 a, Vec3 b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+
 // What decides a collider's shape: a change means a rebuild.
 struct ColliderSig {
     Collider::Shape::Kind kind{};
@@ -51,7 +57,11 @@ struct ColliderSig {
     int32_t layer = 0;
     Vec3 center{0};
     Vec3 scale{0};
-    bool operator==(const ColliderSig&) const = default;
+    bool operator==(const ColliderSig& o) const {
+        return kind == o.kind && sameBits(size, o.size) && sameBits(radius, o.radius) && sameBits(height, o.height) &&
+               axis == o.axis && meshRevision == o.meshRevision && trigger == o.trigger && layer == o.layer &&
+               sameBits(center, o.center) && sameBits(scale, o.scale);
+    }
 };
 
 struct ColliderRec {
@@ -79,7 +89,10 @@ struct BodySig {
     bool kinematic = false, gravity = true;
     float drag = 0, angularDrag = 0;
     bool fx = false, fy = false, fz = false;
-    bool operator==(const BodySig&) const = default;
+    bool operator==(const BodySig& o) const {
+        return sameBits(mass, o.mass) && kinematic == o.kinematic && gravity == o.gravity && sameBits(drag, o.drag) &&
+               sameBits(angularDrag, o.angularDrag) && fx == o.fx && fy == o.fy && fz == o.fz;
+    }
 };
 
 struct BodyRec {

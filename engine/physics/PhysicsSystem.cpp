@@ -348,7 +348,18 @@ void PhysicsSystem::Impl::buildOwnObject(ColliderRec& r) {
     Vec3 p = r.obj->position();
     Quat q = r.obj->rotation();
     Vec3 at = p + q * (r.c->center * r.scale);
-    if (finite(at) && finite(q)) r.object->setWorldTransform(poseOf(at, q));
+    if (!finite(at) || !finite(q)) {
+        // Left out until its pose is good again (tried at every step meanwhile).
+        if (!r.warnedPose)
+            Log::error(r.c->type().name + " on '" + r.obj->path() + "': pose or 'center' is not finite; the collider is left out");
+        r.warnedPose = true;
+        r.object.reset();
+        r.shape = {};
+        r.built = false;
+        return;
+    }
+    r.warnedPose = false;
+    r.object->setWorldTransform(poseOf(at, q));
     world.addRigidBody(r.object.get(), int(r.tag.layers), int(r.tag.mask));
 }
 

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/MeshCollider.h"
@@ -158,6 +160,28 @@ TEST(PhysicsLayers, NamesRoundTrip) {
         }
     EXPECT_EQ(layerFromName("Traffic"), PhysicsLayer::Traffic);
     EXPECT_EQ(layerFromName("traffic"), -1);
+}
+
+} // namespace
+} // namespace siren::physics_test
+
+namespace siren::physics_test {
+namespace {
+
+TEST_F(PhysicsTest, ColliderWithANonFiniteCenterIsLeftOutWithOneLineUntilFixed) {
+    GameObject* wall = box("wall", {0, 0, 10}, {4, 4, 1}, Kind::Static);
+    GameObject* crate = box("crate", {3, 0, 10}, {1, 1, 1}, Kind::Dynamic);
+    crate->getComponent<Rigidbody>()->useGravity = false;
+    LogCapture logs;
+    wall->getComponent<BoxCollider>()->center = {std::nanf(""), 0, 0};
+    crate->getComponent<BoxCollider>()->center = {0, std::nanf(""), 0};
+    step(5);
+    EXPECT_EQ(logs.count("'wall': pose or 'center' is not finite"), 1);
+    EXPECT_EQ(logs.count("'crate': pose or 'center' is not finite"), 1);
+    EXPECT_FALSE(physics->raycast({0, 0, 0}, {0, 0, 1}));
+    wall->getComponent<BoxCollider>()->center = Vec3(0);
+    step();
+    EXPECT_TRUE(physics->raycast({0, 0, 0}, {0, 0, 1}));
 }
 
 } // namespace
