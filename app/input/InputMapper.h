@@ -1,0 +1,90 @@
+#pragma once
+// Desktop devices -> the engine's InputState: keyboard, mouse (as the touch pointer) and SDL game
+// controllers, through remappable bindings. Feed it every SDL event; read state() once a frame.
+//
+// Controllers: SDL's built-in mappings cover the common pads. Debian ships no copy of the
+// community controller database, so none is loaded by default; a player (or a package) can drop a
+// gamecontrollerdb.txt into the config folder or assets/config/ and it is read at start-up.
+// SDL itself also reads the file named by SDL_GAMECONTROLLERCONFIG_FILE.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/input/InputBindings.h"
+#include "engine/core/Input.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace siren {
+
+// Window pixels -> reference UI units: ui = (pixel - offset) * scale.
+struct PointerTransform {
+    float scaleX = 1, scaleY = 1;
+    float offsetX = 0, offsetY = 0;
+    // The whole window stretched over the 1280 x 720 reference frame.
+    static PointerTransform stretch(int windowWidth, int windowHeight);
+    Vec2 apply(float x, float y) const { return {(x - offsetX) * scaleX, (y - offsetY) * scaleY}; }
+};
+
+class InputMapper {
+public:
+    InputMapper();
+    ~InputMapper();
+    InputMapper(const InputMapper&) = delete;
+    InputMapper& operator=(const InputMapper&) = delete;
+
+    // Names SDL does not know are skipped (the settings loader has already reported them).
+    void setBindings(const InputBindings& bindings);
+    const InputBindings& bindings() const { return bindings_; }
+    void setPointerTransform(const PointerTransform& t) { pointerTransform_ = t; }
+
+    // Where a controller database may be: the config folder, then the assets' config folder.
+    static std::vector<std::filesystem::path> controllerDatabaseCandidates(const std::filesystem::path& configDir,
+                                                                           const std::filesystem::path& assetRoot);
+    // Adds the mappings of the first candidate that exists; one log line either way. Returns the
+    // number of mappings added (0 when there was none or it could not be read).
+    int loadControllerDatabase(const std::vector<std::filesystem::path>& candidates);
+
+    // True when the event was device input this mapper used.
+    bool handleEvent(const SDL_Event& event);
+    InputState state() const;
+    // Everything let go (focus lost: the key-up events will never come).
+    void releaseAll();
+    int controllerCount() const { return int(pads_.size()); }
+
+    // The next key or controller button pressed goes to `handler` (its input name) and does not
+    // act. One capture at a time; a new one replaces the old.
+    using CaptureHandler = std::function<void(const std::string& input)>;
+    void beginCapture(CaptureHandler handler) { capture_ = std::move(handler); }
+    void cancelCapture() { capture_ = nullptr; }
+    bool capturing() const { return capture_ != nullptr; }
+
+private:
+    struct Pad {
+        _SDL_GameController* controller = nullptr; // null for a pad known only from events (tests)
+        int id = -1;                                // SDL_JoystickID
+        std::vector<bool> buttons;
+        std::vector<float> axes; // -1..1; triggers 0..1
+    };
+    Pad* pad(int id);
+    Pad& padOrAdd(int id);
+    void addController(int deviceIndex);
+    void removeController(int id);
+    bool held(const ParsedInput& in) const;
+    float axisValue(const ParsedInput& in, bool signedAxis) const;
+    bool offerCapture(const std::string& name);
+
+    InputBindings bindings_;
+    std::array<std::vector<ParsedInput>, size_t(Action::Count)> actionInputs_;
+    std::array<std::vector<ParsedInput>, size_t(Axis::Count)> axisInputs_;
+    std::vector<bool> keys_;
+    std::vector<Pad> pads_;
+    PointerTransform pointerTransform_;
+    Vec2 pointer_{0};
+    bool pointerDown_ = false;
+    CaptureHandler capture_;
+};
+
+} // namespace siren
