@@ -1,0 +1,73 @@
+#pragma once
+// The desktop's sound: one SDL audio device, our own VoiceMixer behind it, and once a frame a look
+// at every active AudioSource of the World (play serial, volume, pitch, loop, mute, stop).
+//
+// No device (none there, SDL_AUDIODRIVER=dummy aside) is not an error: open() logs one line and
+// the game plays on silent; headless clip timing then stands in (AudioSource::clipLength).
+// Clips whose name starts with "music" play on the music bus, everything else on effects.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/audio/VoiceMixer.h"
+
+namespace siren {
+
+class World;
+class AudioSource;
+
+struct MixerOptions {
+    int frequency = 44100;
+    int bufferFrames = 1024; // about 23 ms at 44.1 kHz
+};
+
+class Mixer {
+public:
+    Mixer();
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // Opens the default output device and loads every NAME.wav in `soundsFolder`.
+    bool open(const std::filesystem::path& soundsFolder, const MixerOptions& options = {});
+    void close();
+    bool isOpen() const { return device_ != 0; }
+
+    // Each 0..1; master multiplies the two buses.
+    void setVolumes(float master, float music, float effects);
+    // The window code calls this on focus loss and gain.
+    void setFocusMuted(bool muted);
+
+    // Once a frame, after the World's frame: starts, changes and stops voices to match the sources,
+    // and tells a source when its clip has played to the end.
+    void update(World& world);
+
+    int playingVoices() const;
+    int outputRate() const { return voices_ ? voices_->outputRate() : 0; }
+    int outputChannels() const { return voices_ ? voices_->outputChannels() : 0; }
+    // Null when the clip was not loaded.
+    const Clip* clip(const std::string& name) const;
+
+private:
+    struct Tracked {
+        uint64_t serial = 0;
+        int voice = -1;
+        bool seen = false;
+    };
+    static void callback(void* self, uint8_t* stream, int bytes);
+    bool loadClip(const std::filesystem::path& file);
+
+    uint32_t device_ = 0;
+    bool ownsAudioSubsystem_ = false;
+    std::unique_ptr<VoiceMixer> voices_;
+    std::map<std::string, std::unique_ptr<Clip>> clips_;
+    std::unordered_map<uint64_t, Tracked> tracked_;
+    std::vector<int> draining_; // voices left to finish on their own
+    std::vector<std::string> missingReported_;
+};
+
+} // namespace siren

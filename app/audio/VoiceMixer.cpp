@@ -1,0 +1,111 @@
+#include "app/audio/VoiceMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace siren {
+
+namespace {
+// Gain changes glide over this long: fast enough to feel immediate, slow enough not to click.
+constexpr float kRampSeconds = 0.006f;
+} // namespace
+
+VoiceMixer::VoiceMixer(int outputRate, int outputChannels)
+    : rate_(std::max(outputRate, 1)), channels_(std::max(outputChannels, 1)), voices_(kMaxVoices) {}
+
+int VoiceMixer::start(const Clip* clip, const VoiceParams& params) {
+    if (!clip || clip->samples.empty()) return -1;
+    for (int i = 0; i < kMaxVoices; ++i) {
+        Voice& v = voices_[size_t(i)];
+        if (v.state != State::Free) continue;
+        v = Voice{};
+        v.state = State::Playing;
+        v.clip = clip;
+        v.params = params;
+        return i;
+    }
+    return -1;
+}
+
+void VoiceMixer::update(int id, const VoiceParams& params) {
+    if (valid(id) && voices_[size_t(id)].state == State::Playing) voices_[size_t(id)].params = params;
+}
+
+void VoiceMixer::stop(int id) {
+    if (!valid(id)) return;
+    Voice& v = voices_[size_t(id)];
+    if (v.state == State::Playing) v.state = State::Stopping;
+    else if (v.state == State::Finished) v.state = State::Free;
+}
+
+bool VoiceMixer::finished(int id) const { return valid(id) && voices_[size_t(id)].state == State::Finished; }
+
+void VoiceMixer::release(int id) {
+    if (valid(id) && voices_[size_t(id)].state == State::Finished) voices_[size_t(id)].state = State::Free;
+}
+
+bool VoiceMixer::active(int id) const {
+    return valid(id) && (voices_[size_t(id)].state == State::Playing || voices_[size_t(id)].state == State::Stopping);
+}
+
+float VoiceMixer::remainingSeconds(int id) const {
+    if (!valid(id)) return 0;
+    const Voice& v = voices_[size_t(id)];
+    if (v.state != State::Playing || v.params.loop) return 0;
+    double left = double(v.clip->samples.size()) - v.position;
+    return float(std::max(0.0, left) / (std::max(v.params.pitch, 0.01f) * rate_));
+}
+
+int VoiceMixer::activeVoices() const {
+    return int(std::count_if(voices_.begin(), voices_.end(),
+                             [](const Voice& v) { return v.state == State::Playing || v.state == State::Stopping; }));
+}
+
+void VoiceMixer::mix(float* out, int frames) {
+    std::fill(out, out + size_t(frames) * size_t(channels_), 0.0f);
+    const float rampStep = 1.0f / (kRampSeconds * float(rate_));
+    for (Voice& v : voices_) {
+        if (v.state != State::Playing && v.state != State::Stopping) continue;
+        const auto& samples = v.clip->samples;
+        const double length = double(samples.size());
+        const double step = std::clamp(double(v.params.pitch), 0.01, 8.0);
+        float target = 0;
+        if (v.state == State::Playing && !muted_)
+            target = std::max(0.0f, v.params.gain) * busGain_[size_t(v.params.bus)] * master_;
+        const float pan = std::clamp(v.params.pan, -1.0f, 1.0f);
+        const float targetL = channels_ == 1 ? target : target * std::min(1.0f, 1.0f - pan);
+        const float targetR = channels_ == 1 ? target : target * std::min(1.0f, 1.0f + pan);
+        for (int f = 0; f < frames; ++f) {
+            if (v.position >= length) {
+                if (v.params.loop) { // a stopping loop keeps going while it fades
+                    v.position = std::fmod(v.position, length);
+                } else {
+                    v.state = v.state == State::Stopping ? State::Free : State::Finished;
+                    break;
+                }
+            }
+            // Linear interpolation; a loop reads across its join.
+            const size_t i = size_t(v.position);
+            const float frac = float(v.position - double(i));
+            const size_t j = i + 1 < samples.size() ? i + 1 : (v.params.loop ? 0 : i);
+            const float s = samples[i] + (samples[j] - samples[i]) * frac;
+            v.gainL += std::clamp(targetL - v.gainL, -rampStep, rampStep);
+            v.gainR += std::clamp(targetR - v.gainR, -rampStep, rampStep);
+            float* o = out + size_t(f) * size_t(channels_);
+            if (channels_ == 1) {
+                o[0] += s * v.gainL;
+            } else {
+                o[0] += s * v.gainL;
+                o[1] += s * v.gainR;
+            }
+            v.position += step;
+            if (v.state == State::Stopping && v.gainL <= 0 && v.gainR <= 0) {
+                v.state = State::Free;
+                break;
+            }
+        }
+    }
+    for (size_t k = 0, n = size_t(frames) * size_t(channels_); k < n; ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
+}
+
+} // namespace siren
