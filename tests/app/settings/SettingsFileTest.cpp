@@ -1,0 +1,157 @@
+#include "app/settings/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "tests/app/settings/EnvGuard.h"
+#include "tests/engine/prefs/TestFolder.h"
+
+namespace siren {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestFolder;
+
+TEST(SettingsFile, MissingFileGivesDefaultsQuietly) {
+    TestFolder dir;
+    LogCapture log;
+    auto r = readSettings(dir / "settings.json");
+    EXPECT_FALSE(r.found);
+    EXPECT_TRUE(r.problems.empty());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(r.settings.audio.music, AudioSettings{}.music);
+    EXPECT_EQ(r.settings.input.actions[size_t(Action::Throttle)], defaultBindings(Action::Throttle));
+}
+
+TEST(SettingsFile, WrittenSettingsReadBackTheSame) {
+    TestFolder dir;
+    Settings s;
+    s.audio = {0.25f, 0.5f, 0.75f};
+    s.display = {true, 1920, 1080, false};
+    s.input.deadZone = 0.3f;
+    s.input.actions[size_t(Action::Siren)] = {"K", "pad:leftshoulder"};
+    s.input.actions[size_t(Action::Screenshot)] = {};
+    s.input.axes[size_t(Axis::Throttle)] = {"pad:lefty-"};
+    const fs::path file = dir / "deep" / "folder" / "settings.json"; // folders made on the way
+    ASSERT_TRUE(writeSettings(file, s));
+    EXPECT_FALSE(fs::exists(dir / "deep" / "folder" / "settings.json.tmp"));
+    LogCapture log;
+    auto r = readSettings(file);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(r.settings.audio.master, 0.25f);
+    EXPECT_EQ(r.settings.audio.effects, 0.75f);
+    EXPECT_TRUE(r.settings.display.fullscreen);
+    EXPECT_EQ(r.settings.display.width, 1920);
+    EXPECT_FALSE(r.settings.display.vsync);
+    EXPECT_FLOAT_EQ(r.settings.input.deadZone, 0.3f);
+    EXPECT_EQ(r.settings.input.actions[size_t(Action::Siren)], (std::vector<std::string>{"K", "pad:leftshoulder"}));
+    EXPECT_TRUE(r.settings.input.actions[size_t(Action::Screenshot)].empty());
+    EXPECT_EQ(r.settings.input.axes[size_t(Axis::Throttle)], std::vector<std::string>{"pad:lefty-"});
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(SettingsFile, LeftOutFieldsKeepTheirDefaults) {
+    auto r = parseSettings(R"({ "audio": { "music": 0.1 }, "input": { "actions": { "siren": ["J"] } } })");
+    EXPECT_TRUE(r.problems.empty());
+    EXPECT_FLOAT_EQ(r.settings.audio.music, 0.1f);
+    EXPECT_EQ(r.settings.audio.master, AudioSettings{}.master);
+    EXPECT_EQ(r.settings.input.actions[size_t(Action::Siren)], std::vector<std::string>{"J"});
+    EXPECT_EQ(r.settings.input.actions[size_t(Action::Brake)], defaultBindings(Action::Brake));
+}
+
+// Each bad file: one log line naming the file and the field; that field at its default; the file untouched.
+TEST(SettingsFile, BadFilesNameTheFieldAndUseDefaults) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {"not JSON", "{ \"audio\": ", "'(file)': not valid JSON at byte"},
+        {"not an object", "[1, 2]", "'(top level)': expected an object"},
+        {"volume too loud", R"({ "audio": { "master": 3, "music": 0.5 } })", "'audio.master': expected a number from 0 to 1"},
+        {"volume as text", R"({ "audio": { "effects": "loud" } })", "'audio.effects'"},
+        {"audio not an object", R"({ "audio": 1 })", "'audio': expected an object"},
+        {"fullscreen as number", R"({ "display": { "fullscreen": 1 } })", "'display.fullscreen': expected true or false"},
+        {"width too small", R"({ "display": { "width": 10 } })", "'display.width': expected a whole number"},
+        {"unknown action", R"({ "input": { "actions": { "fly": ["F"] } } })", "'input.actions.fly': unknown action"},
+        {"unknown key", R"({ "input": { "actions": { "brake": ["S", "Bogus"] } } })",
+         "'input.actions.brake[1]': unknown input \"Bogus\""},
+        {"binding not a list", R"({ "input": { "actions": { "brake": "S" } } })", "'input.actions.brake': expected a list"},
+        {"button as an axis", R"({ "input": { "axes": { "steer": ["pad:a"] } } })", "'input.axes.steer[0]': \"pad:a\" is not a controller axis"},
+        {"dead zone too big", R"({ "input": { "deadZone": 1 } })", "'input.deadZone'"},
+        {"unknown section", R"({ "vidoe": {} })", "'vidoe': unknown setting"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder dir;
+        const fs::path file = dir / "settings.json";
+        TestFolder::write(file, c.text);
+        LogCapture log;
+        auto r = readSettings(file);
+        ASSERT_EQ(log.lines().size(), 1u);
+        const std::string& line = log.lines()[0];
+        EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.field), std::string::npos) << line;
+        EXPECT_EQ(r.settings.audio.master, AudioSettings{}.master);
+        EXPECT_EQ(r.settings.audio.effects, AudioSettings{}.effects);
+        EXPECT_EQ(r.settings.display.width, DisplaySettings{}.width);
+        EXPECT_FALSE(r.settings.display.fullscreen);
+        EXPECT_EQ(r.settings.input.actions[size_t(Action::Brake)], defaultBindings(Action::Brake));
+        EXPECT_EQ(r.settings.input.axes[size_t(Axis::Steer)], InputBindings::defaultAxisBindings()[size_t(Axis::Steer)]);
+        EXPECT_EQ(TestFolder::read(file), c.text); // left in place, as it was
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(SettingsFile, GoodFieldsBesideABadOneAreKept) {
+    auto r = parseSettings(R"({ "audio": { "master": -1, "music": 0.3 }, "display": { "vsync": false } })");
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.settings.audio.master, AudioSettings{}.master);
+    EXPECT_FLOAT_EQ(r.settings.audio.music, 0.3f);
+    EXPECT_FALSE(r.settings.display.vsync);
+}
+
+TEST(SettingsFile, SeveralProblemsStillMakeOneLine) {
+    TestFolder dir;
+    TestFolder::write(dir / "settings.json", R"({ "audio": { "master": 9, "music": 9, "effects": 9 } })");
+    LogCapture log;
+    auto r = readSettings(dir / "settings.json");
+    EXPECT_EQ(r.problems.size(), 3u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("and 1 more"), std::string::npos) << log.lines()[0];
+}
+
+TEST(SettingsFile, UnreadableOrUnwritablePathsAreReported) {
+    TestFolder dir;
+    fs::create_directories(dir / "settings.json"); // a folder where the file should be
+    LogCapture log;
+    auto r = readSettings(dir / "settings.json");
+    EXPECT_EQ(log.count("not a regular file"), 1);
+    EXPECT_FALSE(writeSettings(dir / "settings.json", r.settings));
+    EXPECT_EQ(log.count("settings not saved"), 1);
+    EXPECT_TRUE(fs::is_directory(dir / "settings.json"));
+    EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
+}
+
+TEST(SettingsFile, LivesInTheConfigFolderFromTheEnvironment) {
+    test::EnvGuard env({"HOME", "XDG_CONFIG_HOME"});
+    const struct {
+        const char* name;
+        std::optional<std::string> xdg;
+        fs::path expected;
+    } cases[] = {
+        {"unset", std::nullopt, "/home/ana/.config/siren-city/settings.json"},
+        {"empty", "", "/home/ana/.config/siren-city/settings.json"},
+        {"relative", "conf", "/home/ana/.config/siren-city/settings.json"},
+        {"absolute", "/etc/xdg-test", "/etc/xdg-test/siren-city/settings.json"},
+    };
+    ::setenv("HOME", "/home/ana", 1);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::EnvGuard::set("XDG_CONFIG_HOME", c.xdg);
+        EXPECT_EQ(settingsFilePath(), c.expected);
+    }
+}
+
+} // namespace
+} // namespace siren
