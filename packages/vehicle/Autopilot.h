@@ -1,0 +1,55 @@
+#pragma once
+// Drives the VehicleController on its object to a target through the same DrivingInput a player
+// gives (so it obeys the car's physics): a route from the router (setRouter(), else the world's
+// RoadService, else a straight line), pure-pursuit steering toward a point ahead on the route, speed
+// held down for corners and for the stop, and a short reverse when it is stuck against something.
+// It stops within arriveRadius of the target and holds the car there (`arrived`); a target that moves
+// away again is followed. Disengaged it does nothing and the player drives.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "packages/vehicle/RoadService.h"
+
+namespace siren {
+
+class Autopilot : public Component {
+public:
+    Ref<GameObject> target;      // followed while set; otherwise targetPoint
+    Vec3 targetPoint{0};
+    bool useTargetPoint = false;
+    float cruiseSpeedKmh = 60;
+    float arriveRadius = 4;      // metres (ground distance) from the target that count as there
+    float cornerSpeedKmh = 22;   // speed through a right-angle turn
+    float comfortBrake = 4;      // m/s^2 the speed plan brakes with
+    bool arrived = false;
+
+    void engage();
+    void disengage();
+    bool engaged() const { return engaged_; }
+    void driveTo(GameObject* t);
+    void driveToPoint(Vec3 p);
+    void setRouter(RoadRouter r) { router_ = std::move(r); replan_ = true; }
+    const std::vector<Vec3>& route() const { return route_; }
+
+    void update() override;
+    void onDisable() override;
+
+    static void describe(Describe<Autopilot>& d);
+
+private:
+    bool goal(Vec3& out) const;
+    void plan(Vec3 from, Vec3 to);
+    float speedPlan(Vec3 pos, float remaining, size_t next) const;
+
+    RoadRouter router_;
+    bool engaged_ = false;
+    bool replan_ = true;
+    std::vector<Vec3> route_;
+    Vec3 routeGoal_{0};
+    size_t next_ = 0;
+    float stuckTime_ = 0;
+    float reverseTime_ = 0;
+};
+
+} // namespace siren

@@ -1,0 +1,43 @@
+#pragma once
+// Where the roads are, for the vehicle package: the nearest point on a road (to put a flipped car or
+// a fallen bike back) and a route between two points (for the autopilot). The city fills it in when
+// it is built; without it the package falls back to "stay where you are" and "drive straight there".
+//
+// Add once with world.addSystem<RoadService>(); components look it up through world.system<...>().
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+
+namespace siren {
+
+struct RoadPoint {
+    Vec3 position{0};
+    Vec3 heading{0, 0, 1}; // along the road, horizontal, unit length
+};
+
+class RoadQuery {
+public:
+    virtual ~RoadQuery() = default;
+    virtual std::optional<RoadPoint> nearestRoadPoint(Vec3 near) const = 0;
+};
+
+// Points to drive through from `from` to `to`, the last one being (close to) `to`.
+using RoadRouter = std::function<std::vector<Vec3>(Vec3 from, Vec3 to)>;
+
+class RoadService final : public WorldSystem {
+public:
+    void setQuery(std::shared_ptr<const RoadQuery> q) { query_ = std::move(q); }
+    const RoadQuery* query() const { return query_.get(); }
+    void setRouter(RoadRouter r) { router_ = std::move(r); }
+    const RoadRouter& router() const { return router_; }
+
+private:
+    std::shared_ptr<const RoadQuery> query_;
+    RoadRouter router_;
+};
+
+} // namespace siren

@@ -1,0 +1,438 @@
+#include "packages/vehicle/VehicleController.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/VehicleRaycaster.h"
+#include "engine/render/MeshRenderer.h"
+#include "packages/vehicle/RoadService.h"
+
+namespace siren {
+
+namespace {
+
+constexpr float kGravity = 9.81f;
+// Below this speed (m/s) the brake pedal counts as "reverse" and throttle while rolling back as "brake".
+constexpr float kDirectionChangeSpeed = 1.0f;
+// Deceleration (m/s^2) of a car rolling with no pedal down: tyres and drivetrain.
+constexpr float kCoastDeceleration = 0.6f;
+// The engine pulls fully up to this fraction of top speed, then fades to nothing at top speed.
+constexpr float kFullPullFraction = 0.5f;
+// Rear tyre friction is multiplied by this while the handbrake is on: the tail slides.
+constexpr float kHandbrakeGrip = 0.35f;
+// Tilt (cos of the angle to vertical) below which the car counts as upside down or on its side.
+constexpr float kUpsideDownCos = 0.2f;
+// Speed (m/s) under which a car that is asked to move counts as stuck.
+constexpr float kStuckSpeed = 0.5f;
+
+Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+
+// Wheel rays through the bridge's raycaster (triggers and our own body skipped). Bullet's vehicle
+// treats whatever the ray hit as a rigid body; plain static colliders are not, so they are reported
+// as one fixed body instead.
+class WheelRaycaster final : public btVehicleRaycaster {
+public:
+    WheelRaycaster(const PhysicsSystem& physics, uint32_t mask) : inner_(physics, nullptr, mask), fixed_(0, nullptr, nullptr) {
+        fixed_.setMassProps(0, btVector3(0, 0, 0));
+    }
+    void setIgnored(const btCollisionObject* o) { inner_.setIgnored(o); }
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        void* hit = inner_.castRay(from, to, result);
+        if (!hit) return nullptr;
+        const auto* obj = static_cast<const btCollisionObject*>(hit);
+        if (const btRigidBody* rb = btRigidBody::upcast(obj)) return const_cast<btRigidBody*>(rb);
+        return &fixed_;
+    }
+
+private:
+    VehicleRaycaster inner_;
+    btRigidBody fixed_;
+};
+
+} // namespace
+
+struct VehicleController::Impl final : public btActionInterface {
+    VehicleController* owner = nullptr;
+    PhysicsSystem* physics = nullptr;
+    bool registered = false;
+    std::unique_ptr<WheelRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> car;
+    const btRigidBody* chassis = nullptr;
+    bool rebuild = true;
+    struct Wheel {
+        btVector3 connection;
+        int pair = -1; // the wheel across the same axle, for the anti-roll bar
+        bool steer = false, drive = false;
+    };
+    std::vector<Wheel> wheels;
+    // Read by the wheel objects each frame (the vehicle itself may be rebuilt meanwhile).
+    std::vector<float> spin, suspension;
+
+    void updateAction(btCollisionWorld*, btScalar dt) override { owner->stepVehicle(static_cast<float>(dt)); }
+    void debugDraw(btIDebugDraw*) override {}
+
+    void build(btRigidBody* body, const VehicleSpec& s) {
+        btRaycastVehicle::btVehicleTuning tuning;
+        tuning.m_suspensionStiffness = s.suspensionStiffness;
+        // Bullet's damping is per unit mass; sqrt(stiffness) scales the fraction of critical damping.
+        float critical = std::sqrt(s.suspensionStiffness);
+        tuning.m_suspensionCompression = s.suspensionDamping * critical;
+        tuning.m_suspensionDamping = 1.5f * s.suspensionDamping * critical;
+        tuning.m_maxSuspensionTravelCm = s.suspensionTravel * 100;
+        tuning.m_frictionSlip = s.grip;
+        // Room for hard landings: three times the car's weight on one wheel.
+        tuning.m_maxSuspensionForce = s.mass * kGravity * 3;
+
+        car = std::make_unique<btRaycastVehicle>(tuning, body, raycaster.get());
+        car->setCoordinateSystem(0, 1, 2);
+        raycaster->setIgnored(body);
+        chassis = body;
+        body->setActivationState(DISABLE_DEACTIVATION);
+
+        int n = static_cast<int>(s.wheels.size());
+        // Static sag: the wheel centres sit where the spec puts them once the car has settled.
+        float sag = kGravity / (static_cast<float>(n) * s.suspensionStiffness);
+        sag = std::min(sag, s.suspensionTravel);
+        wheels.assign(static_cast<size_t>(n), Wheel{});
+        spin.assign(static_cast<size_t>(n), 0.0f);
+        suspension.assign(static_cast<size_t>(n), s.suspensionRestLength - sag);
+        for (int i = 0; i < n; ++i) {
+            const WheelSpec& w = s.wheels[static_cast<size_t>(i)];
+            Wheel& wh = wheels[static_cast<size_t>(i)];
+            wh.connection = toBt(w.position + Vec3(0, s.suspensionRestLength - sag, 0));
+            wh.steer = w.steer;
+            wh.drive = w.drive;
+            // The axle points to the car's left so that Bullet's "forward" is our +Z.
+            btWheelInfo& info = car->addWheel(wh.connection, btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                              s.suspensionRestLength, s.wheelRadius, tuning, w.steer);
+            // Side forces act a little below the centre of mass: enough roll to feel, not to tip over.
+            info.m_rollInfluence = 0.1f;
+        }
+        for (int i = 0; i < n; ++i) {
+            const Vec3 a = s.wheels[static_cast<size_t>(i)].position;
+            float best = 0.5f;
+            for (int j = 0; j < n; ++j) {
+                const Vec3 b = s.wheels[static_cast<size_t>(j)].position;
+                if (j == i || a.x * b.x >= 0) continue;
+                float dz = std::fabs(a.z - b.z);
+                if (dz < best) {
+                    best = dz;
+                    wheels[static_cast<size_t>(i)].pair = j;
+                }
+            }
+        }
+        rebuild = false;
+    }
+};
+
+VehicleController::VehicleController() : impl_(std::make_unique<Impl>()) { impl_->owner = this; }
+
+VehicleController::~VehicleController() { detach(); }
+
+void VehicleController::describe(Describe<VehicleController>& d) {
+    d.field("vehicle", &VehicleController::vehicle)
+        .field("autoReset", &VehicleController::autoReset)
+        .field("resetDelay", &VehicleController::resetDelay)
+        .field("steerRate", &VehicleController::steerRate)
+        .field("speedKmh", &VehicleController::speedKmh_)
+        .field("resets", &VehicleController::resets_)
+        .op("resetOnRoad", &VehicleController::resetOnRoad);
+}
+
+Rigidbody* VehicleController::body() const { return gameObject().getComponent<Rigidbody>(); }
+
+void VehicleController::setSpec(const VehicleSpec& spec) {
+    spec_ = spec;
+    hasSpec_ = true;
+    specTried_ = true;
+    impl_->rebuild = true;
+    if (Rigidbody* rb = body()) rb->setMass(spec_.mass);
+    findWheelObjects();
+}
+
+void VehicleController::setInput(const DrivingInput& in) {
+    const char* bad = nullptr;
+    auto take = [&bad](float v, float lo, float hi, float& out, const char* name) {
+        if (!std::isfinite(v)) {
+            if (!bad) bad = name;
+            return;
+        }
+        out = std::clamp(v, lo, hi);
+    };
+    take(in.throttle, 0, 1, input_.throttle, "throttle");
+    take(in.brake, 0, 1, input_.brake, "brake");
+    take(in.steer, -1, 1, input_.steer, "steer");
+    take(in.handbrake, 0, 1, input_.handbrake, "handbrake");
+    if (bad && !badInputLogged_)
+        Log::warning("VehicleController on '" + gameObject().path() + "': " + bad +
+                     " input is not a finite number; ignored");
+    badInputLogged_ = bad != nullptr;
+}
+
+float VehicleController::steerLimit() const {
+    float f = spec_.topSpeed() > 0 ? std::clamp(std::fabs(forwardSpeed_) / spec_.topSpeed(), 0.0f, 1.0f) : 0.0f;
+    float deg = spec_.maxSteerDegrees + (spec_.highSpeedSteerDegrees - spec_.maxSteerDegrees) * f;
+    return glm::radians(deg);
+}
+
+void VehicleController::awake() {}
+
+void VehicleController::start() {
+    if (!specTried_) {
+        specTried_ = true;
+        if (vehicle.empty()) {
+            Log::error("VehicleController on '" + gameObject().path() + "': field 'vehicle' is empty; the car stays put");
+        } else {
+            std::string err;
+            VehicleSpec s;
+            if (loadVehicleSpec(world().assetRoot(), vehicle, s, err)) {
+                spec_ = std::move(s);
+                hasSpec_ = true;
+                impl_->rebuild = true;
+            } else {
+                Log::error("VehicleController on '" + gameObject().path() + "': " + err);
+            }
+        }
+    }
+    // The spec is the one place the mass is tuned.
+    if (Rigidbody* rb = body(); rb && hasSpec_) rb->setMass(spec_.mass);
+    findWheelObjects();
+}
+
+void VehicleController::onEnable() { attach(); }
+void VehicleController::onDisable() { detach(); }
+void VehicleController::onDestroy() { detach(); }
+
+void VehicleController::attach() {
+    if (impl_->registered) return;
+    auto* ps = world().system<PhysicsSystem>();
+    if (!ps || !ps->bulletWorld()) return;
+    if (impl_->physics != ps || !impl_->raycaster) {
+        impl_->physics = ps;
+        uint32_t mask = kAllLayers & ~layerBit(PhysicsLayer::IgnoreRaycast) & ~layerBit(PhysicsLayer::Trigger) &
+                        ~layerBit(PhysicsLayer::Pedestrian);
+        impl_->car.reset();
+        impl_->raycaster = std::make_unique<WheelRaycaster>(*ps, mask);
+    }
+    impl_->rebuild = true;
+    ps->bulletWorld()->addAction(impl_.get());
+    impl_->registered = true;
+}
+
+void VehicleController::detach() {
+    if (!impl_ || !impl_->registered) return;
+    impl_->physics->bulletWorld()->removeAction(impl_.get());
+    impl_->registered = false;
+    impl_->car.reset();
+    impl_->chassis = nullptr;
+}
+
+void VehicleController::stepVehicle(float dt) {
+    if (!hasSpec_ || dt <= 0) return;
+    Rigidbody* rb = body();
+    btRigidBody* b = rb && rb->isActiveAndEnabled() ? rb->bulletBody() : nullptr;
+    if (!b) return;
+    // The bridge replaces the Bullet body when the Rigidbody changes kind or shape.
+    if (impl_->rebuild || b != impl_->chassis || !impl_->car) impl_->build(b, spec_);
+    btRaycastVehicle& car = *impl_->car;
+    const int n = car.getNumWheels();
+
+    const btTransform& pose = b->getCenterOfMassTransform();
+    Vec3 forward = toVec(pose.getBasis() * btVector3(0, 0, 1));
+    Vec3 up = toVec(pose.getBasis() * btVector3(0, 1, 0));
+    Vec3 vel = toVec(b->getLinearVelocity());
+    forwardSpeed_ = glm::dot(vel, forward);
+    speedKmh_ = glm::length(vel) * 3.6f;
+
+    if (b->isStaticOrKinematicObject()) {
+        wheelsOnGround_ = 0;
+        return;
+    }
+
+    // Steering: the lock shrinks with speed; the wheels turn at a finite rate.
+    float target = input_.steer * steerLimit();
+    steerAngle_ = moveTowards(steerAngle_, target, steerRate * dt);
+
+    int grounded = 0, driven = 0;
+    for (int i = 0; i < n; ++i) {
+        if (car.getWheelInfo(i).m_raycastInfo.m_isInContact) ++grounded;
+        if (impl_->wheels[static_cast<size_t>(i)].drive) ++driven;
+    }
+    wheelsOnGround_ = grounded;
+
+    // Pedals -> engine force (N, whole car) and braking deceleration (m/s^2).
+    float engine = 0, braking = 0;
+    const float v = forwardSpeed_;
+    if (input_.brake > 0.01f && v > kDirectionChangeSpeed) {
+        braking = input_.brake * spec_.brakeDeceleration;
+    } else if (input_.throttle > 0.01f && v < -kDirectionChangeSpeed) {
+        braking = input_.throttle * spec_.brakeDeceleration;
+    } else if (input_.throttle > 0.01f && input_.throttle >= input_.brake) {
+        float frac = std::max(v, 0.0f) / spec_.topSpeed();
+        float pull = frac <= kFullPullFraction ? 1.0f : std::clamp((1 - frac) / (1 - kFullPullFraction), 0.0f, 1.0f);
+        engine = input_.throttle * spec_.engineForce * pull;
+    } else if (input_.brake > 0.01f) {
+        float frac = std::max(-v, 0.0f) / spec_.reverseSpeed();
+        float pull = std::clamp(1 - frac, 0.0f, 1.0f);
+        engine = -input_.brake * spec_.engineForce * 0.6f * pull;
+    } else {
+        braking = kCoastDeceleration;
+    }
+    const bool handbrake = input_.handbrake > 0.5f;
+
+    // Bullet's brake is the most impulse a wheel's rolling friction may take in one step.
+    const float perWheelBrake = grounded > 0 ? braking * spec_.mass * dt / static_cast<float>(grounded) : 0.0f;
+    const float handbrakeImpulse = spec_.brakeDeceleration * spec_.mass * dt / static_cast<float>(std::max(grounded, 1));
+    for (int i = 0; i < n; ++i) {
+        const Impl::Wheel& w = impl_->wheels[static_cast<size_t>(i)];
+        btWheelInfo& info = car.getWheelInfo(i);
+        car.setSteeringValue(w.steer ? steerAngle_ : 0.0f, i);
+        float force = w.drive && driven > 0 ? engine / static_cast<float>(driven) : 0.0f;
+        float brake = perWheelBrake;
+        info.m_frictionSlip = spec_.grip;
+        if (handbrake && !w.steer) {
+            force = 0;
+            brake = handbrakeImpulse;
+            info.m_frictionSlip = spec_.grip * kHandbrakeGrip;
+        }
+        car.applyEngineForce(force, i);
+        car.setBrake(force != 0 ? 0.0f : brake, i);
+    }
+
+    car.updateVehicle(dt);
+
+    // Anti-roll bars: the more compressed side of an axle pulls the other side down with it.
+    if (spec_.antiRoll > 0) {
+        const btVector3 upBt = toBt(up);
+        for (int i = 0; i < n; ++i) {
+            const Impl::Wheel& w = impl_->wheels[static_cast<size_t>(i)];
+            if (w.pair < 0) continue;
+            const btWheelInfo& a = car.getWheelInfo(i);
+            const btWheelInfo& c = car.getWheelInfo(w.pair);
+            if (!a.m_raycastInfo.m_isInContact) continue;
+            float compA = spec_.suspensionRestLength - a.m_raycastInfo.m_suspensionLength;
+            float compC = c.m_raycastInfo.m_isInContact ? spec_.suspensionRestLength - c.m_raycastInfo.m_suspensionLength : 0.0f;
+            float f = spec_.antiRoll * (compA - compC); // > 0: this side is lower, push it up
+            btVector3 rel = a.m_raycastInfo.m_hardPointWS - b->getCenterOfMassPosition();
+            b->applyImpulse(upBt * (f * 0.5f * dt), rel);
+        }
+    }
+
+    // Two-wheelers: hold the body upright with a damped spring about the forward axis.
+    if (spec_.selfRighting > 0) {
+        Vec3 right = toVec(pose.getBasis() * btVector3(1, 0, 0));
+        float roll = std::asin(std::clamp(right.y, -1.0f, 1.0f));
+        Vec3 w = toVec(b->getAngularVelocity());
+        float rollRate = glm::dot(w, forward);
+        float k = spec_.selfRighting;
+        float accel = k * roll - 2 * std::sqrt(k) * rollRate;
+        b->setAngularVelocity(toBt(w + forward * (accel * dt)));
+    }
+
+    for (int i = 0; i < n; ++i) {
+        const btWheelInfo& info = car.getWheelInfo(i);
+        impl_->spin[static_cast<size_t>(i)] = info.m_rotation;
+        impl_->suspension[static_cast<size_t>(i)] = info.m_raycastInfo.m_suspensionLength;
+    }
+}
+
+void VehicleController::update() {
+    updateWheelObjects();
+    Rigidbody* rb = body();
+    if (!autoReset || !rb || rb->isKinematic || !hasSpec_) {
+        upsideDownTime_ = stuckTime_ = 0;
+        return;
+    }
+    const float dt = world().time().deltaTime;
+    bool upsideDown = gameObject().up().y < kUpsideDownCos;
+    upsideDownTime_ = upsideDown ? upsideDownTime_ + dt : 0.0f;
+    bool wantsToMove = input_.throttle > 0.5f || input_.brake > 0.5f;
+    bool stuck = wantsToMove && glm::length(rb->velocity()) < kStuckSpeed;
+    stuckTime_ = stuck ? stuckTime_ + dt : 0.0f;
+    if (upsideDownTime_ >= resetDelay || stuckTime_ >= resetDelay) {
+        Log::info("VehicleController on '" + gameObject().path() + "': " + (upsideDown ? "upside down" : "stuck") +
+                  "; back on the road");
+        resetOnRoad();
+    }
+}
+
+void VehicleController::resetOnRoad() {
+    GameObject& go = gameObject();
+    Vec3 pos = go.position();
+    // Heading on the ground; a car standing on its nose or tail has none, so use its roof's direction.
+    Vec3 fwd = go.forward();
+    fwd.y = 0;
+    if (glm::length(fwd) < 1e-3f) {
+        fwd = go.up();
+        fwd.y = 0;
+    }
+    fwd = glm::length(fwd) < 1e-3f ? kForward : glm::normalize(fwd);
+    Vec3 place = pos + Vec3(0, 1.0f, 0);
+    auto* roads = world().system<RoadService>();
+    if (roads && roads->query()) {
+        if (auto p = roads->query()->nearestRoadPoint(pos)) {
+            place = p->position + Vec3(0, 0.3f, 0);
+            Vec3 h = p->heading;
+            h.y = 0;
+            if (glm::length(h) > 1e-3f) {
+                h = glm::normalize(h);
+                // Keep the car's rough direction along the road rather than turning it round.
+                fwd = glm::dot(h, fwd) >= 0 ? h : -h;
+            }
+        }
+    }
+    go.setPositionAndRotation(place, lookRotation(fwd));
+    if (Rigidbody* rb = body()) {
+        rb->setVelocity(Vec3(0));
+        rb->setAngularVelocity(Vec3(0));
+    }
+    steerAngle_ = 0;
+    upsideDownTime_ = stuckTime_ = 0;
+    ++resets_;
+}
+
+void VehicleController::findWheelObjects() {
+    wheelObjects_.clear();
+    if (!hasSpec_ || spec_.wheels.empty()) return;
+    for (const Ref<GameObject>& ch : gameObject().children()) {
+        GameObject* o = ch.get();
+        if (!o) continue;
+        auto* mr = o->getComponent<MeshRenderer>();
+        if (!mr || mr->model != spec_.wheelModel) continue;
+        int best = 0;
+        float bestD = 1e30f;
+        for (size_t i = 0; i < spec_.wheels.size(); ++i) {
+            float d = glm::length(spec_.wheels[i].position - o->localPosition());
+            if (d < bestD) bestD = d, best = static_cast<int>(i);
+        }
+        wheelObjects_.push_back({o->ref(), best, o->localRotation()});
+    }
+}
+
+void VehicleController::updateWheelObjects() {
+    if (wheelObjects_.empty() || impl_->spin.empty()) return;
+    for (const WheelObject& w : wheelObjects_) {
+        GameObject* o = w.object.get();
+        if (!o) continue;
+        size_t i = static_cast<size_t>(w.wheel);
+        if (i >= impl_->spin.size() || i >= impl_->wheels.size()) continue;
+        const Impl::Wheel& wh = impl_->wheels[i];
+        Vec3 p = o->localPosition();
+        p.y = wh.connection.y() - impl_->suspension[i];
+        float steer = wh.steer ? steerAngle_ : 0.0f;
+        Quat q = glm::angleAxis(steer, kUp) * glm::angleAxis(impl_->spin[i], kRight) * w.baseRotation;
+        o->setLocalPosition(p);
+        o->setLocalRotation(q);
+    }
+}
+
+} // namespace siren
