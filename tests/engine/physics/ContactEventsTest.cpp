@@ -213,3 +213,30 @@ TEST_F(PhysicsTest, SceneLoadEndsPairsOfSurvivorsWithTheOldScene) {
 
 } // namespace
 } // namespace siren::physics_test
+
+namespace siren::physics_test {
+namespace {
+
+TEST_F(PhysicsTest, BodyFallingAsleepInsideAZoneStaysInIt) {
+    box("ground", {0, -0.5f, 0}, {20, 1, 20}, Kind::Static);
+    GameObject* zone = box("zone", {0, 1, 0}, {4, 2, 4}, Kind::Static, true);
+    GameObject* crate = box("crate", {0, 0.5f, 0}, Vec3(1), Kind::Dynamic);
+    listen(zone);
+    step(300);
+    ASSERT_TRUE(crate->getComponent<Rigidbody>()->isSleeping());
+    EXPECT_THAT(log, ElementsAre("zone:enter:crate"));
+    crate->getComponent<Rigidbody>()->wakeUp();
+    step(10);
+    EXPECT_THAT(log, ElementsAre("zone:enter:crate")) << "no exit and no second entry around the nap";
+}
+
+TEST_F(PhysicsTest, DisabledComponentsHearContactsToo) {
+    GameObject* zone = box("zone", {0, 0, 0}, Vec3(4), Kind::Static, true);
+    box("car", {0, 0, 0}, Vec3(1), Kind::Kinematic);
+    listen(zone)->setEnabled(false);
+    step();
+    EXPECT_THAT(log, ElementsAre("zone:enter:car"));
+}
+
+} // namespace
+} // namespace siren::physics_test
