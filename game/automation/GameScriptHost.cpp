@@ -111,7 +111,20 @@ const ScriptProviders& GameScriptHost::providers() {
         }
     };
     p.ads = adScriptProvider();
-    // Still empty, until its subsystem exists: autopilot.
+    // The vehicle package's autopilot, through its described operations: present once the player
+    // vehicle carries one (whoever puts it there aims it at the current objective).
+    if (GameObject* vehicle = runtime_->world().findWithTag(tags::kPlayer)) {
+        const TypeInfo* type = TypeRegistry::find("Autopilot");
+        Component* pilot = type ? vehicle->getComponent(*type) : nullptr;
+        const OpInfo* engage = type ? type->op("engage") : nullptr;
+        const OpInfo* disengage = type ? type->op("disengage") : nullptr;
+        if (pilot && engage && disengage) {
+            Ref<Component> ref = Ref<Component>::fromHandle(pilot->handle());
+            p.autopilot = [ref, engage, disengage](bool on) {
+                if (Component* c = ref.get()) (on ? engage : disengage)->call(*c, Value{});
+            };
+        }
+    }
     return p;
 }
 
