@@ -27,21 +27,37 @@ void buildBuildings(const CityMap& map, CityModel& m) {
     const CityGrid& g = m.grid;
     const float inset = m.style.buildingInset;
 
-    // One box per run of same-glyph building tiles (the map draws lots as rectangles).
+    // Lots come from the map as rectangles of one glyph; each is cut into buildings at most two
+    // tiles a side, their heights varied a little round the class height, so a block reads as
+    // several buildings rather than one slab.
     std::vector<int> labels(static_cast<size_t>(g.rows * g.cols), -1);
     for (int r = 0; r < g.rows; ++r)
         for (int c = 0; c < g.cols; ++c)
             if (map.kind(r, c) == TileKind::Building)
                 labels[static_cast<size_t>(r * g.cols + c)] = static_cast<unsigned char>(map.tile(r, c).glyph);
-    for (const CellRect& rect : mergeCells(g.rows, g.cols, labels)) {
-        const Tile& t = map.tile(rect.row, rect.col);
-        glm::vec3 nw = g.vertex(rect.row, rect.col), se = g.vertex(rect.row + rect.rows, rect.col + rect.cols);
-        BuildingBlock b;
-        b.box.centre = {(nw.x + se.x) * 0.5f, t.height * 0.5f, (nw.z + se.z) * 0.5f};
-        b.box.size = {se.x - nw.x - 2 * inset, t.height, nw.z - se.z - 2 * inset};
-        b.heightClass = t.heightClass;
-        b.colour = 1 + static_cast<int>(hashTile(rect.row, rect.col, 1) % 6);
-        m.buildings.push_back(b);
+    auto cuts = [](int n) {
+        std::vector<int> sizes(static_cast<size_t>(n / 2), 2);
+        if (n % 2) sizes.push_back(1);
+        return sizes;
+    };
+    for (const CellRect& lot : mergeCells(g.rows, g.cols, labels)) {
+        const Tile& t = map.tile(lot.row, lot.col);
+        int r0 = lot.row;
+        for (int h : cuts(lot.rows)) {
+            int c0 = lot.col;
+            for (int w : cuts(lot.cols)) {
+                glm::vec3 nw = g.vertex(r0, c0), se = g.vertex(r0 + h, c0 + w);
+                float height = t.height * (0.85f + 0.3f * unit(hashTile(r0, c0, 5)));
+                BuildingBlock b;
+                b.box.centre = {(nw.x + se.x) * 0.5f, height * 0.5f, (nw.z + se.z) * 0.5f};
+                b.box.size = {se.x - nw.x - 2 * inset, height, nw.z - se.z - 2 * inset};
+                b.heightClass = t.heightClass;
+                b.colour = 1 + static_cast<int>(hashTile(r0, c0, 1) % 6);
+                m.buildings.push_back(b);
+                c0 += w;
+            }
+            r0 += h;
+        }
     }
 
     // A tree on most park tiles, jittered inside the tile.
