@@ -4,7 +4,7 @@
 //   Ground     land colliders (no mesh) and the visible road, pavement, grass and lot slabs
 //   Water      trigger volumes tagged "water", water surfaces and the river bed
 //   Bridges    decks and railings
-//   Buildings  one box per lot
+//   Buildings  one box per building (lots cut into buildings up to two tiles a side)
 //   Trees, Markings
 //   Landmarks  one object per landmark, named after it ("City Prison"), standing on its kerb
 //              point and facing along the lane; its building, if any, as a child
