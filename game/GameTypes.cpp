@@ -3,6 +3,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/TypeInfo.h"
 #include "packages/PackageTypes.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/gameplay/Countdown.h"
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/DoneSceneFadeInOut.h"
@@ -25,6 +26,7 @@ void registerGameTypes() {
     registerCityTypes();
     registerAdTypes();
     // One line per component type, e.g. TypeRegistry::add<Timer>("Timer");
+    TypeRegistry::add<SettingsPanel>("SettingsPanel");
     TypeRegistry::add<GamePlayManager>("GamePlayManager");
     TypeRegistry::add<DoneSceneFadeInOut>("DoneSceneFadeInOut");
     TypeRegistry::add<LevelManager>("LevelManager");
