@@ -1,6 +1,7 @@
 #include "app/desktop/DesktopWindow.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <cstdlib>
@@ -55,7 +56,7 @@ bool DesktopWindow::open(const WindowOptions& o, std::string& error) {
         return false;
     }
     fullscreen_ = o.fullscreen;
-    SDL_SetWindowMinimumSize(window_, 320, 200);
+    SDL_SetWindowMinimumSize(window_, std::min(o.width, 320), std::min(o.height, 180));
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError() +
@@ -138,12 +139,11 @@ int DesktopWindow::windowHeight() const {
     return h;
 }
 
-void DesktopWindow::drawUi(World& world) {
+void DesktopWindow::drawUi(const std::vector<UiElement>& elements) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
-    std::vector<UiElement> elements = layoutUi(world);
     UiDrawState state{ui_.focused(), ui_.held(), ui_.hovered()};
     siren::drawUi(*ImGui::GetBackgroundDrawList(), font_, elements,
                   UiTransform::forWindow(io.DisplaySize.x, io.DisplaySize.y), state);
@@ -156,8 +156,10 @@ void DesktopWindow::drawFrame(World& world) {
     world.makeCurrent();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    renderer_.render(world, w, h);
-    drawUi(world);
+    std::vector<UiElement> elements = layoutUi(world);
+    if (uiCoversScreen(elements)) renderer_.clear(w, h);
+    else renderer_.render(world, w, h);
+    drawUi(elements);
 }
 
 void DesktopWindow::present() {

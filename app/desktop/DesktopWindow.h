@@ -73,7 +73,7 @@ public:
     Renderer& renderer() { return renderer_; }
 
 private:
-    void drawUi(World& world);
+    void drawUi(const std::vector<UiElement>& elements);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -59,7 +59,12 @@ namespace siren {
     X(PFNGLDRAWARRAYSPROC, DrawArrays, glDrawArrays)                                                \
     X(PFNGLREADPIXELSPROC, ReadPixels, glReadPixels)                                                \
     X(PFNGLPIXELSTOREIPROC, PixelStorei, glPixelStorei)                                             \
-    X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)
+    X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)                                                \
+    X(PFNGLGENTEXTURESPROC, GenTextures, glGenTextures)                                             \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures, glDeleteTextures)                                    \
+    X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture)                                             \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D, glTexImage2D)                                                \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri, glTexParameteri)
 
 struct GlApi {
 #define SIREN_GL_MEMBER(type, member, name) type member = nullptr;

@@ -192,7 +192,9 @@ void Renderer::render(World& world, int width, int height) {
     }
 
     gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE); // the sky triangle is wound for the plain (unmirrored) clip space
     drawSky(view);
+    gl.Enable(GL_CULL_FACE);
 
     if (!list_.transparent().empty()) {
         gl.UseProgram(meshProgram_);
@@ -208,6 +210,14 @@ void Renderer::render(World& world, int width, int height) {
     gl.Disable(GL_DEPTH_TEST);
     gl.BindVertexArray(0);
     gl.UseProgram(0);
+}
+
+void Renderer::clear(int width, int height) {
+    if (!ready_ || width <= 0 || height <= 0) return;
+    gl.Viewport(0, 0, width, height);
+    gl.DepthMask(GL_TRUE);
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 bool Renderer::readPixels(int width, int height, std::vector<uint8_t>& rgba) const {

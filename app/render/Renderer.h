@@ -43,6 +43,8 @@ public:
 
     // Draws into the current framebuffer, `width` x `height` pixels.
     void render(World& world, int width, int height);
+    // Only clears (the UI covers the whole screen: drawing the world would be wasted fill).
+    void clear(int width, int height);
     // The framebuffer's pixels as RGBA rows from the top.
     bool readPixels(int width, int height, std::vector<uint8_t>& rgba) const;
 

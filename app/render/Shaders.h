@@ -15,13 +15,15 @@ uniform vec3 uEye;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmissive;
-out float vDistance;
+out vec3 vFromEye;
 void main() {
     vec4 wp = aModel * vec4(aPosition, 1.0);
     vNormal = mat3(aModel) * aNormal;
     vColor = aColor;
     vEmissive = aEmissive.rgb;
-    vDistance = length(wp.xyz - uEye);
+    // The offset, not its length: a long road slab has only far-away corners, and a distance
+    // interpolated between them would fog the piece right under the camera.
+    vFromEye = wp.xyz - uEye;
     gl_Position = uViewProj * wp;
 }
 )";
@@ -30,7 +32,7 @@ inline constexpr const char* kMeshFragmentShader = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmissive;
-in float vDistance;
+in vec3 vFromEye;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -43,38 +45,43 @@ void main() {
     float sun = max(dot(n, uSunDir), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 c = vColor.rgb * (ambient + uSunColor * sun) + vEmissive;
-    float d = vDistance * uFogDensity;
-    float fog = 1.0 - exp(-d * d);
+    vec3 f = vFromEye * uFogDensity;
+    float fog = 1.0 - exp(-dot(f, f));
     fragColor = vec4(mix(c, uFogColor, clamp(fog, 0.0, 1.0)), vColor.a);
 }
 )";
 
 inline constexpr const char* kSkyVertexShader = R"(
 in vec2 aCorner;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
-    vNdc = aCorner;
+    // The view ray through this corner; on a perspective view it varies linearly across the screen.
+    vec4 a = uInvViewProj * vec4(aCorner, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(aCorner, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(aCorner, 1.0, 1.0); // on the far plane: only uncovered pixels pass
 }
 )";
 
+// Cheap per pixel on purpose (it may cover the whole screen): no pow, no texture.
 inline constexpr const char* kSkyFragmentShader = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vRay);
     vec3 c;
-    if (dir.y >= 0.0) c = mix(uHorizon, uZenith, pow(dir.y, 0.55));
+    if (dir.y >= 0.0) c = mix(uHorizon, uZenith, sqrt(dir.y));
     else c = mix(uHorizon, uGround, clamp(-dir.y * 4.0, 0.0, 1.0));
     float s = max(dot(dir, uSunDir), 0.0);
-    c += vec3(1.0, 0.95, 0.8) * (pow(s, 900.0) * 0.9 + pow(s, 12.0) * 0.12);
+    float s4 = s * s;
+    s4 *= s4;
+    float halo = s4 * s4 * s4;
+    c += vec3(1.0, 0.95, 0.8) * (halo * 0.12 + smoothstep(0.9990, 0.9996, s) * 0.9);
     fragColor = vec4(c, 1.0);
 }
 )";

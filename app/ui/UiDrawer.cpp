@@ -125,7 +125,10 @@ ImFont* loadUiFont(const std::filesystem::path& fontFile) {
 
 void drawUi(ImDrawList& list, ImFont* font, const std::vector<UiElement>& elements, const UiTransform& t,
             const UiDrawState& s) {
-    for (const UiElement& e : elements) {
+    std::vector<bool> covered = coveredElements(elements);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (covered[i]) continue;
+        const UiElement& e = elements[i];
         ScreenRect r = toScreen(e.rect, t);
         if (e.slider) drawSlider(list, e, r);
         else if (e.image) drawImage(list, e, r, t, s);

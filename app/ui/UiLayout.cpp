@@ -59,6 +59,40 @@ std::vector<UiElement> layoutUi(World& world) {
     return out;
 }
 
+bool isOpaqueRect(const UiElement& e) {
+    if (!e.image || e.slider || !e.image->sprite.empty() || e.image->cornerRadius > 0) return false;
+    if (e.image->color.a < 0.999f) return false;
+    return !(e.button && !e.button->interactable); // a disabled button is drawn see-through
+}
+
+namespace {
+bool containsRect(const UIRect::Rect& outer, const UIRect::Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+} // namespace
+
+std::vector<bool> coveredElements(const std::vector<UiElement>& elements) {
+    std::vector<bool> covered(elements.size(), false);
+    std::vector<size_t> opaqueAbove; // indices of opaque rectangles, walking from the top down
+    for (size_t i = elements.size(); i-- > 0;) {
+        for (size_t j : opaqueAbove)
+            if (containsRect(elements[j].rect, elements[i].rect)) {
+                covered[i] = true;
+                break;
+            }
+        if (!covered[i] && isOpaqueRect(elements[i])) opaqueAbove.push_back(i);
+    }
+    return covered;
+}
+
+bool uiCoversScreen(const std::vector<UiElement>& elements) {
+    const UIRect::Rect full{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    for (auto& e : elements)
+        if (isOpaqueRect(e) && containsRect(e.rect, full)) return true;
+    return false;
+}
+
 const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p) {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
         if (it->target() && it->rect.contains(p)) return &*it;

@@ -40,6 +40,14 @@ struct UiElement {
 
 std::vector<UiElement> layoutUi(World& world);
 
+// An opaque plain rectangle: what lies wholly under it need not be drawn (llvmpipe pays for every
+// covered pixel of every layer).
+bool isOpaqueRect(const UiElement& e);
+// For each element: true when a later opaque rectangle covers it completely.
+std::vector<bool> coveredElements(const std::vector<UiElement>& elements);
+// True when one opaque rectangle covers the whole reference screen (the 3D view is hidden).
+bool uiCoversScreen(const std::vector<UiElement>& elements);
+
 // The topmost pointer target under `p` (reference units), or null.
 const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p);
 

@@ -98,6 +98,35 @@ TEST_F(UiTest, WindowScaleStretchesLayoutAndTextUsesTheSmallerAxis) {
     EXPECT_EQ(t.toReference(t.toScreen({100, 200})), Vec2(100, 200));
 }
 
+TEST_F(UiTest, WhatAnOpaqueRectangleHidesIsNotDrawn) {
+    rect("Back", canvas, {100, 100}, {50, 50})->addComponent<Text>()->text = "under";
+    rect("Partly", canvas, {0, 0}, {300, 300})->addComponent<Image>()->color.a = 0.5f;
+    GameObject* panel = rect("Panel", canvas, {50, 50}, {200, 200});
+    panel->addComponent<Image>()->color = {0.1f, 0.1f, 0.1f, 1};
+    rect("Label", panel, {10, 10}, {50, 20})->addComponent<Text>()->text = "on top";
+    auto els = layoutUi(world);
+    std::vector<bool> covered = coveredElements(els);
+    ASSERT_EQ(els.size(), 4u);
+    EXPECT_EQ(covered, (std::vector<bool>{true, false, false, false}));
+    EXPECT_FALSE(uiCoversScreen(els));
+    // See-through or rounded panels hide nothing.
+    panel->getComponent<Image>()->cornerRadius = 8;
+    EXPECT_FALSE(coveredElements(layoutUi(world))[0]);
+    panel->getComponent<Image>()->cornerRadius = 0;
+    panel->getComponent<Image>()->color.a = 0.9f;
+    EXPECT_FALSE(coveredElements(layoutUi(world))[0]);
+    // A full-screen opaque backdrop hides the 3D view.
+    GameObject* top = world.createObject("Top");
+    top->addComponent<Canvas>()->sortOrder = 9;
+    GameObject* backdrop = world.createObject("Backdrop", top);
+    auto* r = backdrop->addComponent<UIRect>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    r->size = {0, 0};
+    backdrop->addComponent<Image>();
+    EXPECT_TRUE(uiCoversScreen(layoutUi(world)));
+}
+
 TEST_F(UiTest, ATapClicksTheButtonUnderItOnce) {
     button("Play", {100, 100});
     tap({150, 120});

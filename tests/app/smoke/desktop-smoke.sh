@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs the real program with a window under Xvfb (or SDL's offscreen driver when Xvfb is missing),
+# drives it through a script that screenshots two scenes, and checks the pictures.
+# Usage: desktop-smoke.sh SIREN_CITY PNG_CHECK
+# Exit 77 (skipped) while the program has no rendering script mode (--render).
+set -euo pipefail
+bin="$1"; check="$2"
+if ! "$bin" --help | grep -q -- '--render'; then
+  echo "desktop-smoke: $bin has no --render option yet; skipped" >&2
+  exit 77
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cat > "$work/smoke.script" <<SCRIPT
+# Two scenes drawn by the real renderer and UI.
+expect scene MainMenu
+frames 30
+screenshot $work/menu.png
+load GamePlay
+frames 60
+expect scene GamePlay
+screenshot $work/gameplay.png
+SCRIPT
+run=("$bin" --render --script "$work/smoke.script" --data-dir "$work/data" --size 640x360)
+if command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}"
+else
+  SDL_VIDEODRIVER=offscreen "${run[@]}"
+fi
+"$check" "$work/menu.png" "$work/gameplay.png"
