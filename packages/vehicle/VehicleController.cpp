@@ -96,7 +96,6 @@ struct VehicleController::Impl final : public btActionInterface {
         car->setCoordinateSystem(0, 1, 2);
         raycaster->setIgnored(body);
         chassis = body;
-        body->setActivationState(DISABLE_DEACTIVATION);
 
         int n = static_cast<int>(s.wheels.size());
         // Static sag: the wheel centres sit where the spec puts them once the car has settled.
@@ -257,6 +256,10 @@ void VehicleController::stepVehicle(float dt) {
         wheelsOnGround_ = 0;
         return;
     }
+
+    // A parked car may have gone to sleep; any pedal or steering wakes it.
+    if (!b->isActive() && (input_.throttle > 0 || input_.brake > 0 || input_.steer != 0 || input_.handbrake > 0))
+        b->activate(true);
 
     // Steering: the lock shrinks with speed; the wheels turn at a finite rate.
     float target = input_.steer * steerLimit();

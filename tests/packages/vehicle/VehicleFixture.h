@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "packages/PackageTypes.h"
@@ -48,7 +49,10 @@ protected:
         world.setAssetRoot(SIREN_ASSETS);
         physics = world.addSystem<PhysicsSystem>();
         roads = world.addSystem<RoadService>();
-        addBox("Ground", Vec3(0, -0.5f, 0), Vec3(1000, 1, 1000));
+        // Two triangles: wheel rays against a huge box are not exact enough (GJK), a mesh is.
+        GameObject* g = world.createObject("Ground");
+        const float h = 2000;
+        g->addComponent<MeshCollider>()->setTriangles({{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}}, {0, 2, 1, 0, 3, 2});
     }
 
     GameObject* addBox(const std::string& name, Vec3 centre, Vec3 size, bool trigger = false) {
