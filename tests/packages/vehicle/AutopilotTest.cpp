@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "packages/vehicle/Autopilot.h"
+#include "packages/vehicle/CarControls.h"
+#include "tests/packages/vehicle/VehicleFixture.h"
+
+namespace siren {
+namespace {
+
+// Ground distance from p to the polyline.
+float offRoute(Vec3 p, const std::vector<Vec3>& line) {
+    float best = 1e30f;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        Vec3 a = line[i], b = line[i + 1];
+        Vec3 ab{b.x - a.x, 0, b.z - a.z}, ap{p.x - a.x, 0, p.z - a.z};
+        float t = std::clamp(glm::dot(ap, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+        best = std::min(best, glm::length(ap - ab * t));
+    }
+    return best;
+}
+
+class AutopilotTest : public VehicleFixture {};
+
+TEST_F(AutopilotTest, DrivesTheRouteRoundTwoCornersAndStopsAtTheTarget) {
+    // Up the road, right, then left again: a city block's worth of turns.
+    const std::vector<Vec3> route{{0, 0, 0}, {0, 0, 80}, {60, 0, 80}, {60, 0, 150}};
+    roads->setRouter([&](Vec3, Vec3) { return route; });
+    GameObject* goal = world.createObject("Objective");
+    goal->setPosition(route.back());
+    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0), Quat(1, 0, 0, 0), true);
+    auto* car = obj->getComponent<VehicleController>();
+    auto* pilot = obj->getComponent<Autopilot>();
+    settle();
+    pilot->driveTo(goal);
+    float worst = 0, fastest = 0;
+    int n = 0;
+    while (!pilot->arrived && n++ < 60 * 60) {
+        world.frame(input, 1.0f / 60);
+        worst = std::max(worst, offRoute(obj->position(), route));
+        fastest = std::max(fastest, car->speedKmh());
+    }
+    ASSERT_TRUE(pilot->arrived) << "at " << obj->position().x << ", " << obj->position().z;
+    EXPECT_LT(n, 60 * 45) << "took too long";
+    Vec3 d = obj->position() - goal->position();
+    EXPECT_LT(std::hypot(d.x, d.z), pilot->arriveRadius);
+    EXPECT_LT(worst, 6.0f) << "cut a corner";
+    EXPECT_GT(fastest, 40.0f) << "crawled the straights";
+    seconds(2);
+    EXPECT_LT(car->speedKmh(), 1.0f) << "holds the car at the target";
+    EXPECT_GT(obj->up().y, 0.95f);
+}
+
+TEST_F(AutopilotTest, WithoutARouterDrivesStraightThereAndThePlayerIsLeftOut) {
+    GameObject* panel = world.createObject("Controls");
+    auto* controls = panel->addComponent<CarControls>();
+    GameObject* obj = spawn("PoliceJeep", Vec3(0, 0.2f, 0), Quat(1, 0, 0, 0), true);
+    auto* pilot = obj->getComponent<Autopilot>();
+    auto* car = obj->getComponent<VehicleController>();
+    settle();
+    controls->steerLeft = true; // a player's hand on the controls changes nothing
+    input.axes[size_t(Axis::Brake)] = 1;
+    pilot->driveToPoint(Vec3(40, 0, 60));
+    int n = 0;
+    while (!pilot->arrived && n++ < 60 * 40) world.frame(input, 1.0f / 60);
+    ASSERT_TRUE(pilot->arrived);
+    Vec3 d = obj->position() - Vec3(40, 0, 60);
+    EXPECT_LT(std::hypot(d.x, d.z), pilot->arriveRadius);
+    // Disengaged, the player's controls drive again.
+    pilot->disengage();
+    frames(2);
+    EXPECT_EQ(car->input().brake, 1.0f);
+}
+
+TEST_F(AutopilotTest, BacksOutWhenAWallStandsInTheWay) {
+    addBox("Wall", Vec3(0, 1.5f, 8), Vec3(6, 3, 1));
+    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0), Quat(1, 0, 0, 0), true);
+    auto* pilot = obj->getComponent<Autopilot>();
+    auto* car = obj->getComponent<VehicleController>();
+    car->autoReset = false;
+    settle();
+    pilot->driveToPoint(Vec3(0, 0, 40));
+    float slowest = 0;
+    seconds(8, [&] { slowest = std::min(slowest, car->forwardSpeed()); });
+    EXPECT_LT(slowest, -1.0f) << "never reversed";
+}
+
+} // namespace
+} // namespace siren
