@@ -76,6 +76,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 if (v->empty()) r.error = "option '--assets' needs a folder, got an empty text";
                 else o.assets = *v;
             }
+        } else if (arg == "--scene") {
+            if (auto v = takesValue("a scene name")) {
+                if (v->empty()) r.error = "option '--scene' needs a scene name, got an empty text";
+                else o.scene = *v;
+            }
         } else if (arg == "--seed") {
             if (auto v = takesValue("a number")) {
                 uint64_t s = 0;
@@ -105,6 +110,7 @@ std::string usageText(const std::string& program) {
            "  --data-dir DIR      keep saved progress and reports in DIR\n"
            "                      (default: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city)\n"
            "  --assets DIR        read scenes and content from DIR instead of the installed assets\n"
+           "  --scene NAME        open the scene NAME first (with --assets: a test scene)\n"
            "  --seed N            seed the random source (headless runs repeat exactly)\n"
            "  --fullscreen        start in borderless fullscreen (F11 or Alt+Enter toggles)\n"
            "  --size WxH          window size (default 1280x720)\n"

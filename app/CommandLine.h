@@ -17,6 +17,7 @@ struct CommandLine {
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
+    std::optional<std::string> scene; // first scene instead of the game's own
     std::optional<uint64_t> seed;
     int width = 1280;
     int height = 720;

@@ -11,6 +11,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "game/GameRuntime.h"
+#include "game/automation/RunGameScript.h"
 
 namespace siren {
 
@@ -74,12 +75,14 @@ int runProgram(const CommandLine& options, const std::string& argv0) {
     ro.assetRoot = findAssetRoot(options, argv0);
     ro.dataDir = resolveDataDir(options.dataDir);
     ro.seed = options.seed;
+    if (options.scene) ro.firstScene = *options.scene;
     std::error_code ec;
     if (!std::filesystem::is_directory(ro.assetRoot, ec)) {
         std::fprintf(stderr, "siren-city: the assets folder '%s' does not exist (use --assets DIR)\n",
                      ro.assetRoot.string().c_str());
         return 1;
     }
+    if (options.script) return runGameScript(*options.script, ro);
     if (options.headless) return runHeadlessLoop(options, ro);
     // The window arrives with the desktop program; until then the game runs headless.
     return runHeadlessLoop(options, ro);

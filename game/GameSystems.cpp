@@ -1,6 +1,7 @@
 #include "game/GameSystems.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "game/GameRuntime.h"
 #include "game/ads/AdSystem.h"
 #include "game/ads/BrindleAdHandler.h"
@@ -10,7 +11,8 @@ namespace siren {
 void installGameSystems(World& world, const RuntimeOptions& options) {
     (void)world;
     (void)options;
-    // One line per system, e.g. world.addSystem<PhysicsSystem>();
+    // One line per system.
+    world.addSystem<PhysicsSystem>();
     world.addSystem<AdSystem>(world, AdSystemSetup::fromRuntime(options));
     BrindleAdHandler::registerStartupHook();
 }
