@@ -61,6 +61,8 @@ bool parseInt(std::string_view s, int& out) {
 }
 
 const Tile kOutside{};
+// Bad content must not eat the memory: ten times the shipped city is plenty.
+constexpr int kMaxTiles = 1000;
 
 } // namespace
 
@@ -92,6 +94,7 @@ struct CityMap::Parser {
 
     void run(std::string_view text) {
         size_t pos = 0;
+        if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a byte-order mark some editors write
         while (pos < text.size()) {
             size_t end = text.find('\n', pos);
             if (end == std::string_view::npos) end = text.size();
@@ -211,7 +214,10 @@ struct CityMap::Parser {
 
     void mapRow(std::string_view line) {
         CityGrid& grid = map.grid_;
+        if (grid.rows >= kMaxTiles) fail(1, "the map has more than " + std::to_string(kMaxTiles) + " rows");
         if (grid.rows == 0) {
+            if (line.size() > static_cast<size_t>(kMaxTiles))
+                fail(kMaxTiles + 1, "the map is more than " + std::to_string(kMaxTiles) + " tiles wide");
             grid.cols = static_cast<int>(line.size());
         } else if (static_cast<int>(line.size()) != grid.cols) {
             int col = std::min(static_cast<int>(line.size()), grid.cols) + 1;

@@ -55,6 +55,11 @@ TEST(CityMapParse, AcceptsWindowsLineEndsAndComments) {
     EXPECT_EQ(map.cols(), 5);
 }
 
+TEST(CityMapParse, SkipsAByteOrderMark) {
+    CityMap map = CityMap::parse("\xEF\xBB\xBF" + withMap("#####\n#PP1#\n#,,1#\n#####\n"), "bom.map");
+    EXPECT_EQ(map.rows(), 4);
+}
+
 struct BadMap {
     const char* what;
     std::string text;
@@ -110,7 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"duplicate glyph", "[legend]\n# road\n# water\n", 3, 1, "twice"},
         BadMap{"landmark glyph in legend", "[legend]\nA park\n[landmarks]\nA N 0 park Park\n", 4, 1,
                "already in the legend"},
-        BadMap{"tile size", "[city]\ntile 0.5\n", 2, 6, "tile needs one size"}),
+        BadMap{"tile size", "[city]\ntile 0.5\n", 2, 6, "tile needs one size"},
+        BadMap{"map too wide", "[legend]\n~ water\n[map]\n" + std::string(1001, '~') + "\n", 4, 1001,
+               "more than 1000 tiles wide"},
+        BadMap{"map too long", [] {
+                   std::string t = "[legend]\n~ water\n[map]\n";
+                   for (int i = 0; i < 1001; ++i) t += "~\n";
+                   return t;
+               }(),
+               1004, 1, "more than 1000 rows"}),
     [](const ::testing::TestParamInfo<BadMap>& info) {
         std::string name = info.param.what;
         for (char& c : name)
