@@ -8,6 +8,8 @@
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/DoneSceneFadeInOut.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/HudReadout.h"
+#include "game/gameplay/LevelEndTrigger.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/Minimap.h"
 #include "game/gameplay/PlaceAtLandmark.h"
@@ -35,6 +37,8 @@ void registerGameTypes() {
     TypeRegistry::add<DialogScript>("DialogScript");
     TypeRegistry::add<PlaceAtLandmark>("PlaceAtLandmark");
     TypeRegistry::add<Minimap>("Minimap");
+    TypeRegistry::add<HudReadout>("HudReadout");
+    TypeRegistry::add<LevelEndTrigger>("LevelEndTrigger");
 }
 
 void registerAllTypes() {
