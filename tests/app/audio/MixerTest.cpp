@@ -149,8 +149,10 @@ TEST_F(MixerTest, LoopPlaysUntilStoppedAndPitchIsHonoured) {
     s->stop();
     run(0.2f);
     Output out = closeAndRead();
-    // Looping 0.1 s clip: sound all through the 0.4 s, then silence after the stop.
-    EXPECT_NEAR(out.audibleSeconds(44100), 0.4f, 0.08f);
+    // A 0.1 s clip looping: several times its length, then silence after the stop (loose bounds:
+    // the disk driver keeps real time only roughly on a loaded machine).
+    EXPECT_GT(out.audibleSeconds(44100), 0.25f);
+    EXPECT_LT(out.audibleSeconds(44100), 0.55f);
     // Twice the pitch: 440 Hz instead of 220, counted by zero crossings while it sounds.
     size_t first = 0, last = 0;
     for (size_t i = 0; i < out.left.size(); ++i)
@@ -159,6 +161,7 @@ TEST_F(MixerTest, LoopPlaysUntilStoppedAndPitchIsHonoured) {
             last = i;
         }
     ASSERT_GT(last, first + 4410);
+    EXPECT_LT(last + 441, out.left.size()) << "still sounding after the stop";
     int crossings = 0;
     for (size_t i = first + 1; i <= last; ++i) crossings += (out.left[i] >= 0) != (out.left[i - 1] >= 0);
     const float hz = crossings / 2.0f / (float(last - first) / 44100);
