@@ -1,6 +1,7 @@
 // One fixed physics step of a busy street: a raycast car driving (all awake), 20 kinematic traffic
 // cars each with a trigger zone ahead, 30 kinematic pedestrians, 20 more trigger points and 300
-// static buildings on a ground slab. Goal: at most 150 us a step.
+// static buildings on a ground slab, with the default layer matrix (everything meets everything).
+// Goal: at most 150 us a step.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -71,7 +72,7 @@ struct Street {
         }
         for (int i = 0; i < 30; ++i) {
             GameObject* p = world.createObject("walker");
-            p->setPosition({float(i) * 8 - 120, 0.9f, 4.5f});
+            p->setPosition({float(i) * 8 - 120, 0.9f, 1.5f});
             p->addComponent<Rigidbody>()->isKinematic = true;
             auto* c = p->addComponent<CapsuleCollider>();
             c->radius = 0.3f;
@@ -80,7 +81,8 @@ struct Street {
             people.push_back(p);
         }
         car = world.createObject("player");
-        car->setPosition({0, 1.2f, -6});
+        car->setPosition({-100, 1.2f, -12}); // down the street south of the traffic, facing +X
+        car->setRotation(eulerDegrees({0, 90, 0}));
         auto* rb = car->addComponent<Rigidbody>();
         rb->mass = 1200;
         auto* cc = car->addComponent<BoxCollider>();
@@ -107,7 +109,8 @@ struct Street {
 
     void step() {
         ++frame;
-        // Scripts move the kinematic actors; the car drives a wide circle.
+        // Scripts move the kinematic actors; the car drives down its street and is put back at the
+        // start when it reaches the end (a teleport: it keeps its speed).
         for (size_t i = 0; i < traffic.size(); ++i) {
             Vec3 p = traffic[i]->position();
             p.x += 0.15f;
@@ -119,8 +122,9 @@ struct Street {
             p.x += 0.02f * (i % 2 ? 1.0f : -1.0f);
             people[i]->setPosition(p);
         }
-        for (int w = 2; w < 4; ++w) vehicle->applyEngineForce(1500, w);
-        for (int w = 0; w < 2; ++w) vehicle->setSteeringValue(0.15f, w);
+        if (car->position().x > 100) car->setPosition(car->position() - Vec3(200, 0, 0));
+        float force = vehicle->getCurrentSpeedKmHour() < 50 ? 1500.0f : 0.0f; // cruise at about 50 km/h
+        for (int w = 2; w < 4; ++w) vehicle->applyEngineForce(force, w);
         physics->fixedStep(world, kDt);
     }
 };
