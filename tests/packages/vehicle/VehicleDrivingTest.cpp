@@ -83,6 +83,26 @@ TEST_F(VehicleDriving, SteeringLockShrinksWithSpeed) {
     EXPECT_LT(fast, slow * 0.6f);
 }
 
+TEST_F(VehicleDriving, WheelObjectsSpinSteerAndSitOnTheGround) {
+    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0));
+    auto* car = obj->getComponent<VehicleController>();
+    settle();
+    GameObject* front = obj->child("WheelFL");
+    GameObject* rear = obj->child("WheelRL");
+    ASSERT_TRUE(front && rear);
+    // Resting on the ground: the wheel's bottom touches y = 0.
+    EXPECT_NEAR(rear->position().y, car->spec().wheelRadius, 0.03f);
+    drive(car, {0.5f, 0, 0, 0}, 1);
+    Quat before = rear->localRotation();
+    frames(3, [&] { car->setInput({0.5f, 0, 0, 0}); });
+    EXPECT_LT(std::fabs(glm::dot(before, rear->localRotation())), 0.9999f) << "rear wheel does not spin";
+    drive(car, {0, 0, 1, 0}, 0.5f);
+    // A steered wheel's axle turns about the vertical; the rear one's does not.
+    Vec3 frontAxle = front->localRotation() * kRight, rearAxle = rear->localRotation() * kRight;
+    EXPECT_NEAR(std::fabs(rearAxle.z), 0, 1e-3f);
+    EXPECT_GT(std::fabs(frontAxle.z), 0.3f);
+}
+
 TEST_F(VehicleDriving, BrakeAtAStandstillReverses) {
     GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0));
     auto* car = obj->getComponent<VehicleController>();
