@@ -52,6 +52,7 @@ ViewSetup cameraView(World& world, float aspect) {
 
 void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials) {
     for (auto& b : batches_) b.instances.clear();
+    for (auto& d : distances_) d.clear();
     transparent_.clear();
     stats_ = {};
     Frustum frustum(view.viewProjection);
@@ -100,12 +101,39 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
             if (it == batchIndex_.end()) {
                 it = batchIndex_.emplace(key, batches_.size()).first;
                 batches_.push_back(Batch{&part, mat, {}});
+                distances_.emplace_back();
             }
             batches_[it->second].instances.push_back(inst);
+            distances_[it->second].push_back(glm::length(center - view.eye));
         }
     }
+    sortFrontToBack();
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
+}
+
+} // namespace siren
+
+namespace siren {
+
+// llvmpipe tests depth before it shades: near things first leave less to shade behind them.
+void DrawList::sortFrontToBack() {
+    order_.clear();
+    std::vector<size_t> idx;
+    std::vector<InstanceData> sorted;
+    for (size_t b = 0; b < batches_.size(); ++b) {
+        auto& inst = batches_[b].instances;
+        auto& dist = distances_[b];
+        if (inst.empty()) continue;
+        idx.resize(inst.size());
+        for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+        std::sort(idx.begin(), idx.end(), [&](size_t x, size_t y) { return dist[x] < dist[y]; });
+        sorted.clear();
+        for (size_t i : idx) sorted.push_back(inst[i]);
+        inst.swap(sorted);
+        order_.push_back({dist[idx.front()], b});
+    }
+    std::sort(order_.begin(), order_.end());
 }
 
 } // namespace siren

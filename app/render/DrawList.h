@@ -59,6 +59,13 @@ public:
     void build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials);
 
     const std::vector<Batch>& batches() const { return batches_; } // empty batches skipped by callers
+    // Indices of the non-empty batches, the one with the nearest instance first; instances inside
+    // each batch are sorted near to far too.
+    std::vector<size_t> drawOrder() const {
+        std::vector<size_t> out;
+        for (auto& o : order_) out.push_back(o.second);
+        return out;
+    }
     const std::vector<TransparentItem>& transparent() const { return transparent_; }
     const DrawStats& stats() const { return stats_; }
 
@@ -71,7 +78,11 @@ private:
     struct KeyHash {
         size_t operator()(const Key& k) const { return std::hash<const void*>()(k.part) ^ (size_t(k.material) * 0x9e3779b97f4a7c15ull); }
     };
+    void sortFrontToBack();
+
     std::vector<Batch> batches_;
+    std::vector<std::vector<float>> distances_; // per batch, per instance
+    std::vector<std::pair<float, size_t>> order_;
     std::unordered_map<Key, size_t, KeyHash> batchIndex_;
     std::vector<TransparentItem> transparent_;
     DrawStats stats_;

@@ -146,9 +146,10 @@ void Renderer::render(World& world, int width, int height) {
     list_.build(world, view, models_, materials_);
 
     // Every instance of the frame goes into one buffer, solid batches first, then transparent ones.
-    std::vector<InstanceData> all;
-    all.reserve(size_t(list_.stats().parts));
-    std::vector<size_t> batchStart;
+    std::vector<InstanceData>& all = frameInstances_;
+    all.clear();
+    std::vector<size_t>& batchStart = batchStart_;
+    batchStart.clear();
     for (auto& b : list_.batches()) {
         batchStart.push_back(all.size());
         all.insert(all.end(), b.instances.begin(), b.instances.end());
@@ -186,10 +187,7 @@ void Renderer::render(World& world, int width, int height) {
     gl.Uniform3fv(mu_.fogColor, 1, &lighting_.skyHorizon[0]);
     gl.Uniform1f(mu_.fogDensity, lighting_.fogDensity);
     const auto& batches = list_.batches();
-    for (size_t i = 0; i < batches.size(); ++i) {
-        if (batches[i].instances.empty()) continue;
-        drawInstances(*batches[i].part, batchStart[i], batches[i].instances.size());
-    }
+    for (size_t i : list_.drawOrder()) drawInstances(*batches[i].part, batchStart[i], batches[i].instances.size());
 
     gl.DepthMask(GL_FALSE);
     gl.Disable(GL_CULL_FACE); // the sky triangle is wound for the plain (unmirrored) clip space

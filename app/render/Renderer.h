@@ -72,6 +72,8 @@ private:
     size_t instanceCapacity_ = 0;
     GLuint skyVao_ = 0, skyVbo_ = 0;
     std::unordered_map<const ModelPart*, GpuMesh> meshes_;
+    std::vector<InstanceData> frameInstances_;
+    std::vector<size_t> batchStart_;
     struct {
         GLint viewProj, eye, sunDir, sunColor, skyAmbient, groundAmbient, fogColor, fogDensity;
     } mu_{};

@@ -86,6 +86,23 @@ TEST_F(DrawListTest, TheMaterialListIsWhatIsDrawnSoSwapsShowAtOnce) {
     EXPECT_EQ(list.stats().parts, 0);
 }
 
+TEST_F(DrawListTest, SolidPartsAreOrderedNearToFar) {
+    mesh("far", {0, 0, 80});
+    mesh("near", {0, 0, 5});
+    mesh("mid", {0, 0, 30});
+    mesh("blueFar", {0, 1, 60}, "box", {"blue"});
+    mesh("blueNear", {0, 1, 2}, "box", {"blue"});
+    build();
+    auto order = list.drawOrder();
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(materials.at(list.batches()[order[0]].material).name, "blue");
+    const auto& red = list.batches()[order[1]].instances;
+    ASSERT_EQ(red.size(), 3u);
+    EXPECT_EQ(red[0].model[3].z, 5);
+    EXPECT_EQ(red[1].model[3].z, 30);
+    EXPECT_EQ(red[2].model[3].z, 80);
+}
+
 TEST_F(DrawListTest, TintMultipliesTheMaterialColour) {
     mesh("x", {0, 0, 10})->tint = {0.5f, 1, 1, 1};
     build();
