@@ -31,11 +31,15 @@ struct Listener {
     Vec3 right{1, 0, 0};
 };
 
-Listener findListener(World& world) {
+// One walk over the world's components finds both the sources and the listener (the active camera
+// with the highest depth).
+Listener collect(World& world, std::vector<AudioSource*>& sources) {
     Listener l;
     Camera* best = nullptr;
-    for (Camera* c : world.findObjectsOfType<Camera>())
-        if (!best || c->depth > best->depth) best = c;
+    for (Component* c : world.allComponents(false)) {
+        if (auto* s = dynamic_cast<AudioSource*>(c)) sources.push_back(s);
+        else if (auto* cam = dynamic_cast<Camera*>(c); cam && (!best || cam->depth > best->depth)) best = cam;
+    }
     if (best) {
         l.present = true;
         l.position = best->gameObject().position();
@@ -207,8 +211,8 @@ void Mixer::callback(void* self, uint8_t* stream, int bytes) {
 
 void Mixer::update(World& world) {
     if (!voices_) return;
-    const Listener listener = findListener(world);
-    std::vector<AudioSource*> sources = world.findObjectsOfType<AudioSource>();
+    std::vector<AudioSource*> sources;
+    const Listener listener = collect(world, sources);
     std::vector<Handle> finishedSources;
     {
         DeviceLock lock(device_);

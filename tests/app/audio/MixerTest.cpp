@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "tests/app/audio/WavTestFiles.h"
 #include "tests/app/settings/EnvGuard.h"
 #include "tests/engine/prefs/TestFolder.h"
@@ -25,7 +26,7 @@ using test::TestFolder;
 
 struct Output {
     int channels = 2;
-    std::vector<float> left;
+    std::vector<float> left, right;
     // Seconds between the first and the last sample louder than `threshold`.
     float audibleSeconds(int rate, float threshold = 0.01f) const {
         long first = -1, last = -1;
@@ -36,11 +37,12 @@ struct Output {
             }
         return first < 0 ? 0 : float(last - first + 1) / float(rate);
     }
-    float peak() const {
+    static float peakOf(const std::vector<float>& v) {
         float p = 0;
-        for (float v : left) p = std::max(p, std::fabs(v));
+        for (float x : v) p = std::max(p, std::fabs(x));
         return p;
     }
+    float peak() const { return peakOf(left); }
 };
 
 struct MixerTest : ::testing::Test {
@@ -87,7 +89,10 @@ struct MixerTest : ::testing::Test {
         const size_t n = bytes.size() / sizeof(float);
         std::vector<float> all(n);
         std::memcpy(all.data(), bytes.data(), n * sizeof(float));
-        for (size_t i = 0; i + size_t(o.channels) <= n; i += size_t(o.channels)) o.left.push_back(all[i]);
+        for (size_t i = 0; i + size_t(o.channels) <= n; i += size_t(o.channels)) {
+            o.left.push_back(all[i]);
+            o.right.push_back(o.channels > 1 ? all[i + 1] : all[i]);
+        }
         return o;
     }
 };
@@ -166,6 +171,20 @@ TEST_F(MixerTest, LoopPlaysUntilStoppedAndPitchIsHonoured) {
     for (size_t i = first + 1; i <= last; ++i) crossings += (out.left[i] >= 0) != (out.left[i - 1] >= 0);
     const float hz = crossings / 2.0f / (float(last - first) / 44100);
     EXPECT_NEAR(hz, 440, 40);
+}
+
+TEST_F(MixerTest, SpatialSourceFallsOffWithDistanceAndSitsOnItsSide) {
+    ASSERT_TRUE(openDisk());
+    world.createObject("Camera")->addComponent<Camera>(); // at the origin, facing +Z, right is +X
+    auto* s = source("beep");
+    s->spatial = true;
+    s->gameObject().setPosition({40, 0, 0}); // ten times the full-volume distance, to the right
+    s->play();
+    for (int i = 0; i < 100 && s->isPlaying(); ++i) run(0.02f);
+    Output out = closeAndRead();
+    ASSERT_EQ(out.channels, 2);
+    EXPECT_NEAR(Output::peakOf(out.right), 0.05f, 0.01f);
+    EXPECT_NEAR(Output::peakOf(out.left), 0.015f, 0.005f);
 }
 
 TEST_F(MixerTest, DestroyedSourceStopsItsVoice) {
