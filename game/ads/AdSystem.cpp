@@ -39,7 +39,8 @@ AdSystem::~AdSystem() {
 
 void AdSystem::beginFrame(World& world) {
     network_->pump(world.time().realtime);
-    if (MobAdsNetwork* wrapper = MobAdsNetwork::instance()) wrapper->holdPauseWhileCovered();
+    MobAdsNetwork* wrapper = MobAdsNetwork::instance();
+    if (wrapper && &wrapper->world() == &world) wrapper->holdPauseWhileCovered();
 }
 
 } // namespace siren
