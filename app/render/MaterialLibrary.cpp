@@ -89,7 +89,9 @@ bool MaterialLibrary::loadText(const std::string& text, const std::string& label
         return false;
     }
     bool ok = true;
-    for (auto& [name, entry] : doc["materials"].items()) {
+    for (auto item : doc["materials"].items()) {
+        const std::string name = item.key(); // a plain variable: clang 14 cannot capture bindings
+        const json& entry = item.value();
         auto fail = [&](const std::string& field, const std::string& why) {
             errors.push_back(label + ": material '" + name + "': field '" + field + "': " + why);
             ok = false;
@@ -101,17 +103,30 @@ bool MaterialLibrary::loadText(const std::string& text, const std::string& label
         Material m;
         m.name = name;
         bool good = true;
-        for (auto& [field, value] : entry.items()) {
+        for (auto f : entry.items()) {
+            const std::string& field = f.key();
+            const json& value = f.value();
             std::string why;
             if (field == "color") {
-                if (!readColor(value, m.color, why)) fail(field, why), good = false;
+                if (!readColor(value, m.color, why)) {
+                    fail(field, why);
+                    good = false;
+                }
             } else if (field == "emissive") {
                 Color e;
-                if (!readColor(value, e, why)) fail(field, why), good = false;
-                else m.emissive = Vec3(e.r, e.g, e.b);
+                if (!readColor(value, e, why)) {
+                    fail(field, why);
+                    good = false;
+                } else {
+                    m.emissive = Vec3(e.r, e.g, e.b);
+                }
             } else if (field == "transparent") {
-                if (!value.is_boolean()) fail(field, "expected true or false, got " + value.dump()), good = false;
-                else m.transparent = value.get<bool>();
+                if (!value.is_boolean()) {
+                    fail(field, "expected true or false, got " + value.dump());
+                    good = false;
+                } else {
+                    m.transparent = value.get<bool>();
+                }
             } else if (field.rfind("_", 0) != 0) { // "_note" and the like are comments
                 fail(field, "unknown field (known: color, emissive, transparent)");
                 good = false;
