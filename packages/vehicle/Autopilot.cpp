@@ -70,7 +70,7 @@ void Autopilot::onDisable() {
     if (auto* car = gameObject().getComponent<VehicleController>(); car && engaged_) car->setInput(DrivingInput{});
 }
 
-bool Autopilot::goal(Vec3& out) const {
+bool Autopilot::goal(Vec3& out) {
     if (GameObject* t = target.get()) {
         out = t->position();
         return true;
@@ -79,6 +79,11 @@ bool Autopilot::goal(Vec3& out) const {
         out = targetPoint;
         return true;
     }
+    if (auto* rs = world().system<RoadService>())
+        if (GameObject* o = rs->objective(); o && o->activeInHierarchy()) {
+            out = o->position();
+            return true;
+        }
     return false;
 }
 

@@ -4,7 +4,9 @@
 // RoadService, else a straight line), pure-pursuit steering toward a point ahead on the route, speed
 // held down for corners and for the stop, and a short reverse when it is stuck against something.
 // It stops within arriveRadius of the target and holds the car there (`arrived`); a target that moves
-// away again is followed. Disengaged it does nothing and the player drives.
+// away again is followed. With neither `target` nor `useTargetPoint` it drives to the RoadService's
+// current objective, asked afresh every frame, so a mission that moves on is followed from point to
+// point. Disengaged it does nothing and the player drives.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,7 +17,7 @@ namespace siren {
 
 class Autopilot : public Component {
 public:
-    Ref<GameObject> target;      // followed while set; otherwise targetPoint
+    Ref<GameObject> target;      // followed while set; otherwise targetPoint, else the objective
     Vec3 targetPoint{0};
     bool useTargetPoint = false;
     float cruiseSpeedKmh = 60;
@@ -38,7 +40,7 @@ public:
     static void describe(Describe<Autopilot>& d);
 
 private:
-    bool goal(Vec3& out) const;
+    bool goal(Vec3& out);
     void plan(Vec3 from, Vec3 to);
     float speedPlan(Vec3 pos, float remaining, size_t next) const;
 

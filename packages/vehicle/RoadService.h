@@ -1,7 +1,8 @@
 #pragma once
 // Where the roads are, for the vehicle package: the nearest point on a road (to put a flipped car or
-// a fallen bike back) and a route between two points (for the autopilot). The city fills it in when
-// it is built; without it the package falls back to "stay where you are" and "drive straight there".
+// a fallen bike back), a route between two points (for the autopilot) and where the player is meant
+// to go now (the autopilot's target when it was given none). The city and the gameplay fill it in;
+// without them the package falls back to "stay where you are", "drive straight there" and "wait".
 //
 // Add once with world.addSystem<RoadService>(); components look it up through world.system<...>().
 #include <functional>
@@ -34,8 +35,12 @@ public:
     const RoadQuery* query() const { return query_.get(); }
     void setRouter(RoadRouter r) { router_ = std::move(r); }
     const RoadRouter& router() const { return router_; }
+    // The current objective, asked again every frame (missions move it on); null for none.
+    void setObjective(std::function<GameObject*()> f) { objective_ = std::move(f); }
+    GameObject* objective() const { return objective_ ? objective_() : nullptr; }
 
 private:
+    std::function<GameObject*()> objective_;
     std::shared_ptr<const RoadQuery> query_;
     RoadRouter router_;
 };

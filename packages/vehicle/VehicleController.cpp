@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -350,6 +351,7 @@ void VehicleController::stepVehicle(float dt) {
 
 void VehicleController::update() {
     updateWheelObjects();
+    updateEngineSound();
     Rigidbody* rb = body();
     if (!autoReset || !rb || rb->isKinematic || !hasSpec_) {
         upsideDownTime_ = stuckTime_ = 0;
@@ -436,6 +438,28 @@ void VehicleController::updateWheelObjects() {
         o->setLocalPosition(p);
         o->setLocalRotation(q);
     }
+}
+
+} // namespace siren
+
+namespace siren {
+
+void VehicleController::updateEngineSound() {
+    if (!engineSearched_) {
+        engineSearched_ = true;
+        std::vector<AudioSource*> sources;
+        gameObject().getComponentsInChildren<AudioSource>(sources, true);
+        for (AudioSource* a : sources)
+            if (a->clip == "engine") {
+                engineSound_ = a;
+                break;
+            }
+    }
+    AudioSource* a = engineSound_.get();
+    if (!a || !hasSpec_) return;
+    // Idle a little low, about twice as high flat out: one gear, but it tells speed by ear.
+    float f = std::clamp(speedKmh_ / spec_.topSpeedKmh, 0.0f, 1.2f);
+    a->pitch = 0.8f + 0.9f * f;
 }
 
 } // namespace siren

@@ -14,6 +14,8 @@
 //   by itself after resetDelay seconds upside down or stuck (driving against something, not moving).
 // - Wheel objects: children with a MeshRenderer of the spec's wheel model (direct children of the car);
 //   they spin, steer and ride the suspension.
+// - The engine sound (an AudioSource playing the "engine" clip here or on a child) rises in pitch with
+//   the speed.
 // - NaN or infinite input values are ignored (the last good value stays) with one log line per run of
 //   bad input.
 #include <memory>
@@ -27,6 +29,7 @@
 
 namespace siren {
 
+class AudioSource;
 class Rigidbody;
 
 class VehicleController : public Component {
@@ -75,6 +78,7 @@ private:
     void detach();
     void findWheelObjects();
     void updateWheelObjects();
+    void updateEngineSound();
 
     std::unique_ptr<Impl> impl_;
     VehicleSpec spec_;
@@ -92,6 +96,8 @@ private:
         Quat baseRotation{1, 0, 0, 0};
     };
     std::vector<WheelObject> wheelObjects_;
+    Ref<AudioSource> engineSound_;
+    bool engineSearched_ = false;
 };
 
 } // namespace siren

@@ -73,6 +73,37 @@ TEST_F(AutopilotTest, WithoutARouterDrivesStraightThereAndThePlayerIsLeftOut) {
     EXPECT_EQ(car->input().brake, 1.0f);
 }
 
+// Engaged with no target of its own (as the automation's "autopilot on" does), it drives to the
+// current objective and on to the next one when the mission moves on.
+TEST_F(AutopilotTest, FollowsTheObjectiveFromPointToPoint) {
+    GameObject* first = world.createObject("PickUp");
+    first->setPosition(Vec3(0, 0, 50));
+    GameObject* second = world.createObject("DropOff");
+    second->setPosition(Vec3(-30, 0, 90));
+    GameObject* current = first;
+    roads->setObjective([&] { return current; });
+    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0), Quat(1, 0, 0, 0), true);
+    auto* pilot = obj->getComponent<Autopilot>();
+    settle();
+    pilot->engage();
+    int n = 0;
+    while (!pilot->arrived && n++ < 60 * 30) world.frame(input, 1.0f / 60);
+    ASSERT_TRUE(pilot->arrived);
+    EXPECT_LT(glm::length(obj->position() - first->position()), pilot->arriveRadius + 0.5f);
+    current = second;
+    frames(2);
+    EXPECT_FALSE(pilot->arrived);
+    n = 0;
+    while (!pilot->arrived && n++ < 60 * 30) world.frame(input, 1.0f / 60);
+    ASSERT_TRUE(pilot->arrived);
+    EXPECT_LT(glm::length(obj->position() - second->position()), pilot->arriveRadius + 0.5f);
+    // No objective at all: it waits where it is.
+    current = nullptr;
+    Vec3 here = obj->position();
+    seconds(2);
+    EXPECT_LT(glm::length(obj->position() - here), 0.3f);
+}
+
 TEST_F(AutopilotTest, BacksOutWhenAWallStandsInTheWay) {
     addBox("Wall", Vec3(0, 1.5f, 8), Vec3(6, 3, 1));
     GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0), Quat(1, 0, 0, 0), true);

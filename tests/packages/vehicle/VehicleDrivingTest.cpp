@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
+#include "packages/PackageTypes.h"
 #include "tests/packages/vehicle/VehicleFixture.h"
 
 namespace siren {
@@ -196,6 +198,58 @@ TEST_F(VehicleDriving, ParkedByAMissionItStaysPut) {
     rb->setKinematic(false);
     drive(car, {1, 0, 0, 0}, 2);
     EXPECT_GT(car->forwardSpeed(), 5.0f);
+}
+
+TEST_F(VehicleDriving, StuckAgainstAWallGoesBackOnTheRoadAfterFourSeconds) {
+    auto road = std::make_shared<LineRoad>();
+    road->point = Vec3(0, 0, -20);
+    roads->setQuery(road);
+    addBox("Wall", Vec3(0, 1.5f, 30), Vec3(10, 3, 1));
+    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0));
+    auto* car = obj->getComponent<VehicleController>();
+    const FieldInfo* resets = car->type().field("resets");
+    settle();
+    int stoppedAt = -1, resetAt = -1;
+    for (int f = 0; f < 60 * 15 && resetAt < 0; ++f) {
+        car->setInput({1, 0, 0, 0});
+        world.frame(input, 1.0f / 60);
+        if (stoppedAt < 0 && obj->position().z > 20 && car->speedKmh() < 1.8f) stoppedAt = f;
+        if (resets->get(*car).i > 0) resetAt = f;
+    }
+    ASSERT_GE(stoppedAt, 0) << "never reached the wall";
+    ASSERT_GE(resetAt, 0) << "never reset";
+    EXPECT_NEAR((resetAt - stoppedAt) / 60.0f, 4.0f, 0.6f);
+    EXPECT_NEAR(obj->position().z, -20, 0.5f);
+}
+
+TEST_F(VehicleDriving, HandbrakeStopsTheCarAndHoldsIt) {
+    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0));
+    auto* car = obj->getComponent<VehicleController>();
+    settle();
+    drive(car, {1, 0, 0, 0}, 3);
+    float v = car->forwardSpeed();
+    EXPECT_GT(v, 12.0f);
+    drive(car, {0, 0, 0, 1}, 6);
+    EXPECT_LT(car->speedKmh(), 1.0f);
+    EXPECT_GT(obj->up().y, 0.95f);
+}
+
+TEST(VehicleWithoutPhysics, BadContentAndNoPhysicsNeverCrash) {
+    registerEngineTypes();
+    registerPackageTypes();
+    World world;
+    world.makeCurrent();
+    world.setAssetRoot(SIREN_ASSETS);
+    LogCapture log;
+    GameObject* obj = world.instantiate("PoliceCar", Vec3(0), Quat(1, 0, 0, 0));
+    ASSERT_NE(obj, nullptr);
+    GameObject* other = world.createObject("Broken");
+    other->addComponent<Rigidbody>();
+    other->addComponent<VehicleController>()->vehicle = "../../etc/passwd";
+    for (int i = 0; i < 30; ++i) world.frame(InputState{}, 1.0f / 60);
+    EXPECT_TRUE(log.contains("'Broken'")) << "the error names the object";
+    EXPECT_TRUE(log.contains("plain name"));
+    EXPECT_EQ(obj->position(), Vec3(0));
 }
 
 } // namespace
