@@ -45,12 +45,14 @@ struct Street {
     btRaycastVehicle::btVehicleTuning tuning;
     int frame = 0;
 
-    Street() {
+    explicit Street(int buildings) {
         staticBox(world, "ground", {0, -0.5f, 0}, {400, 1, 400}, PhysicsLayer::Ground);
-        // Buildings on a 12 m grid with 8 m blocks, leaving streets between them.
-        for (int i = 0; i < 300; ++i) {
-            float x = float(i % 20 - 10) * 12 + 6, z = float(i / 20 - 8) * 12 + 6;
-            staticBox(world, "building", {x, 5, z}, {8, 10, 8}, PhysicsLayer::Building);
+        // Buildings on a 12 m grid with 8 m blocks, leaving streets between them; past 300 they are
+        // stacked upwards (what a whole city's kerbs, railings and props add in count).
+        for (int i = 0; i < buildings; ++i) {
+            int k = i % 300;
+            float x = float(k % 20 - 10) * 12 + 6, z = float(k / 20 - 8) * 12 + 6;
+            staticBox(world, "building", {x, 5 + 10 * float(i / 300), z}, {8, 10, 8}, PhysicsLayer::Building);
         }
         for (int i = 0; i < 20; ++i)
             staticBox(world, "point", {float(i % 5) * 24 - 48, 1, float(i / 5) * 24 - 36}, {3, 2, 3},
@@ -130,14 +132,14 @@ struct Street {
 };
 
 void BM_PhysicsStepBusyStreet(benchmark::State& state) {
-    Street street;
+    Street street(int(state.range(0)));
     for (int i = 0; i < 120; ++i) street.step(); // settle: pairs exist, the car is rolling
     for (auto _ : state) street.step();
     state.counters["colliders"] = double(street.physics->colliderCount());
     state.counters["triggerPairs"] = double(street.physics->openTriggerPairs());
     state.counters["carSpeed"] = double(street.vehicle->getCurrentSpeedKmHour());
-    state.SetLabel("goal <= 150 us");
+    state.SetLabel(state.range(0) <= 300 ? "goal <= 150 us" : "a whole city's count of static boxes; no goal");
 }
-BENCHMARK(BM_PhysicsStepBusyStreet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepBusyStreet)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
