@@ -20,7 +20,7 @@
 #include "game/gameplay/DoneSceneFadeInOut.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/Timer.h"
-#include "game/gameplay/VehicleLink.h"
+#include "packages/vehicle/PoliceSiren.h"
 
 namespace siren {
 
@@ -359,7 +359,7 @@ void GamePlayManager::setTutorial() {
 
 void GamePlayManager::toggleSiren() {
     for (auto& ref : siren)
-        if (GameObject* s = ref.get()) vehicle_link::toggleSiren(*s);
+        if (PoliceSiren* s = ref.get()) s->toggle();
 }
 
 void GamePlayManager::testing() { GameConstants::isLevelComplete = true; }

@@ -14,6 +14,7 @@ class AudioSource;
 class DialogScript;
 class DoneSceneFadeInOut;
 class LevelManager;
+class PoliceSiren;
 class Text;
 class Timer;
 
@@ -39,7 +40,7 @@ public:
     Ref<GameObject> skipBtn; // skip-level button of the failure panel
     Ref<AudioSource> BtnSound;
     Ref<Text> objTxt;
-    std::vector<Ref<GameObject>> siren; // objects carrying the vehicles' police sirens
+    std::vector<Ref<PoliceSiren>> siren;
 
     bool oneTimeCheck = false;
     bool adCheck = false; // the run has ended

@@ -6,7 +6,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameConstants.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/Minimap.h"
 #include "game/gameplay/Timer.h"
+#include "packages/vehicle/Autopilot.h"
 
 namespace siren {
 
@@ -16,6 +18,10 @@ void LevelEndTrigger::describe(Describe<LevelEndTrigger>& d) {
 
 void LevelEndTrigger::start() {
     if (!gpm) gpm = world().findObjectOfType<GamePlayManager>();
+    if (auto* map = world().findObjectOfType<Minimap>()) map->setDestination(gameObject().position());
+    GamePlayManager* g = gpm.get();
+    if (GameObject* player = g ? g->player.get() : nullptr)
+        if (auto* pilot = player->getComponent<Autopilot>()) pilot->target = gameObject().ref();
 }
 
 namespace {

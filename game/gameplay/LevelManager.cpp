@@ -10,7 +10,10 @@
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/PlaceAtLandmark.h"
 #include "game/gameplay/Timer.h"
-#include "game/gameplay/VehicleLink.h"
+#include "game/city/CityBuilder.h"
+#include "game/city/CityModel.h"
+#include "packages/vehicle/Autopilot.h"
+#include "packages/vehicle/ChaseCamera.h"
 
 namespace siren {
 
@@ -78,6 +81,19 @@ void placeOnStartingPoint(GameObject& vehicle, GameObject& point, bool localRota
         vehicle.setRotation(point.rotation());
 }
 
+void LevelManager::routeAutopilotOverCity(GameObject& vehicle) {
+    auto* pilot = vehicle.getComponent<Autopilot>();
+    CityBuilder* city = world().findObjectOfType<CityBuilder>();
+    if (!pilot || !city || !city->built()) return;
+    // The autopilot keeps to the lanes instead of driving straight through the blocks.
+    std::shared_ptr<const CityModel> model = city->model();
+    pilot->setRouter([model](Vec3 from, Vec3 to) {
+        Route r = model->route(from, to);
+        if (!r.found) return std::vector<Vec3>{to};
+        return std::vector<Vec3>(r.points.begin(), r.points.end());
+    });
+}
+
 void LevelManager::awake() {
     if (!testMode) return;
     GameConstants::activeLevel = level;
@@ -125,8 +141,10 @@ void LevelManager::setPlayerVehicle() {
     if (GameObject* controls = g->carControls.get()) controls->setActive(true);
     if (GameObject* cam = g->carCam.get()) cam->setActive(true);
     g->player = vehicle->ref();
-    if (GameObject* cam = g->carCam.get()) vehicle_link::followWithCamera(*cam, *vehicle);
+    if (GameObject* cam = g->carCam.get())
+        if (auto* chase = cam->getComponent<ChaseCamera>()) chase->setTarget(vehicle);
     vehicle->setActive(true);
+    routeAutopilotOverCity(*vehicle);
     g->startGame();
 }
 

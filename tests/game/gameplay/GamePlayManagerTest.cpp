@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "game/gameplay/GameplayFixture.h"
 #include "game/gameplay/Timer.h"
+#include "packages/vehicle/PoliceSiren.h"
 
 namespace siren::test {
 namespace {
@@ -297,6 +298,23 @@ TEST_F(GamePlayManagerTest, WithoutAMusicObjectTheSceneRunsAndWithOneTheVolumeDr
     world->loadScene("GameplayBasic");
     frames(1);
     EXPECT_FLOAT_EQ(src->volume, 0.2f);
+}
+
+TEST_F(GamePlayManagerTest, TheSirenButtonSwitchesOnAndOffButLeavesOtherModes) {
+    load();
+    auto siren = [&](int n) {
+        return obj(("Vehicles/Car" + std::to_string(n) + "/Car" + std::to_string(n) + "Siren").c_str())
+            ->getComponent<PoliceSiren>();
+    };
+    siren(2)->setMode(SirenMode::On);
+    siren(3)->setMode(SirenMode::Wail);
+    gpm().toggleSiren();
+    EXPECT_EQ(siren(1)->mode(), SirenMode::On);
+    EXPECT_EQ(siren(2)->mode(), SirenMode::Off);
+    EXPECT_EQ(siren(3)->mode(), SirenMode::Wail);
+    gpm().toggleSiren();
+    EXPECT_EQ(siren(1)->mode(), SirenMode::Off);
+    EXPECT_EQ(siren(2)->mode(), SirenMode::On);
 }
 
 // ---- rewarded videos ----
