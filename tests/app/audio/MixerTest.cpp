@@ -114,6 +114,21 @@ TEST_F(MixerTest, PlayedClipIsInTheOutputAtItsVolumeAndEndsTheSource) {
     EXPECT_NEAR(out.peak(), 0.25f, 0.02f);
 }
 
+TEST_F(MixerTest, PlayAgainRestartsTheClip) {
+    ASSERT_TRUE(openDisk());
+    auto* s = source("beep");
+    AudioSource::setClipLength("beep", 100);
+    s->play();
+    run(0.1f);
+    s->play(); // from the top, not a second voice on top of the first
+    for (int i = 0; i < 100 && s->isPlaying(); ++i) run(0.02f);
+    EXPECT_EQ(mixer.playingVoices(), 0);
+    Output out = closeAndRead();
+    EXPECT_GT(out.audibleSeconds(44100), 0.25f);
+    EXPECT_LT(out.audibleSeconds(44100), 0.5f);
+    EXPECT_LT(out.peak(), 0.55f); // one voice at a time
+}
+
 TEST_F(MixerTest, MuteVolumeAndMasterSilenceIt) {
     const struct {
         const char* name;

@@ -220,7 +220,6 @@ TEST(InputNames, KnownAndUnknown) {
 // Hot-plug through SDL's virtual joystick: added, used, removed.
 struct Controllers : ::testing::Test {
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     }
     void TearDown() override { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
