@@ -98,7 +98,7 @@ void PhysicsSystem::removeCollider(Collider& c) {
 
 void PhysicsSystem::colliderDestroyed(Collider& c) {
     removeCollider(c);
-    if (World* w = &c.world()) impl_->exitsForDestroyed(*w, c.serial(), c);
+    impl_->exitsForDestroyed(c.world(), c.serial(), c);
 }
 
 void PhysicsSystem::addBody(Rigidbody& rb) {

@@ -85,6 +85,8 @@ TEST_F(RayScene, WheelRaycasterPassesThroughTriggersAndItsOwnBody) {
     EXPECT_NEAR(r.m_distFraction, 9.5f / 20, 1e-4f);
     EXPECT_NEAR(r.m_hitNormalInWorld.z(), -1.0f, 1e-4f);
     EXPECT_FALSE(PhysicsSystem::isTriggerObject(static_cast<const btCollisionObject*>(hit)));
+    EXPECT_NE(btRigidBody::upcast(static_cast<const btCollisionObject*>(hit)), nullptr)
+        << "a static wall is a rigid body to Bullet's vehicle too";
 
     VehicleRaycaster plain(*physics);
     plain.castRay(btVector3(0, 0, 0), btVector3(0, 0, 20), r);
