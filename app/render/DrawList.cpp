@@ -1,6 +1,7 @@
 #include "app/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/render/CharacterPose.h"
 #include "app/render/Frustum.h"
@@ -24,6 +25,10 @@ ViewSetup viewFrom(const Mat4& cameraWorld, float fovDegrees, float nearClip, fl
          z = glm::normalize(Vec3(cameraWorld[2]));
     Mat4 frame(Vec4(x, 0), Vec4(y, 0), Vec4(z, 0), Vec4(v.eye, 1));
     v.view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(frame);
+    // Scene values may be anything; a NaN here would blank the whole view.
+    if (!std::isfinite(fovDegrees)) fovDegrees = 60;
+    if (!std::isfinite(nearClip)) nearClip = 0.3f;
+    if (!std::isfinite(farClip)) farClip = 1000;
     nearClip = std::max(nearClip, 0.01f);
     farClip = std::max(farClip, nearClip * 2);
     fovDegrees = std::clamp(fovDegrees, 1.0f, 170.0f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <imgui.h>
 #include <string>
 
@@ -70,7 +71,9 @@ void drawSlider(ImDrawList& list, const UiElement& e, const ScreenRect& r) {
 void drawText(ImDrawList& list, ImFont* font, const UiElement& e, const ScreenRect& r, const UiTransform& t) {
     const Text& tx = *e.text;
     if (tx.text.empty() || !font) return;
-    float size = std::max(tx.fontSize * t.uniform(), 1.0f);
+    float size = tx.fontSize * t.uniform();
+    if (!std::isfinite(size) || size < 1) return;
+    size = std::min(size, 2000.0f);
     float width = r.max.x - r.min.x;
     float wrap = tx.wrap && width > 0 ? width : FLT_MAX;
     // Lines first (wrapped at the rectangle's width), so each can be aligned on its own.

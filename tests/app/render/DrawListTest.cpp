@@ -1,6 +1,9 @@
 // What a frame draws: culling, instancing groups, material swaps, transparency order, camera choice.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "app/render/DrawList.h"
 #include "app/render/Frustum.h"
 #include "app/render/MaterialLibrary.h"
@@ -174,6 +177,19 @@ TEST_F(DrawListTest, TheCameraWithTheHighestDepthIsUsedAndLooksDownItsForward) {
     Vec3 r = glm::rotate(second->rotation(), Vec3(1, 0, 0));
     Vec4 right = v.viewProjection * Vec4(Vec3(110, 0, 0) + r * 3.0f, 1);
     EXPECT_GT(right.x / right.w, 0.1f);
+}
+
+TEST_F(DrawListTest, NonsenseCameraValuesStillGiveAView) {
+    Camera* cam = world.find("Camera")->getComponent<Camera>();
+    cam->fieldOfView = std::nanf("");
+    cam->nearClip = -5;
+    cam->farClip = std::numeric_limits<float>::infinity();
+    mesh("ahead", {0, 0, 10});
+    build();
+    EXPECT_EQ(instancesOf("red"), 1u);
+    ViewSetup v = cameraView(world, 1);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(v.viewProjection[i][j]));
 }
 
 TEST(Frustum, SpheresAgainstThePlanes) {
