@@ -32,9 +32,12 @@
 //   delivered while it is being destroyed (end of frame, during its onDestroy), to the other sides only.
 // - A scene load ends the pairs between objects that survive it and objects that do not (exits to the
 //   survivors before the old scene goes); pairs of the old scene's objects end without calls.
+// - The Collider& and Collision passed are valid during the call only; keep a Ref to the object.
 //
-// Layers: see PhysicsLayers.h. Queries (raycast, overlapSphere) see the poses of the last step and
-// never find colliders that are disabled or whose object is destroyed.
+// Layers: see PhysicsLayers.h. A body whose solid colliders sit on different layers is pushed by what
+// any of them meets (Bullet sees one shape); events are still filtered collider by collider.
+// Queries (raycast, overlapSphere) see the poses of the last step, hit triggers unless told not to,
+// and never find colliders that are disabled or whose object is destroyed.
 #include <cstdint>
 #include <limits>
 #include <memory>
