@@ -9,6 +9,7 @@
 #include "game/ads/AdScriptProvider.h"
 #include "game/ads/AdServices.h"
 #include "game/automation/GameConsts.h"
+#include "game/automation/ScriptedAutopilot.h"
 #include "game/core/GameConstants.h"
 #include "packages/analyticsdk/JsonLinesAnalytics.h"
 
@@ -111,20 +112,9 @@ const ScriptProviders& GameScriptHost::providers() {
         }
     };
     p.ads = adScriptProvider();
-    // The vehicle package's autopilot, through its described operations: present once the player
-    // vehicle carries one (whoever puts it there aims it at the current objective).
-    if (GameObject* vehicle = runtime_->world().findWithTag(tags::kPlayer)) {
-        const TypeInfo* type = TypeRegistry::find("Autopilot");
-        Component* pilot = type ? vehicle->getComponent(*type) : nullptr;
-        const OpInfo* engage = type ? type->op("engage") : nullptr;
-        const OpInfo* disengage = type ? type->op("disengage") : nullptr;
-        if (pilot && engage && disengage) {
-            Ref<Component> ref = Ref<Component>::fromHandle(pilot->handle());
-            p.autopilot = [ref, engage, disengage](bool on) {
-                if (Component* c = ref.get()) (on ? engage : disengage)->call(*c, Value{});
-            };
-        }
-    }
+    // The autopilot drives the player vehicle to the current objective, level after level (only
+    // in the gameplay scene).
+    p.autopilot = scriptedAutopilotProvider(runtime_->world());
     return p;
 }
 

@@ -1,0 +1,89 @@
+#include "game/gameplay/MinimapGuide.h"
+
+#include <limits>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/actors/LookAtTargetController.h"
+#include "game/city/CityBuilder.h"
+#include "game/city/CityModel.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/Minimap.h"
+
+namespace siren {
+
+namespace {
+
+constexpr float kOffRoute = 15;      // metres from the drawn route before it is planned again
+constexpr float kDestinationMoved = 2;
+
+Vec2 ground(Vec3 p) { return {p.x, p.z}; }
+
+} // namespace
+
+GameObject* activeDestination(const GamePlayManager& gpm) {
+    for (const Ref<GameObject>& a : gpm.arrow) {
+        GameObject* arrow = a.get();
+        auto* look = arrow ? arrow->getComponent<LookAtTargetController>() : nullptr;
+        GameObject* target = look ? look->Target.get() : nullptr;
+        if (target) return target->activeInHierarchy() ? target : nullptr;
+    }
+    return nullptr;
+}
+
+float distanceToRoute(const std::vector<Vec2>& route, Vec2 p, size_t* segment) {
+    float best = std::numeric_limits<float>::infinity();
+    if (route.size() == 1) best = glm::length(p - route[0]);
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        Vec2 a = route[i], ab = route[i + 1] - a;
+        float len2 = glm::dot(ab, ab);
+        float t = len2 > 0 ? glm::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        float d = glm::length(p - (a + ab * t));
+        if (d < best) {
+            best = d;
+            if (segment) *segment = i;
+        }
+    }
+    return best;
+}
+
+void guideMinimap(Minimap& map, const GamePlayManager& gpm) {
+    GameObject* dest = activeDestination(gpm);
+    GameObject* player = gpm.player.get();
+    if (!dest || !player || !player->activeInHierarchy()) {
+        if (map.hasDestination) map.clearDestination();
+        return;
+    }
+    const Vec2 goal = ground(dest->position());
+    const Vec2 from = ground(player->position());
+    bool replan = !map.hasDestination || map.route.empty() || glm::length(goal - map.destination) > kDestinationMoved;
+    size_t segment = 0;
+    if (!replan && distanceToRoute(map.route, from, &segment) > kOffRoute) replan = true;
+    if (!replan) {
+        // Drop the part already driven so the line starts at the car.
+        if (segment > 0) map.route.erase(map.route.begin(), map.route.begin() + long(segment));
+        map.route.front() = from;
+        return;
+    }
+    map.setDestination(dest->position());
+    map.route.clear();
+    CityBuilder* city = map.world().findObjectOfType<CityBuilder>();
+    const CityModel* model = city && city->built() ? city->model().get() : nullptr;
+    if (model) {
+        Vec3 heading = player->forward();
+        heading.y = 0;
+        Route r = model->route(player->position(), dest->position(),
+                               glm::length(heading) > 1e-3f ? std::optional<Vec3>(glm::normalize(heading)) : std::nullopt);
+        if (r.found) {
+            map.route.push_back(from);
+            for (const Vec3& p : r.points) map.route.push_back(ground(p));
+            map.route.push_back(goal);
+            return;
+        }
+    }
+    // No city or no way there by road: a straight line still shows the direction.
+    map.route = {from, goal};
+}
+
+} // namespace siren
