@@ -13,14 +13,15 @@ ModelData building() {
     ModelBuilder b("building");
     b.slot(0).box({0, 0, 0}, {1, 1, 1});
     b.slot(1);
-    const int cols = 4, rows = 6;
-    const float d = 0.502f, ww = 0.12f, wh = 0.08f;
+    // Two wide panes a floor and face: windows are most of the city's triangles, so few of them.
+    const int cols = 2, rows = 6;
+    const float d = 0.502f, ww = 0.36f, wh = 0.08f;
     for (int face = 0; face < 4; ++face) {
         Vec3 n = face == 0 ? Vec3(0, 0, 1) : face == 1 ? Vec3(0, 0, -1) : face == 2 ? Vec3(1, 0, 0) : Vec3(-1, 0, 0);
         Vec3 t = glm::cross(Vec3(0, 1, 0), n);
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) {
-                float u = -0.375f + 0.25f * float(c), v = -0.4f + 0.15f * float(r);
+                float u = -0.22f + 0.44f * float(c), v = -0.4f + 0.15f * float(r);
                 Vec3 o = n * d + t * u + Vec3(0, v, 0);
                 Vec3 du = t * (ww * 0.5f), dv(0, wh * 0.5f, 0);
                 b.quad(o - du - dv, o + du - dv, o + du + dv, o - du + dv, n);

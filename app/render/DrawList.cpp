@@ -55,7 +55,8 @@ ViewSetup cameraView(World& world, float aspect) {
     return viewFrom(frame, best->fieldOfView, best->nearClip, best->farClip, aspect);
 }
 
-void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials) {
+void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials,
+                     float maxDistance) {
     for (auto& b : batches_) b.instances.clear();
     for (auto& d : distances_) d.clear();
     transparent_.clear();
@@ -72,7 +73,8 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
         Mat4 world_m = obj.worldMatrix();
         Vec3 center = Vec3(world_m * Vec4(model.boundsCenter, 1));
         float scale = std::max({glm::length(Vec3(world_m[0])), glm::length(Vec3(world_m[1])), glm::length(Vec3(world_m[2]))});
-        if (!frustum.intersectsSphere(center, model.boundsRadius * scale)) {
+        float radius = model.boundsRadius * scale;
+        if (!frustum.intersectsSphere(center, radius) || glm::length(center - view.eye) - radius > maxDistance) {
             ++stats_.culled;
             continue;
         }

@@ -56,7 +56,9 @@ struct DrawStats {
 class DrawList {
 public:
     // Gathers every active, enabled MeshRenderer. Keeps its buffers from frame to frame.
-    void build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials);
+    // Objects wholly beyond `maxDistance` (where the fog has swallowed everything) are culled too.
+    void build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials,
+               float maxDistance = 1e30f);
 
     const std::vector<Batch>& batches() const { return batches_; } // empty batches skipped by callers
     // Indices of the non-empty batches, the one with the nearest instance first; instances inside

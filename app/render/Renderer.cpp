@@ -143,7 +143,9 @@ void Renderer::drawSky(const ViewSetup& view) {
 void Renderer::render(World& world, int width, int height) {
     if (!ready_ || width <= 0 || height <= 0) return;
     ViewSetup view = cameraView(world, float(width) / float(height));
-    list_.build(world, view, models_, materials_);
+    // Past this the fog leaves under 1 % of an object's own colour.
+    float fogEnd = lighting_.fogDensity > 0 ? 2.15f / lighting_.fogDensity : 1e30f;
+    list_.build(world, view, models_, materials_, fogEnd);
 
     // Every instance of the frame goes into one buffer, solid batches first, then transparent ones.
     std::vector<InstanceData>& all = frameInstances_;

@@ -59,6 +59,14 @@ TEST_F(DrawListTest, ObjectsOutsideTheViewAreCulled) {
     EXPECT_EQ(instancesOf("red"), 2u);
 }
 
+TEST_F(DrawListTest, ObjectsLostInTheFogAreCulledUnlessTheyReachBack) {
+    mesh("near", {0, 0, 100});
+    mesh("lost", {0, 0, 900});
+    mesh("tallButFar", {0, 0, 900})->gameObject().setLocalScale(Vec3(400));
+    list.build(world, cameraView(world, 1.5f), models, materials, 700);
+    EXPECT_EQ(list.stats().culled, 1);
+}
+
 TEST_F(DrawListTest, RepeatedMeshesShareOneBatchPerMaterial) {
     for (int i = 0; i < 10; ++i) mesh("a", {float(i) - 5, 0, 20});
     for (int i = 0; i < 4; ++i) mesh("b", {float(i), 2, 20}, "box", {"blue"});
