@@ -7,6 +7,7 @@
 //     }
 // and is registered by name in its layer's register function (no static self-registration: the
 // linker drops it from static libraries).
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,9 @@ struct TypeInfo {
     bool hasUpdate = false;
     bool hasLateUpdate = false;
     bool hasAnimatorIK = false;
+    // Checked when a scene or template file is read, on a component carrying the file's plain
+    // values (references are not resolved yet): a non-empty answer fails the load with that message.
+    std::function<std::string(const Component&, const std::filesystem::path& assetRoot)> loadCheck;
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -229,6 +233,14 @@ public:
         o.arg = OpArgKind<Arg>::kind;
         o.call = [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(OpArgKind<Arg>::from(v)); };
         replaceOrAdd(info_.ops, std::move(o));
+        return *this;
+    }
+
+    // A check run when a file naming this component is read (see TypeInfo::loadCheck).
+    Describe& check(std::function<std::string(const T&, const std::filesystem::path& assetRoot)> fn) {
+        info_.loadCheck = [fn = std::move(fn)](const Component& c, const std::filesystem::path& root) {
+            return fn(static_cast<const T&>(c), root);
+        };
         return *this;
     }
 

@@ -255,6 +255,21 @@ struct Parser {
                 }
             if (!replaced) cd.fields.emplace_back(f, std::move(v));
         }
+        if (cd.type->loadCheck) {
+            // Plain values only: references are resolved when the scene is built.
+            auto probe = cd.type->create();
+            for (auto& [fi, val] : cd.fields)
+                if (!hasRefs(val)) fi->set(*probe, val);
+            std::string problem = cd.type->loadCheck(*probe, ctx.assetRoot);
+            if (!problem.empty()) fail(ctx, objectWhere(path) + ": component '" + cd.type->name + "'", problem);
+        }
+    }
+
+    static bool hasRefs(const Value& v) {
+        if (v.kind == ValueKind::Object || v.kind == ValueKind::Component || v.kind == ValueKind::Binding) return true;
+        for (auto& e : v.list)
+            if (hasRefs(e)) return true;
+        return false;
     }
 
     void parseObject(const json& j, const std::string& parentPath, ObjectData& od) {

@@ -1,4 +1,7 @@
 #include "game/city/CityBuilder.h"
+#include "game/city/CityRoads.h"
+
+#include <mutex>
 
 #include <filesystem>
 
@@ -99,6 +102,39 @@ GameObject* meshBox(World& w, GameObject* parent, const char* name, const CityBo
 
 } // namespace
 
+namespace {
+// The model built by the load-time check, reused when the scene is built (the check may run on a
+// background loader thread, hence the lock).
+std::mutex gCacheMutex;
+std::string gCachedText;
+std::shared_ptr<const CityModel> gCachedModel;
+
+std::shared_ptr<const CityModel> modelFor(const std::string& text, const std::string& name) {
+    {
+        std::lock_guard lock(gCacheMutex);
+        if (gCachedModel && gCachedText == text) return gCachedModel;
+    }
+    CityMap cityMap = CityMap::parse(text, name); // throws CityMapError
+    auto model = std::make_shared<const CityModel>(CityModel::build(cityMap));
+    std::lock_guard lock(gCacheMutex);
+    gCachedText = text;
+    gCachedModel = model;
+    return model;
+}
+} // namespace
+
+std::string CityBuilder::checkMap(const CityBuilder& b, const std::filesystem::path& assetRoot) {
+    if (!safeAssetPath(b.map)) return "field 'map': '" + b.map + "' is not a file under the asset folder";
+    std::string text, error;
+    if (!readAssetFile(assetRoot / b.map, text, error)) return "field 'map': " + error;
+    try {
+        modelFor(text, b.map);
+    } catch (const CityMapError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 void CityBuilder::awake() {
     if (!model_) build();
 }
@@ -117,8 +153,7 @@ bool CityBuilder::build() {
         return false;
     }
     try {
-        CityMap cityMap = CityMap::parse(text, map);
-        model_ = std::make_shared<const CityModel>(CityModel::build(cityMap));
+        model_ = modelFor(text, map);
     } catch (const CityMapError& e) {
         loadError = e.what();
         Log::error("city not built: " + loadError);
@@ -132,6 +167,7 @@ bool CityBuilder::build() {
             world().destroy(old);
         }
     createObjects(*model_);
+    connectCityRoads(world(), model_);
     return true;
 }
 

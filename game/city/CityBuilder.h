@@ -16,6 +16,7 @@
 // Everything is placed in world coordinates (the map's), whatever the builder's own pose.
 // A map that does not read or parse leaves the city empty, puts the error (file:line:column:
 // message) in `loadError` and logs it.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -50,8 +51,12 @@ public:
         d.field("map", &CityBuilder::map)
             .field("colliders", &CityBuilder::colliders)
             .field("markings", &CityBuilder::markings)
-            .field("loadError", &CityBuilder::loadError);
+            .field("loadError", &CityBuilder::loadError)
+            .check(&CityBuilder::checkMap);
     }
+    // Reads and builds the map when a scene naming this component is read: a map error fails that
+    // scene's load (file, row and column named) and the running scene goes on.
+    static std::string checkMap(const CityBuilder& b, const std::filesystem::path& assetRoot);
 
 private:
     void createObjects(const CityModel& city);
