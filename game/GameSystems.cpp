@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "packages/vehicle/RoadService.h"
 #include "game/GameRuntime.h"
 #include "game/ads/AdSystem.h"
 #include "game/ads/BrindleAdHandler.h"
@@ -13,6 +14,7 @@ void installGameSystems(World& world, const RuntimeOptions& options) {
     (void)options;
     // One line per system.
     world.addSystem<PhysicsSystem>();
+    world.addSystem<RoadService>();
     world.addSystem<AdSystem>(world, AdSystemSetup::fromRuntime(options));
     BrindleAdHandler::registerStartupHook();
 }
