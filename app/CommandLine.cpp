@@ -97,7 +97,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         }
         if (!r.error.empty()) return r;
     }
-    if (o.script && !o.headless) o.headless = true; // a script always runs headless
+    if (o.benchmark && (o.headless || o.script)) r.error = "option '--benchmark' needs the window: it cannot go with --headless or --script";
     return r;
 }
 
@@ -106,7 +106,8 @@ std::string usageText(const std::string& program) {
            "Siren City: drive police vehicles through the city on short missions.\n"
            "\n"
            "  --headless          run without a window (no rendering, no sound)\n"
-           "  --script FILE       run an automation script headless and exit with its result\n"
+           "  --script FILE       run an automation script and exit with its result (with --headless:\n"
+           "                      no window; without it the game is drawn and screenshots work)\n"
            "  --data-dir DIR      keep saved progress and reports in DIR\n"
            "                      (default: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city)\n"
            "  --assets DIR        read scenes and content from DIR instead of the installed assets\n"

@@ -1,4 +1,4 @@
-#include "app/HeadlessMain.h"
+#include "app/ProgramMain.h"
 
 #include <atomic>
 #include <chrono>
@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/desktop/DesktopApp.h"
+#include "app/desktop/GameplayBenchmark.h"
+#include "app/desktop/RunRenderedScript.h"
+#include "app/platform/DesktopPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/HeadlessPlatform.h"
@@ -82,10 +86,25 @@ int runProgram(const CommandLine& options, const std::string& argv0) {
                      ro.assetRoot.string().c_str());
         return 1;
     }
-    if (options.script) return runGameScript(*options.script, ro);
+    WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.fullscreen = options.fullscreen;
+    window.vsync = options.vsync;
+    window.assetRoot = ro.assetRoot;
+    if (options.script) {
+        // A script runs headless unless it asked for the window (screenshots need rendering).
+        if (options.headless) return runGameScript(*options.script, ro);
+        return runRenderedScript(*options.script, ro, window);
+    }
     if (options.headless) return runHeadlessLoop(options, ro);
-    // The window arrives with the desktop program; until then the game runs headless.
-    return runHeadlessLoop(options, ro);
+    DesktopOptions desktop;
+    desktop.window = window;
+    desktop.dataDir = ro.dataDir;
+    DesktopPlatform platform;
+    GameRuntime runtime(platform, ro);
+    if (options.benchmark) return runBenchmark(desktop, runtime, setUpGameplayBenchmark);
+    return runDesktop(desktop, runtime);
 }
 
 } // namespace siren

@@ -5,7 +5,8 @@
 
 namespace siren {
 
-// Runs the program as the command line asks: headless (script or not) or in a window.
+// Runs the program as the command line asks: headless or in a window, with a script or not, or the
+// benchmark.
 int runProgram(const CommandLine& options, const std::string& argv0);
 
 // Where the assets are: --assets, else next to an installed binary, else the source tree.
