@@ -3,10 +3,11 @@
 // seedable random source, "always reachable" for the network (a desktop has no cheap, honest
 // probe; the ad stand-in decides offline behaviour itself), and addresses opened with xdg-open
 // (http/https only, never through a shell). Orientation and frame-rate requests are kept for the
-// window loop, which honours them where a desktop can.
+// window loop, which honours them where a desktop can. The debug log goes to stderr meanwhile.
 #include <random>
 
 #include "engine/platform/Platform.h"
+#include "engine/platform/StderrLogSink.h"
 #include "engine/platform/TimeZone.h"
 #include "engine/platform/UrlOpener.h"
 
@@ -27,6 +28,7 @@ public:
     bool openUrl(const std::string& url) override { return opener_.open(url); }
 
 private:
+    StderrLogSink log_; // the desktop's debug log, for as long as the platform lives
     TimeZone zone_;
     std::mt19937_64 random_;
     UrlOpener opener_;

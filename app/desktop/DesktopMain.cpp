@@ -1,0 +1,26 @@
+#include "app/desktop/DesktopMain.h"
+
+#include "app/desktop/DesktopApp.h"
+#include "app/desktop/GameplayBenchmark.h"
+#include "app/desktop/RunRenderedScript.h"
+#include "app/platform/DesktopPlatform.h"
+
+namespace siren {
+
+int runDesktopProgram(const CommandLine& o, const RuntimeOptions& ro) {
+    DesktopOptions d;
+    d.window.width = o.width;
+    d.window.height = o.height;
+    d.window.fullscreen = o.fullscreen;
+    d.window.vsync = o.vsync;
+    d.window.assetRoot = ro.assetRoot;
+    d.dataDir = ro.dataDir;
+    if (o.script) return runRenderedScript(*o.script, ro, d.window);
+
+    DesktopPlatform platform;
+    GameRuntime runtime(platform, ro);
+    if (o.benchmark) return runBenchmark(d, runtime, setUpGameplayBenchmark);
+    return runDesktop(d, runtime);
+}
+
+} // namespace siren
