@@ -10,9 +10,6 @@
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/PlaceAtLandmark.h"
 #include "game/gameplay/Timer.h"
-#include "game/city/CityBuilder.h"
-#include "game/city/CityModel.h"
-#include "packages/vehicle/Autopilot.h"
 #include "packages/vehicle/ChaseCamera.h"
 
 namespace siren {
@@ -81,19 +78,6 @@ void placeOnStartingPoint(GameObject& vehicle, GameObject& point, bool localRota
         vehicle.setRotation(point.rotation());
 }
 
-void LevelManager::routeAutopilotOverCity(GameObject& vehicle) {
-    auto* pilot = vehicle.getComponent<Autopilot>();
-    CityBuilder* city = world().findObjectOfType<CityBuilder>();
-    if (!pilot || !city || !city->built()) return;
-    // The autopilot keeps to the lanes instead of driving straight through the blocks.
-    std::shared_ptr<const CityModel> model = city->model();
-    pilot->setRouter([model](Vec3 from, Vec3 to) {
-        Route r = model->route(from, to);
-        if (!r.found) return std::vector<Vec3>{to};
-        return std::vector<Vec3>(r.points.begin(), r.points.end());
-    });
-}
-
 void LevelManager::awake() {
     if (!testMode) return;
     GameConstants::activeLevel = level;
@@ -144,7 +128,6 @@ void LevelManager::setPlayerVehicle() {
     if (GameObject* cam = g->carCam.get())
         if (auto* chase = cam->getComponent<ChaseCamera>()) chase->setTarget(vehicle);
     vehicle->setActive(true);
-    routeAutopilotOverCity(*vehicle);
     g->startGame();
 }
 

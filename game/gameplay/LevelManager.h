@@ -37,7 +37,6 @@ public:
     static void describe(Describe<LevelManager>& d);
 
 private:
-    void routeAutopilotOverCity(GameObject& vehicle);
     void load(int32_t modeNumber, const std::vector<Ref<GameObject>>& levelObjects,
               const std::vector<Ref<GameObject>>& points, const char* pointsField);
 };
