@@ -110,6 +110,7 @@ bool Mixer::open(const std::filesystem::path& soundsFolder, const MixerOptions& 
         return false;
     }
     voices_ = std::make_unique<VoiceMixer>(have.freq, have.channels);
+    applyGains(); // the device is still paused: no lock needed
     std::error_code ec;
     int loaded = 0;
     for (auto it = std::filesystem::directory_iterator(soundsFolder, ec);
@@ -183,18 +184,26 @@ const Clip* Mixer::clip(const std::string& name) const {
 }
 
 void Mixer::setVolumes(float master, float music, float effects) {
-    if (!voices_) return;
     auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
+    master_ = unit(master);
+    music_ = unit(music);
+    effects_ = unit(effects);
     DeviceLock lock(device_);
-    voices_->setMasterGain(unit(master));
-    voices_->setBusGain(Bus::Music, unit(music));
-    voices_->setBusGain(Bus::Effects, unit(effects));
+    applyGains();
 }
 
 void Mixer::setFocusMuted(bool muted) {
-    if (!voices_) return;
+    focusMuted_ = muted;
     DeviceLock lock(device_);
-    voices_->setMuted(muted);
+    applyGains();
+}
+
+void Mixer::applyGains() {
+    if (!voices_) return;
+    voices_->setMasterGain(master_);
+    voices_->setBusGain(Bus::Music, music_);
+    voices_->setBusGain(Bus::Effects, effects_);
+    voices_->setMuted(focusMuted_);
 }
 
 int Mixer::playingVoices() const {

@@ -37,7 +37,7 @@ public:
     void close();
     bool isOpen() const { return device_ != 0; }
 
-    // Each 0..1; master multiplies the two buses.
+    // Each 0..1; master multiplies the two buses. Kept across close() and open().
     void setVolumes(float master, float music, float effects);
     // The window code calls this on focus loss and gain.
     void setFocusMuted(bool muted);
@@ -60,6 +60,10 @@ private:
     };
     static void callback(void* self, uint8_t* stream, int bytes);
     bool loadClip(const std::filesystem::path& file);
+    void applyGains(); // holding the device lock
+
+    float master_ = 1, music_ = 1, effects_ = 1;
+    bool focusMuted_ = false;
 
     uint32_t device_ = 0;
     bool ownsAudioSubsystem_ = false;

@@ -143,9 +143,10 @@ TEST_F(MixerTest, MuteVolumeAndMasterSilenceIt) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(openDisk());
+        // Set before the device opens: the settings are read before the sound starts.
         mixer.setVolumes(c.master, 1, 1);
         mixer.setFocusMuted(c.focusMuted);
+        ASSERT_TRUE(openDisk());
         auto* s = source("beep", c.volume);
         s->mute = c.mute;
         s->play();
@@ -155,6 +156,8 @@ TEST_F(MixerTest, MuteVolumeAndMasterSilenceIt) {
         EXPECT_GT(out.left.size(), 4410u);
         EXPECT_EQ(out.audibleSeconds(44100, 1e-4f), 0);
         world.destroy(&s->gameObject());
+        mixer.setVolumes(1, 1, 1);
+        mixer.setFocusMuted(false);
     }
 }
 
