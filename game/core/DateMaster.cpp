@@ -58,10 +58,16 @@ void DateMaster::Q01() {
     showDailyReward();
 }
 
+void DateMaster::update() {
+    if (!panelOpen_) return;
+    if (GameObject* panel = rewardPanel.get()) panel->setActive(GameConstants::policyPanelOn);
+}
+
 void DateMaster::showDailyReward() {
     PreferenceStore* prefs = world().prefs();
     if (!prefs) return;
-    if (GameObject* panel = rewardPanel.get()) panel->setActive(true);
+    panelOpen_ = true;
+    if (GameObject* panel = rewardPanel.get()) panel->setActive(GameConstants::policyPanelOn);
     activeRewardDay = prefs->getInt(GameConstants::lastDailyReward, 1);
     int cycle = int(rewardsBorders.size());
     if (activeRewardDay < 1 || (cycle > 0 && activeRewardDay > cycle)) {
@@ -80,6 +86,7 @@ void DateMaster::showDailyReward() {
 void DateMaster::claimDailyReward() {
     PreferenceStore* prefs = world().prefs();
     if (!prefs) return;
+    panelOpen_ = false;
     if (GameObject* panel = rewardPanel.get()) panel->setActive(false);
     giveReward();
     ++activeRewardDay;

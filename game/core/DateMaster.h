@@ -15,6 +15,8 @@ public:
     int32_t activeRewardDay = 1;
 
     void start() override { Q01(); }
+    // The reward waits behind the privacy panel: shown once that panel has been answered.
+    void update() override;
     void onDestroy() override;
 
     void Q01();
@@ -28,6 +30,7 @@ private:
     std::chrono::system_clock::time_point currentDate{};
     std::chrono::system_clock::duration difference{};
     bool checked_ = false;
+    bool panelOpen_ = false;
     int64_t days() const;
 };
 

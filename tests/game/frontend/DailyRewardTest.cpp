@@ -90,6 +90,17 @@ TEST_F(Daily, EightDaysWithASkippedDayAndASecondClaimTheSameDay) {
     EXPECT_EQ(offered(), 1);
 }
 
+TEST_F(Daily, TheRewardWaitsUntilThePrivacyPanelIsAnswered) {
+    prefs->deleteKey("privacy"); // first launch: the privacy panel is up
+    GameConstants::policyPanelOn = false;
+    ASSERT_TRUE(world->loadSceneNow("MainMenu"));
+    frames(2);
+    EXPECT_FALSE(active("Canvas/DailyRewardPanel"));
+    GameConstants::policyPanelOn = true;
+    frames(1);
+    EXPECT_TRUE(active("Canvas/DailyRewardPanel"));
+}
+
 TEST_F(Daily, EarlierTilesAreGreyedOut) {
     prefs->setInt("firstTimeDailyReward", 1);
     prefs->setInt("lastDailyReward", 4);

@@ -10,6 +10,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameTypes.h"
 #include "game/ProcessState.h"
+#include "game/core/GameConstants.h"
 
 namespace siren::test {
 
@@ -26,6 +27,7 @@ struct FrontendFixture : ::testing::Test {
             registered = true;
         }
         resetProcessState();
+        GameConstants::policyPanelOn = true; // as after the privacy panel was answered
         dir = std::filesystem::temp_directory_path() /
               ("siren-frontend-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -33,6 +35,7 @@ struct FrontendFixture : ::testing::Test {
         std::filesystem::create_directories(dir);
         prefs = std::make_unique<PreferenceStore>(dir / "prefs.json");
         prefs->load();
+        prefs->setInt("privacy", 1); // consent given earlier: the privacy panel stays closed
         newWorld();
     }
     void newWorld() {
