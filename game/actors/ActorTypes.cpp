@@ -11,9 +11,13 @@
 #include "game/actors/Player.h"
 #include "game/actors/ScalingObject.h"
 #include "game/actors/LoadPassenger.h"
+#include "game/actors/PedestrianSpawner.h"
 #include "game/actors/PizzaGuy.h"
 #include "game/actors/StraightTraffic.h"
 #include "game/actors/Traffic.h"
+#include "game/actors/TrafficPullOver.h"
+#include "game/actors/TrafficSpacing.h"
+#include "game/actors/TrafficSpawner.h"
 
 namespace siren {
 
@@ -32,6 +36,10 @@ void registerActorTypes() {
     TypeRegistry::add<PizzaGuy>("PizzaGuy");
     TypeRegistry::add<StraightTraffic>("StraightTraffic");
     TypeRegistry::add<Traffic>("Traffic");
+    TypeRegistry::add<TrafficPullOver>("TrafficPullOver");
+    TypeRegistry::add<TrafficSpacing>("TrafficSpacing");
+    TypeRegistry::add<TrafficSpawner>("TrafficSpawner");
+    TypeRegistry::add<PedestrianSpawner>("PedestrianSpawner");
 }
 
 } // namespace siren

@@ -66,28 +66,29 @@ void Civilian::onTriggerExit(Collider& other) {
 }
 
 void Civilian::jumpAside(GameObject& vehicle) {
+    if (aside_) return; // already out of the way
     Vec3 me = gameObject().position();
     Vec3 away = me - vehicle.position();
     away.y = 0;
     Vec3 side = gameObject().right();
-    if (glm::dot(side, away) < 0) side = -side;
     side.y = 0;
     if (glm::length(side) < 1e-3f) return;
     side = glm::normalize(side);
-    // A free spot: nothing solid between us and it.
+    if (glm::dot(side, away) < 0) side = -side;
+    // A free spot: nothing solid between us and it, away from the vehicle first.
     if (auto* physics = world().system<PhysicsSystem>()) {
         for (Vec3 dir : {side, -side}) {
             auto hit = physics->raycast(me + Vec3(0, 0.8f, 0), dir, jumpDistance + 0.4f, ~0u, false);
             if (!hit || hit->object.get() == &gameObject()) {
-                jumpOffset_ = dir * jumpDistance;
-                jumpProgress_ = 0;
+                jumpTarget_ = jumpOffset_ + dir * jumpDistance;
+                aside_ = true;
                 return;
             }
         }
         return; // nowhere to go: stay where we are
     }
-    jumpOffset_ = side * jumpDistance;
-    jumpProgress_ = 0;
+    jumpTarget_ = jumpOffset_ + side * jumpDistance;
+    aside_ = true;
 }
 
 void Civilian::resumeMove() {
@@ -96,6 +97,7 @@ void Civilian::resumeMove() {
     if (!o || !o->compareTag(tags::kPlayer)) return;
     if (auto* mover = gameObject().getComponent<PathMover>()) mover->resume();
     setAnimBool(gameObject(), "jump", false);
+    aside_ = false; // back onto the path as it walks on
 }
 
 void Civilian::startMove() {
@@ -105,10 +107,16 @@ void Civilian::startMove() {
 
 void Civilian::update() {
     float dt = world().time().deltaTime;
-    if (jumpProgress_ < 1 && dt > 0) {
-        float step = std::min(1.0f - jumpProgress_, dt / 0.35f);
-        jumpProgress_ += step;
-        gameObject().setPosition(gameObject().position() + jumpOffset_ * step);
+    if (dt > 0 && (aside_ || jumpOffset_ != Vec3(0))) {
+        // The offset from the path: out in a quick hop, back at a walk once the way is clear.
+        Vec3 target = aside_ ? jumpTarget_ : Vec3(0);
+        Vec3 before = jumpOffset_;
+        jumpOffset_ = moveTowards(jumpOffset_, target, (aside_ ? kJumpSpeed : kReturnSpeed) * dt);
+        auto* mover = gameObject().getComponent<PathMover>();
+        if (mover && !mover->points.empty())
+            gameObject().setPosition(mover->pointAt(mover->distance) + Vec3(0, mover->heightOffset, 0) + jumpOffset_);
+        else
+            gameObject().setPosition(gameObject().position() + (jumpOffset_ - before));
     }
     if (!taxiFound || boarded || dt <= 0) return;
     GameObject* vehicle = playerVehicle();

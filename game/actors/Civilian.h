@@ -47,8 +47,13 @@ public:
 private:
     void jumpAside(GameObject& vehicle);
     GameObject* playerVehicle() const;
-    Vec3 jumpOffset_{0};
-    float jumpProgress_ = 1;
+    static constexpr float kJumpSpeed = 4.5f;   // metres a second, the hop aside
+    static constexpr float kReturnSpeed = 1.0f; // back onto the path
+    Vec3 jumpOffset_{0}; // where the person is, from its place on the path
+    Vec3 jumpTarget_{0};
+    bool aside_ = false;
+public:
+    Vec3 offsetFromPath() const { return jumpOffset_; }
 };
 
 } // namespace siren

@@ -31,9 +31,24 @@ void Traffic::setKinematic(bool on) {
     if (auto* rb = gameObject().getComponent<Rigidbody>()) rb->setKinematic(on);
 }
 
+void Traffic::start() {
+    // A car that cannot drive is a content error: say which one, and leave it parked.
+    auto* mover = gameObject().getComponent<PathMover>();
+    if (!mover) {
+        Log::error("Traffic on '" + gameObject().path() + "': the object has no PathMover; the car stays where it is");
+        return;
+    }
+    if (mover->networkPath() < 0 && mover->points.size() == 1) {
+        Log::error("Traffic on '" + gameObject().path() + "': field 'PathMover.points' needs at least two points, has 1; "
+                   "the car stays where it is");
+        mover->stop();
+    }
+}
+
 void Traffic::halt(bool makeKinematic) {
     if (auto* mover = gameObject().getComponent<PathMover>()) mover->pause();
     isStopped = true;
+    gameHold_ = false;
     setMotion(false);
     if (makeKinematic) setKinematic(true);
 }
@@ -42,6 +57,7 @@ void Traffic::resume() {
     if (exploded) return;
     if (auto* mover = gameObject().getComponent<PathMover>()) mover->resume();
     isStopped = false;
+    gameHold_ = false;
     setMotion(true);
 }
 
@@ -82,6 +98,19 @@ void Traffic::onCollisionEnter(Collision& c) {
     }
 }
 
+namespace {
+// Another car's body (not its zone). A car's colliders sit on children: the car is the object that
+// owns the body. Only our zone meets a solid collider in a trigger contact, so a solid `other`
+// means it is in front of us; a trigger `other` is the zone of a car behind us (or beside us).
+bool vehicleBody(Collider& other) {
+    if (other.isTrigger) return false;
+    GameObject& o = other.gameObject();
+    if (o.compareTag(tags::kVehicle)) return true;
+    auto* rb = o.getComponentInParent<Rigidbody>();
+    return rb && rb->gameObject().compareTag(tags::kVehicle);
+}
+} // namespace
+
 void Traffic::onTriggerEnter(Collider& other) {
     if (!ownTagIsVehicle() || exploded) return;
     GameObject& o = other.gameObject();
@@ -91,9 +120,9 @@ void Traffic::onTriggerEnter(Collider& other) {
         otherObj = playerRoot->ref();
         cancelInvoke("resumeMove"); // the blocker is back
     }
-    if (o.compareTag(tags::kVehicle)) {
+    if (vehicleBody(other)) {
         Traffic* ahead = trafficOf(&o);
-        if (ahead && ahead != this && ahead->isStopped) {
+        if (ahead && ahead != this && ahead->isStopped && !ahead->gameObject().destroyPending()) {
             halt(false);
             otherObj = ahead->gameObject().ref();
             cancelInvoke("resumeMove");
@@ -109,9 +138,13 @@ void Traffic::onTriggerExit(Collider& other) {
         otherObj = playerRoot->ref();
         invoke("resumeMove", 5.0f);
     }
-    if (o.compareTag(tags::kVehicle)) {
+    if (vehicleBody(other)) {
         Traffic* ahead = trafficOf(&o);
-        if (ahead && ahead != this && !ahead->isStopped) {
+        if (!ahead || ahead == this) return;
+        if (ahead->gameObject().destroyPending()) {
+            // Going for good: by the time the restart fires it is gone, and the way counts as clear.
+            if (otherObj.get() == &ahead->gameObject()) invoke("resumeMove", 3.0f);
+        } else if (!ahead->isStopped) {
             otherObj = ahead->gameObject().ref();
             invoke("resumeMove", 3.0f);
         }
@@ -135,8 +168,17 @@ void Traffic::resumeMove() {
 
 void Traffic::haltFor(GameObject& blocker) {
     if (exploded) return;
+    if (isStopped && !gameHold_) return; // the contact rules hold it already
     halt(false);
+    gameHold_ = true;
     otherObj = blocker.ref();
+}
+
+bool Traffic::release(GameObject* blocker) {
+    if (exploded || !isStopped || !gameHold_) return false;
+    if (blocker && otherObj.get() != blocker) return false;
+    resume();
+    return true;
 }
 
 void Traffic::explodeCar() {
@@ -149,7 +191,13 @@ void Traffic::explodeCar() {
     invoke("destroyCar", 1.0f);
 }
 
-void Traffic::destroyCar() { world().destroy(&gameObject()); }
+void Traffic::destroyCar() {
+    // The burnt-out wreck stays where the car was until the city's culling takes it away.
+    if (!wreck.empty())
+        if (GameObject* w = world().instantiate(wreck, gameObject().position(), gameObject().rotation()))
+            w->setLifetime(Lifetime::Ambient);
+    world().destroy(&gameObject());
+}
 
 void Traffic::describe(Describe<Traffic>& d) {
     d.field("explosion", &Traffic::explosion)
@@ -157,6 +205,7 @@ void Traffic::describe(Describe<Traffic>& d) {
         .field("isStopped", &Traffic::isStopped)
         .field("otherObj", &Traffic::otherObj)
         .field("exploded", &Traffic::exploded)
+        .field("wreck", &Traffic::wreck)
         .op("resumeMove", &Traffic::resumeMove)
         .op("explodeCar", &Traffic::explodeCar)
         .op("destroyCar", &Traffic::destroyCar);

@@ -6,6 +6,11 @@
 // - A car blows up once; later bumps are ignored. Every explosion effect is removed after 3 s.
 // - A car whose blocker was destroyed treats the way as clear and drives on.
 // - A pending restart is cancelled when its blocker comes back into the zone.
+// - Only another car's body halts us, not its zone: a car whose own body sits in the zone of a
+//   halted car behind it does not stop for it (that would lock both for good).
+// - A car being removed (blown up, culled) while it holds us up counts as having left the zone.
+// - haltFor/release: holds of the game's own (spacing, pulling over for a siren). A hold by the
+//   rules above always wins: release() lets go only of the car's own game hold.
 #include "engine/core/Component.h"
 
 namespace siren {
@@ -20,10 +25,12 @@ public:
     bool isStopped = false;  // halted on its path; read by the cars behind
     Ref<GameObject> otherObj;
     bool exploded = false;
+    TemplateRef wreck;       // left behind when the car is removed (optional)
 
     static constexpr int kBumpsBeforeExplosion = 5; // it blows up on the contact that finds 5
     static constexpr float kEffectLifetime = 3.0f;
 
+    void start() override;
     void onCollisionEnter(Collision& c) override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
@@ -31,8 +38,13 @@ public:
     void resumeMove();
     void explodeCar();
     void destroyCar();
-    // Halts (or lets go) for a reason of the game's own, e.g. pulling over for a siren.
+    // Halts for a reason of the game's own (spacing, pulling over for a siren); does nothing while a
+    // halt by the contact rules is on.
     void haltFor(GameObject& blocker);
+    // Ends a hold made by haltFor for this blocker (null: for whatever it was); false when there was
+    // none to end.
+    bool release(GameObject* blocker);
+    bool heldByGame() const { return isStopped && gameHold_; }
 
     static void describe(Describe<Traffic>& d);
 
@@ -43,6 +55,8 @@ private:
     void setMotion(bool on);
     void setKinematic(bool on);
     void spawnExplosion();
+
+    bool gameHold_ = false; // the current halt came from haltFor
 };
 
 } // namespace siren

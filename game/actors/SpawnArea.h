@@ -1,0 +1,26 @@
+#pragma once
+// Shared by the spawners: where the player is (the active vehicle, else the active camera's object,
+// else the origin), flat distances, and the check that a template can be spawned at all.
+#include <initializer_list>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace siren {
+class World;
+struct TemplateRef;
+namespace spawn {
+
+Vec3 playerPosition(World& world);
+inline float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+
+// Reads the template and checks its root has every component type named in `required` and that a
+// PathMover path given in it has at least two points. A bad one is logged once (file, object and
+// field) and false is returned: the spawner then leaves it out and the game goes on.
+bool templateUsable(World& world, const TemplateRef& tmpl, const char* what, std::initializer_list<const char*> required);
+
+// The point `d` metres along a polyline (clamped to its ends).
+Vec3 pointAlong(const std::vector<Vec3>& pts, float d);
+
+} // namespace spawn
+} // namespace siren

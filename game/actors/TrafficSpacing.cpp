@@ -1,0 +1,122 @@
+#include "game/actors/TrafficSpacing.h"
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "game/actors/Traffic.h"
+#include "game/core/GameConstants.h"
+#include "packages/paths/PathMover.h"
+
+namespace siren {
+
+namespace {
+Vec2 flat(Vec3 v) { return Vec2(v.x, v.z); }
+float cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+Vec2 unitOr(Vec2 v, Vec2 fallback) {
+    float len = glm::length(v);
+    return len > 1e-4f ? v / len : fallback;
+}
+float moverSpeed(const GameObject& o) {
+    auto* m = o.getComponent<PathMover>();
+    return m && m->moving() ? m->speed : 0.0f;
+}
+} // namespace
+
+void TrafficSpacing::start() {
+    traffic_ = Ref<Traffic>(gameObject().getComponent<Traffic>());
+    mover_ = Ref<PathMover>(gameObject().getComponent<PathMover>());
+}
+
+GameObject* TrafficSpacing::blocker() const { return holding_.get(); }
+
+GameObject* TrafficSpacing::findBlocker(bool holding) const {
+    const GameObject& me = gameObject();
+    Vec2 pos = flat(me.position());
+    Vec2 fwd = unitOr(flat(me.forward()), Vec2(0, 1));
+    Vec2 right(fwd.y, -fwd.x);
+    float mySpeed = moverSpeed(me);
+    // Letting go needs a little more room than stopping, or a car would stutter at the limit.
+    float reach = gap + (holding ? 1.5f : 0.0f);
+    GameObject* best = nullptr;
+    float bestAlong = 1e9f;
+    for (GameObject* o : world().findAllWithTag(tags::kVehicle)) {
+        if (o == &me || o->destroyPending() || !o->getComponent<Traffic>()) continue;
+        Vec2 rel = flat(o->position()) - pos;
+        float along = glm::dot(rel, fwd);
+        if (along <= 0.5f || along > reach + crossingLook) continue;
+        float side = glm::dot(rel, right);
+        if (along < reach && std::abs(side) < laneHalfWidth) {
+            if (along < bestAlong) best = o, bestAlong = along;
+            continue;
+        }
+        // Crossing courses: who reaches the point where they meet first?
+        Vec2 ofwd = unitOr(flat(o->forward()), fwd);
+        float denom = cross2(fwd, ofwd);
+        if (std::abs(denom) < 0.5f) continue; // near parallel: the lane test covers it
+        float s = cross2(rel, ofwd) / denom;  // our distance to the crossing point
+        float u = cross2(rel, fwd) / denom;   // theirs
+        if (s < 3.0f || s > crossingLook) continue; // already in it, or not near yet
+        if (u < -3.5f || u > crossingLook) continue; // they are past it, or far off
+        float theirSpeed = moverSpeed(*o);
+        if (theirSpeed <= 0 && std::abs(u) > 3.5f) continue; // standing off our course
+        float tMe = mySpeed > 0.1f ? s / mySpeed : 1e6f;
+        float tThem = u <= 0 ? 0.0f : (theirSpeed > 0.1f ? u / theirSpeed : 1e6f);
+        bool weWait = tThem < tMe - 0.05f || (std::abs(tThem - tMe) <= 0.05f && o->serial() < me.serial());
+        if (weWait && std::abs(tThem - tMe) < 3.0f && s < bestAlong) best = o, bestAlong = s;
+    }
+    return best;
+}
+
+void TrafficSpacing::update() {
+    Traffic* t = traffic_.get();
+    if (!t || t->exploded || !mover_.get()) return;
+    float dt = world().time().deltaTime;
+    if (dt <= 0) return;
+    // Our hold is on while the car is held by the game for the car we picked (which may be gone).
+    bool ours = holds_ && t->heldByGame() && t->otherObj.get() == holding_.get();
+    if (t->isStopped && !ours) {
+        // Someone else holds the car (the contact rules, or pulling over): not ours to release.
+        holds_ = false;
+        holding_ = {};
+        heldTime_ = 0;
+        return;
+    }
+    if (creepLeft_ > 0) {
+        creepLeft_ -= dt;
+        return;
+    }
+    GameObject* b = findBlocker(ours);
+    if (!b) {
+        if (ours) t->release(nullptr);
+        holds_ = false;
+        holding_ = {};
+        heldTime_ = 0;
+        return;
+    }
+    if (!ours || b != holding_.get()) {
+        t->haltFor(*b);
+        holding_ = b->ref();
+        holds_ = t->heldByGame();
+    }
+    // Waiting behind a car halted for the player is a queue, not a deadlock.
+    Traffic* bt = b->getComponent<Traffic>();
+    bool queue = bt && bt->isStopped && !bt->heldByGame();
+    heldTime_ = queue ? 0 : heldTime_ + dt;
+    if (heldTime_ > holdLimit) {
+        t->release(nullptr);
+        holds_ = false;
+        holding_ = {};
+        heldTime_ = 0;
+        creepLeft_ = creepTime;
+    }
+}
+
+void TrafficSpacing::describe(Describe<TrafficSpacing>& d) {
+    d.field("gap", &TrafficSpacing::gap)
+        .field("laneHalfWidth", &TrafficSpacing::laneHalfWidth)
+        .field("crossingLook", &TrafficSpacing::crossingLook)
+        .field("holdLimit", &TrafficSpacing::holdLimit)
+        .field("creepTime", &TrafficSpacing::creepTime);
+}
+
+} // namespace siren
