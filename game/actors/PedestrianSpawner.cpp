@@ -51,13 +51,26 @@ int PedestrianSpawner::refill(bool anywhere) {
     auto rnd = [&](int lo, int hi) { return platform ? platform->randomInt(lo, hi) : lo; };
     auto rndf = [&](float lo, float hi) { return platform ? platform->randomFloat(lo, hi) : lo; };
     int spawned = 0;
-    for (int tries = 0; tries < 40 && int(people_.size()) < count; ++tries) {
-        const auto& loop = model.sidewalks[size_t(rnd(0, int(model.sidewalks.size())))];
-        if (loop.points.size() < 2) continue;
+    if (int(people_.size()) >= count) return 0;
+    float lo = anywhere ? 20.0f : spawnMin;
+    // Loops that reach into the ring round the player.
+    std::vector<size_t> candidates;
+    for (size_t k = 0; k < model.sidewalks.size(); ++k) {
+        const auto& pts = model.sidewalks[k].points;
+        if (pts.size() < 2) continue; // a loop needs two points: nothing to walk
+        for (const Vec3& q : pts)
+            if (spawn::flatDistance(q, center) <= spawnMax) {
+                candidates.push_back(k);
+                break;
+            }
+    }
+    if (candidates.empty()) return 0;
+    for (int tries = 0; tries < (anywhere ? 400 : 60) && int(people_.size()) < count; ++tries) {
+        const auto& loop = model.sidewalks[candidates[size_t(rnd(0, int(candidates.size())))]];
         size_t seg = size_t(rnd(0, int(loop.points.size()) - 1));
         Vec3 at = glm::mix(loop.points[seg], loop.points[seg + 1], rndf(0, 1));
         float d = spawn::flatDistance(at, center);
-        if (d < (anywhere ? 20.0f : spawnMin) || d > spawnMax) continue;
+        if (d < lo || d > spawnMax) continue;
         const TemplateRef& tmpl = usable_[size_t(rnd(0, int(usable_.size())))];
         GameObject* p = world().instantiate(tmpl, at, identityQuat());
         if (!p) return spawned;

@@ -58,18 +58,31 @@ int TrafficSpawner::refill(bool anywhere) {
     auto rnd = [&](int lo, int hi) { return platform ? platform->randomInt(lo, hi) : lo; };
     auto rndf = [&](float lo, float hi) { return platform ? platform->randomFloat(lo, hi) : lo; };
     int spawned = 0;
-    // A few tries a check keep a sparse spot from stalling the frame.
-    for (int tries = 0; tries < 40 && int(cars_.size()) < count; ++tries) {
-        int path = rnd(0, network->pathCount());
-        const auto& pts = network->pathPoints(path);
+    if (int(cars_.size()) >= count) return 0;
+    float lo = anywhere ? 25.0f : spawnMin;
+    float hi = anywhere ? spawnMax * 1.2f : spawnMax;
+    // Lanes that reach into the ring round the player; spots on them are drawn at random.
+    std::vector<int> candidates;
+    for (int p = 0; p < network->pathCount(); ++p) {
+        const auto& pts = network->pathPoints(p);
         if (pts.size() < 2) continue;
+        for (const Vec3& q : pts)
+            if (spawn::flatDistance(q, center) <= hi) {
+                candidates.push_back(p);
+                break;
+            }
+    }
+    if (candidates.empty()) return 0;
+    // A bounded number of tries a check keeps a sparse spot from stalling the frame.
+    for (int tries = 0; tries < (anywhere ? 400 : 60) && int(cars_.size()) < count; ++tries) {
+        int path = candidates[size_t(rnd(0, int(candidates.size())))];
+        const auto& pts = network->pathPoints(path);
         float len = 0;
         for (size_t i = 1; i < pts.size(); ++i) len += glm::length(pts[i] - pts[i - 1]);
         float along = rndf(0.0f, 1.0f) * len;
         Vec3 at = spawn::pointAlong(pts, along);
         float d = spawn::flatDistance(at, center);
-        float lo = anywhere ? 25.0f : spawnMin;
-        if (d < lo || d > (anywhere ? spawnMax * 1.2f : spawnMax)) continue;
+        if (d < lo || d > hi) continue;
         bool crowded = false;
         for (auto& r : cars_)
             if (GameObject* o = r.get(); o && spawn::flatDistance(o->position(), at) < spacing) crowded = true;
