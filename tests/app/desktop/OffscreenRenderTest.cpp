@@ -104,6 +104,18 @@ TEST_F(OffscreenRender, MaterialSwapsAndUiShowOnScreen) {
     EXPECT_GT(differingPixels(black, withText), 300u);
 }
 
+// The same shader text must build for Android's GLSL ES 3.00 (Mesa takes ES shaders on a desktop
+// context through ARB_ES3_compatibility).
+TEST_F(OffscreenRender, ShadersAlsoBuildAsGlslEs300) {
+    Renderer es;
+    std::string error;
+    ASSERT_TRUE(es.init(SDL_GL_GetProcAddress, ShaderDialect::Es300, SIREN_ASSETS, error)) << error;
+    es.render(world, 320, 180);
+    std::vector<uint8_t> px;
+    EXPECT_TRUE(es.readPixels(320, 180, px));
+    es.shutdown();
+}
+
 TEST_F(OffscreenRender, ScreenshotsAreWrittenAsPng) {
     auto file = std::filesystem::temp_directory_path() / ("siren-offscreen-" + std::to_string(::getpid()) + ".png");
     std::string error;
