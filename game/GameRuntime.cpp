@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/audio/WavInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
@@ -38,6 +39,7 @@ bool GameRuntime::start(std::string& error) {
     world_->setPrefs(prefs_.get());
     world_->setAssetRoot(options_.assetRoot);
     loadLinksConfig(options_.assetRoot);
+    registerClipLengths(options_.assetRoot / "sounds"); // so headless runs know how long each sound is
     installGameSystems(*world_, options_);
     started_ = true;
     platform_.runStartupHooks();

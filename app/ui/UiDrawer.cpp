@@ -1,4 +1,7 @@
 #include "app/ui/UiDrawer.h"
+#include "app/ui/MinimapView.h"
+#include "engine/core/GameObject.h"
+#include "game/gameplay/Minimap.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -135,6 +138,8 @@ void drawUi(ImDrawList& list, ImFont* font, const std::vector<UiElement>& elemen
         ScreenRect r = toScreen(e.rect, t);
         if (e.slider) drawSlider(list, e, r);
         else if (e.image) drawImage(list, e, r, t, s);
+        if (auto* mm = e.object ? e.object->getComponent<Minimap>() : nullptr)
+            drawMinimap(list, *mm, r.min.x, r.min.y, r.max.x, r.max.y, t.uniform());
         if (e.text) drawText(list, font, e, r, t);
         if (e.button && e.button == s.focused) {
             float pad = 3 * t.uniform();
