@@ -9,7 +9,6 @@
 #include "game/gameplay/DoneSceneFadeInOut.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/HudReadout.h"
-#include "game/gameplay/LevelEndTrigger.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/Minimap.h"
 #include "game/gameplay/PlaceAtLandmark.h"
@@ -17,6 +16,7 @@
 
 namespace siren {
 void registerFrontendTypes();
+void registerActorTypes();
 void registerCityTypes();
 void registerAdTypes();
 }
@@ -25,6 +25,7 @@ namespace siren {
 
 void registerGameTypes() {
     registerFrontendTypes();
+    registerActorTypes();
     registerCityTypes();
     registerAdTypes();
     // One line per component type, e.g. TypeRegistry::add<Timer>("Timer");
@@ -38,7 +39,6 @@ void registerGameTypes() {
     TypeRegistry::add<PlaceAtLandmark>("PlaceAtLandmark");
     TypeRegistry::add<Minimap>("Minimap");
     TypeRegistry::add<HudReadout>("HudReadout");
-    TypeRegistry::add<LevelEndTrigger>("LevelEndTrigger");
 }
 
 void registerAllTypes() {

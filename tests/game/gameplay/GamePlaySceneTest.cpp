@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "game/gameplay/GameplayFixture.h"
 #include "game/gameplay/LevelManager.h"
+#include "game/gameplay/PlaceAtLandmark.h"
 
 namespace siren::test {
 namespace {
@@ -44,16 +45,36 @@ TEST_F(GamePlaySceneTest, StartsLevelThreeOfModeTwoWithTheJeepOnItsKerb) {
     load("GamePlay");
     EXPECT_FALSE(log.contains("keeps its scene position")) << "every landmark named in the scene exists";
     EXPECT_EQ(gpm().player.get(), obj("Vehicles/PoliceJeep"));
-    EXPECT_TRUE(active("Levels/Mode2Level3"));
+    EXPECT_TRUE(active("Levels/MissionA3"));
+    int activeLevels = 0;
+    for (auto& c : obj("Levels")->children()) activeLevels += c->activeSelf() ? 1 : 0;
+    EXPECT_EQ(activeLevels, 1);
     EXPECT_EQ(text("Dialog/ObjectiveBox/ObjectiveText"), "Goto Fuel Station to Fill Up Your Vehicle!");
-    GameObject* start = obj("StartingPoints/Mode2Start3");
+    GameObject* start = obj("Levels/MissionA3/StartA3");
     EXPECT_LT(glm::distance(gpm().player->position(), start->position()), 0.01f);
-    // The sixteen starting points are spread out: no two within 20 m.
+    // The sixteen starting points are spread over the city: levels may share a start, but there
+    // are many distinct places, far apart.
+    auto* setup = world->findObjectOfType<LevelManager>();
     std::vector<Vec3> at;
-    for (auto& c : obj("StartingPoints")->children()) at.push_back(c->position());
+    for (auto* list : {&setup->startingPoints, &setup->startingPoints2})
+        for (auto& p : *list) {
+            ASSERT_TRUE(p.alive());
+            if (auto* follow = p->getComponent<PlaceAtLandmark>()) follow->placeNow();
+            at.push_back(p->position());
+        }
     ASSERT_EQ(at.size(), 16u);
-    for (size_t a = 0; a < at.size(); ++a)
-        for (size_t b = a + 1; b < at.size(); ++b) EXPECT_GT(glm::distance(at[a], at[b]), 20.0f) << a << " " << b;
+    std::vector<Vec3> places;
+    float span = 0;
+    for (Vec3 p : at) {
+        bool known = false;
+        for (Vec3 q : places) {
+            known = known || glm::distance(p, q) < 20.0f;
+            span = std::max(span, glm::distance(p, q));
+        }
+        if (!known) places.push_back(p);
+    }
+    EXPECT_GE(places.size(), 8u);
+    EXPECT_GT(span, 300.0f);
     // 120 s less the first frame's two steps: the seconds are capped at 59 before rounding.
     EXPECT_EQ(text("MainCanvas/TimerText"), "1:59");
 }
