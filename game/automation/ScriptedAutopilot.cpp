@@ -13,10 +13,7 @@ namespace siren {
 
 namespace {
 
-GamePlayManager* manager(const World& w) { return w.findObjectOfType<GamePlayManager>(); }
-
-Autopilot* playerPilot(const World& w) {
-    GamePlayManager* g = manager(w);
+Autopilot* playerPilot(GamePlayManager* g) {
     GameObject* vehicle = g ? g->player.get() : nullptr;
     if (!vehicle || !vehicle->activeInHierarchy()) return nullptr;
     return vehicle->getComponent<Autopilot>();
@@ -24,8 +21,9 @@ Autopilot* playerPilot(const World& w) {
 
 } // namespace
 
-GameObject* scriptObjective(const World& w) {
-    GamePlayManager* g = manager(w);
+GameObject* scriptObjective(const World& w) { return scriptObjective(w, w.findObjectOfType<GamePlayManager>()); }
+
+GameObject* scriptObjective(const World& w, GamePlayManager* g) {
     GameObject* vehicle = g ? g->player.get() : nullptr;
     if (!g || !vehicle) return nullptr;
     GameObject* best = nullptr;
@@ -42,15 +40,20 @@ GameObject* scriptObjective(const World& w) {
     return best ? best : activeDestination(*g);
 }
 
+GamePlayManager* ScriptedAutopilot::manager(const World& w) {
+    if (!gpm_) gpm_ = Ref<GamePlayManager>(w.findObjectOfType<GamePlayManager>());
+    return gpm_.get();
+}
+
 void ScriptedAutopilot::set(World& w, bool on) {
     on_ = on;
     if (on) {
         auto* roads = w.system<RoadService>();
         if (!roads) roads = w.addSystem<RoadService>();
         const World* world = &w;
-        roads->setObjective([world] { return scriptObjective(*world); });
-        if (Autopilot* p = playerPilot(w)) p->engage();
-    } else if (Autopilot* p = playerPilot(w)) {
+        roads->setObjective([this, world] { return scriptObjective(*world, manager(*world)); });
+        if (Autopilot* p = playerPilot(manager(w))) p->engage();
+    } else if (Autopilot* p = playerPilot(manager(w))) {
         p->disengage();
     }
 }
@@ -58,12 +61,12 @@ void ScriptedAutopilot::set(World& w, bool on) {
 void ScriptedAutopilot::beginFrame(World& w) {
     if (!on_) return;
     // A new run (restart, next level) brings a new vehicle: drive it too.
-    if (Autopilot* p = playerPilot(w); p && !p->engaged()) p->engage();
+    if (Autopilot* p = playerPilot(manager(w)); p && !p->engaged()) p->engage();
 }
 
 std::function<void(bool on)> scriptedAutopilotProvider(World& w) {
     // Only where there is a run to drive (or one was being driven): elsewhere the command fails.
-    if (!manager(w) && !w.system<ScriptedAutopilot>()) return {};
+    if (!w.system<ScriptedAutopilot>() && !w.findObjectOfType<GamePlayManager>()) return {};
     World* world = &w;
     return [world](bool on) {
         auto* s = world->system<ScriptedAutopilot>();
