@@ -47,6 +47,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
     }
     state.counters["drawn_parts"] = window.renderer().stats().parts;
     state.counters["culled_objects"] = window.renderer().stats().culled;
+    state.counters["triangles"] = double(window.renderer().stats().triangles);
     runtime.quit();
 }
 BENCHMARK(BM_GamePlayFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);

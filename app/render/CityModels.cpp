@@ -12,7 +12,7 @@ namespace {
 ModelData building() {
     ModelBuilder b("building");
     b.slot(0).box({0, 0, 0}, {1, 1, 1});
-    b.slot(1);
+    b.slot(1).detail(true);
     // Two wide panes a floor and face: windows are most of the city's triangles, so few of them.
     const int cols = 2, rows = 6;
     const float d = 0.502f, ww = 0.36f, wh = 0.08f;
@@ -27,14 +27,14 @@ ModelData building() {
                 b.quad(o - du - dv, o + du - dv, o + du + dv, o - du + dv, n);
             }
     }
-    b.slot(2).box({0, 0.505f, 0}, {0.96f, 0.01f, 0.96f});
+    b.detail(false).slot(2).box({0, 0.505f, 0}, {0.96f, 0.01f, 0.96f});
     return b.build();
 }
 
 ModelData tree() {
     ModelBuilder b("tree");
     b.slot(0).cylinder({0, 0.25f, 0}, 0.06f, 0.5f, 8);
-    b.slot(1).sphere({0, 0.68f, 0}, 0.32f, 6, 10);
+    b.slot(1).sphere({0, 0.68f, 0}, 0.32f, 4, 7);
     return b.build();
 }
 
@@ -49,7 +49,7 @@ ModelData person() {
     }
     b.joint(Joint::None);
     b.slot(1).box({0, 1.23f, 0}, {0.46f, 0.62f, 0.25f});
-    b.slot(0).box({0, 1.58f, 0}, {0.1f, 0.08f, 0.1f}).sphere({0, 1.7f, 0.01f}, 0.13f, 6, 10);
+    b.slot(0).box({0, 1.58f, 0}, {0.1f, 0.08f, 0.1f}).sphere({0, 1.7f, 0.01f}, 0.13f, 4, 7);
     return b.build(0.25f);
 }
 

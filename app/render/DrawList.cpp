@@ -78,6 +78,8 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
             ++stats_.culled;
             continue;
         }
+        // Fine detail only while the object is near for its size.
+        bool showDetail = glm::length(center - view.eye) < radius * kDetailDistancePerRadius;
         const Animator* animator = nullptr;
         PoseAngles pose;
         bool posed = false;
@@ -91,6 +93,7 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
         }
         for (auto& part : model.parts) {
             if (mr->materials.empty()) break; // nothing to draw with
+            if (part.detail && !showDetail) continue;
             size_t slot = std::min(size_t(part.materialSlot), mr->materials.size() - 1);
             int mat = materials.index(mr->materials[slot]);
             const Material& m = materials.at(mat);
@@ -99,6 +102,7 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
             inst.color = Vec4(m.color.r * mr->tint.r, m.color.g * mr->tint.g, m.color.b * mr->tint.b, m.color.a * mr->tint.a);
             inst.emissive = Vec4(m.emissive, 0);
             ++stats_.parts;
+            stats_.triangles += long(part.mesh.indices.size() / 3);
             if (m.transparent || inst.color.a < 0.999f) {
                 transparent_.push_back({&part, mat, inst, glm::length(center - view.eye)});
                 continue;

@@ -51,10 +51,14 @@ struct DrawStats {
     int objects = 0;   // mesh renderers looked at
     int culled = 0;    // of which outside the view
     int parts = 0;     // parts drawn
+    long triangles = 0;
 };
 
 class DrawList {
 public:
+    // Detail parts show while the camera is within this many bounding radii of the object.
+    static constexpr float kDetailDistancePerRadius = 12;
+
     // Gathers every active, enabled MeshRenderer. Keeps its buffers from frame to frame.
     // Objects wholly beyond `maxDistance` (where the fog has swallowed everything) are culled too.
     void build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials,

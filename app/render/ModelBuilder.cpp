@@ -9,7 +9,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 }
 
-MeshData& ModelBuilder::mesh() { return parts_[{slot_, joint_}]; }
+MeshData& ModelBuilder::mesh() { return parts_[Key{slot_, joint_, detail_}]; }
 
 ModelBuilder& ModelBuilder::triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward) {
     Vec3 wa = at(a), wb = at(b), wc = at(c);
@@ -118,9 +118,10 @@ ModelData ModelBuilder::build(float poseMargin) const {
         if (mesh.indices.empty()) continue;
         ModelPart part;
         part.mesh = mesh;
-        part.materialSlot = key.first;
-        part.joint = key.second;
-        auto pv = pivots_.find(key.second);
+        part.materialSlot = key.slot;
+        part.joint = key.joint;
+        part.detail = key.detail;
+        auto pv = pivots_.find(key.joint);
         if (pv != pivots_.end()) part.pivot = pv->second;
         for (auto& v : mesh.vertices) {
             lo = glm::min(lo, v.position);

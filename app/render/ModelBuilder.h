@@ -24,6 +24,11 @@ public:
         pivots_[j] = pivot;
         return *this;
     }
+    // Following geometry is fine detail, dropped at a distance (see ModelPart::detail).
+    ModelBuilder& detail(bool on) {
+        detail_ = on;
+        return *this;
+    }
     ModelBuilder& transform(const Mat4& m) {
         xf_ = m;
         return *this;
@@ -54,9 +59,18 @@ private:
     std::string name_;
     int slot_ = 0;
     Joint joint_ = Joint::None;
+    bool detail_ = false;
     Mat4 xf_{1};
     std::map<Joint, Vec3> pivots_;
-    std::map<std::pair<int, Joint>, MeshData> parts_;
+    struct Key {
+        int slot;
+        Joint joint;
+        bool detail;
+        bool operator<(const Key& o) const {
+            return slot != o.slot ? slot < o.slot : joint != o.joint ? joint < o.joint : detail < o.detail;
+        }
+    };
+    std::map<Key, MeshData> parts_;
 };
 
 } // namespace siren

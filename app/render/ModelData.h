@@ -28,6 +28,8 @@ struct ModelPart {
     int materialSlot = 0;
     Joint joint = Joint::None;
     Vec3 pivot{0};
+    // Fine detail (window panes): left out when the object is far away for its size.
+    bool detail = false;
 };
 
 struct ModelData {

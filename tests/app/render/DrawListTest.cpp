@@ -67,6 +67,17 @@ TEST_F(DrawListTest, ObjectsLostInTheFogAreCulledUnlessTheyReachBack) {
     EXPECT_EQ(list.stats().culled, 1);
 }
 
+TEST_F(DrawListTest, WindowPanesShowNearAndDropFarAway) {
+    MeshRenderer* b = mesh("tower", {0, 0, 30}, "building", {"red", "blue", "red"});
+    b->gameObject().setLocalScale({10, 30, 10});
+    build();
+    EXPECT_EQ(instancesOf("blue"), 1u);
+    b->gameObject().setPosition({0, 0, 600});
+    build();
+    EXPECT_EQ(instancesOf("blue"), 0u);
+    EXPECT_EQ(instancesOf("red"), 2u) << "walls and roof stay";
+}
+
 TEST_F(DrawListTest, RepeatedMeshesShareOneBatchPerMaterial) {
     for (int i = 0; i < 10; ++i) mesh("a", {float(i) - 5, 0, 20});
     for (int i = 0; i < 4; ++i) mesh("b", {float(i), 2, 20}, "box", {"blue"});
