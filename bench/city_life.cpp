@@ -24,6 +24,7 @@
 #include "game/GameTypes.h"
 #include "game/ProcessState.h"
 #include "game/actors/PedestrianSpawner.h"
+#include "game/actors/SpawnArea.h"
 #include "game/actors/TrafficSpawner.h"
 #include "game/city/CityBuilder.h"
 #include "game/city/CityModel.h"
@@ -95,8 +96,7 @@ struct LivingCity {
             return false;
         }
         city = builder->model();
-        player = world.findWithTag(tags::kPlayer);
-        while (player && player->parent()) player = player->parent();
+        player = spawn::playerVehicle(world);
         if (!player) {
             error = "no player vehicle";
             return false;

@@ -118,6 +118,16 @@ void Civilian::update() {
         else
             gameObject().setPosition(gameObject().position() + (jumpOffset_ - before));
     }
+    if (gameObject().compareTag(tags::kCivilian)) {
+        // The renderer swings the legs from "walk": on while the path mover carries the person.
+        auto* mover = gameObject().getComponent<PathMover>();
+        bool walking = mover && mover->moving();
+        if (walking != walkShown_) {
+            setAnimBool(gameObject(), "walk", walking);
+            walkShown_ = walking;
+        }
+        return;
+    }
     if (!taxiFound || boarded || dt <= 0) return;
     GameObject* vehicle = playerVehicle();
     if (!vehicle) return;

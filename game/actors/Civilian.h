@@ -52,6 +52,7 @@ private:
     Vec3 jumpOffset_{0}; // where the person is, from its place on the path
     Vec3 jumpTarget_{0};
     bool aside_ = false;
+    bool walkShown_ = false;
 public:
     Vec3 offsetFromPath() const { return jumpOffset_; }
 };

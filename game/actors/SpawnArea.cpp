@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/SceneLoader.h"
@@ -12,13 +13,17 @@
 
 namespace siren::spawn {
 
+GameObject* playerVehicle(World& world) {
+    GameObject* p = world.findWithTag(tags::kPlayer);
+    // A tagged zone is a child of the vehicle: the vehicle is the object that owns the body (the
+    // vehicles themselves may sit under a holder object).
+    if (p)
+        if (auto* rb = p->getComponentInParent<Rigidbody>()) return &rb->gameObject();
+    return p;
+}
+
 Vec3 playerPosition(World& world) {
-    if (GameObject* p = world.findWithTag(tags::kPlayer)) {
-        // The tagged collider may be a child: use the root of the vehicle.
-        GameObject* root = p;
-        while (root->parent()) root = root->parent();
-        return root->position();
-    }
+    if (GameObject* p = playerVehicle(world)) return p->position();
     if (auto* cam = world.findObjectOfType<Camera>()) return cam->gameObject().position();
     return Vec3(0);
 }

@@ -8,9 +8,12 @@
 
 namespace siren {
 class World;
+class GameObject;
 struct TemplateRef;
 namespace spawn {
 
+// The active player vehicle (the object with the body, not a tagged zone child), or null.
+GameObject* playerVehicle(World& world);
 Vec3 playerPosition(World& world);
 inline float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 

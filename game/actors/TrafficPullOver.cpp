@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "game/actors/SpawnArea.h"
 #include "game/actors/Traffic.h"
 #include "game/core/GameConstants.h"
 #include "packages/paths/PathMover.h"
@@ -29,8 +30,7 @@ GameObject* TrafficPullOver::player() {
     // The active vehicle changes when a level sets up: look again now and then.
     if (!p || !p->activeInHierarchy() || lookupTimer_ <= 0) {
         lookupTimer_ = 0.5f;
-        p = world().findWithTag(tags::kPlayer);
-        while (p && p->parent()) p = p->parent(); // a tagged zone child: the vehicle is its root
+        p = spawn::playerVehicle(world());
         if (p != player_.get()) {
             player_ = p ? p->ref() : Ref<GameObject>{};
             siren_ = Ref<PoliceSiren>(p ? p->getComponentInChildren<PoliceSiren>() : nullptr);

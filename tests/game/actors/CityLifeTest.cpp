@@ -8,6 +8,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -48,8 +50,10 @@ struct Street : ::testing::Test {
         world.setAssetRoot(SIREN_ASSETS);
         physics = world.addSystem<PhysicsSystem>();
         // A stand-in police car: a dynamic body without gravity and a trigger zone in front, both
-        // tagged "Player" as on the real vehicles.
-        player = world.createObject("Player");
+        // tagged "Player" as on the real vehicles, under a holder object as in the gameplay scene.
+        GameObject* holder = world.createObject("Vehicles");
+        holder->setPosition(Vec3(-40, 0, 15));
+        player = world.createObject("Player", holder);
         player->setTag(tags::kPlayer);
         auto* rb = player->addComponent<Rigidbody>();
         rb->mass = 1400;
@@ -203,17 +207,23 @@ struct Walkers : Street {
 
 TEST_F(Walkers, APedestrianJumpsAsideFromTheVehicleAndWalksOnAfterItLeft) {
     GameObject* p = walker(Vec3(0, 0, 5));
+    auto* anim = p->getComponent<Animator>();
     frames(1);
+    EXPECT_TRUE(anim->getBool("walk"));
     park(Vec3(-5, 0, 5), 90); // pulls up from the west, its zone over the pavement
     runFor(0.8f);
     auto* mover = p->getComponent<PathMover>();
     EXPECT_FALSE(mover->moving());
     EXPECT_NEAR(p->position().x, 1.6f, 0.05f) << "aside, away from the vehicle";
+    EXPECT_TRUE(anim->getBool("jump"));
+    EXPECT_FALSE(anim->getBool("walk"));
     park(Vec3(-60, 0, 5), 90);
     runFor(1.9f);
     EXPECT_FALSE(mover->moving());
     runFor(0.3f);
     EXPECT_TRUE(mover->moving());
+    EXPECT_FALSE(anim->getBool("jump"));
+    EXPECT_TRUE(anim->getBool("walk"));
     runFor(2.5f);
     EXPECT_NEAR(p->position().x, 0, 0.05f) << "back on its path";
 }
