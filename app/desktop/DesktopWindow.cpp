@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <imgui.h>
 
+#include "app/desktop/AppIcon.h"
 #include "app/render/Screenshot.h"
 #include "app/ui/UiDrawer.h"
 #include "engine/core/Log.h"
@@ -56,6 +57,11 @@ bool DesktopWindow::open(const WindowOptions& o, std::string& error) {
         return false;
     }
     fullscreen_ = o.fullscreen;
+    std::vector<unsigned char> icon = drawAppIcon(64);
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+    }
     SDL_SetWindowMinimumSize(window_, std::min(o.width, 320), std::min(o.height, 180));
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
