@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 #include "engine/anim/Animator.h"
@@ -321,6 +322,27 @@ TEST_F(LivingCity, CarsAndPeopleFillTheStreetsRoundThePlayerAndGoWhenFarBehind) 
     EXPECT_EQ(near(tags::kVehicle, 340), 20);
     EXPECT_TRUE(mission->ref().alive());
     EXPECT_LE(world.objectCount(), before + 20) << "spawning and culling stay balanced";
+}
+
+TEST_F(LivingCity, CityTrafficKeepsApartAtJunctionsAndNeverLocksUp) {
+    park(Vec3(0, 50, 0)); // above the streets: nobody waits for the player
+    ASSERT_NE(world.instantiate("CityLife", Vec3(0), identityQuat()), nullptr);
+    float least = 1e9f;
+    int longestHold = 0;
+    std::map<uint64_t, int> heldFrames;
+    for (int k = 0; k < 60 * 60; ++k) {
+        frames(1);
+        auto cars = world.findAllWithTag(tags::kVehicle);
+        for (size_t i = 0; i < cars.size(); ++i) {
+            for (size_t j = i + 1; j < cars.size(); ++j)
+                least = std::min(least, spawn::flatDistance(cars[i]->position(), cars[j]->position()));
+            int& held = heldFrames[cars[i]->serial()];
+            held = traffic(cars[i]).isStopped ? held + 1 : 0;
+            longestHold = std::max(longestHold, held);
+        }
+    }
+    EXPECT_GT(least, 3.2f) << "two cars ran into each other";
+    EXPECT_LT(longestHold, 15 * 60) << "a car waited for good";
 }
 
 TEST(SpawnTemplates, ABadTemplateIsNamedAndLeftOut) {
