@@ -143,6 +143,22 @@ TEST_F(Street, AQueueFormsBehindAHaltedCarAndDrivesOnInTurn) {
     EXPECT_GT(least, 2.2f + 2.45f + 0.3f);
 }
 
+TEST_F(Street, ACarQueuedBehindACarThatBlowsUpDrivesOnWhenItIsGone) {
+    GameObject* a = car("TrafficCar2", {Vec3(0, 0, 30), Vec3(0, 0, 400)}, 7);
+    GameObject* b = car("TrafficCar3", {Vec3(0), Vec3(0, 0, 400)}, 11);
+    park(Vec3(0, 0, 70));
+    runFor(10);
+    ASSERT_TRUE(traffic(b).isStopped);
+    float queuedAt = b->position().z;
+    traffic(a).explodeCar();
+    runFor(1.1f); // the car ahead is removed: it has left the zone of the one behind
+    EXPECT_TRUE(traffic(b).isStopped);
+    runFor(3.1f);
+    EXPECT_FALSE(traffic(b).isStopped);
+    runFor(1);
+    EXPECT_GT(b->position().z, queuedAt + 3);
+}
+
 TEST_F(Street, CarsMeetingAtACrossingTakeTurns) {
     GameObject* east = car("TrafficCar1", {Vec3(-60, 0, 0), Vec3(60, 0, 0)}, 10);
     GameObject* north = car("TrafficCar4", {Vec3(0, 0, -60), Vec3(0, 0, 60)}, 10);
