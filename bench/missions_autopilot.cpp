@@ -2,9 +2,6 @@
 // completion panel, with the whole game running (city, physics, traffic, HUD). The counters give
 // the game time played and how many times faster than real time it ran ("speedup"); the goal is
 // 100 or more.
-//
-// Plays the shipped gameplay scene when it carries the mission templates, else the copy in
-// tests/data/scenes/MissionsTest.json built from the same templates.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,8 +12,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneData.h"
-#include "engine/scene/SceneLoader.h"
 #include "game/automation/GameScriptHost.h"
 #include "game/automation/ScriptedAutopilot.h"
 #include "game/core/GameConstants.h"
@@ -32,13 +27,7 @@ struct Played {
     int completed = 0;
 };
 
-// Loads the gameplay scene for the mode and level set in GameConstants.
-bool loadMissionScene(World& w, const std::shared_ptr<SceneData>& copy) {
-    if (!copy) return w.loadSceneNow("GamePlay");
-    return w.loadSceneFromData(*copy);
-}
-
-Played playAll(GameScriptHost& host, const std::shared_ptr<SceneData>& copy) {
+Played playAll(GameScriptHost& host) {
     static const float limits[8] = {90, 90, 120, 120, 180, 330, 360, 390};
     Played out;
     InputState idle;
@@ -48,7 +37,7 @@ Played playAll(GameScriptHost& host, const std::shared_ptr<SceneData>& copy) {
             GameConstants::activeLevel = level;
             GameConstants::activeCharacter = 1;
             World& w = host.world();
-            if (!loadMissionScene(w, copy)) return out;
+            if (!w.loadSceneNow("GamePlay")) return out;
             scriptedAutopilotProvider(w)(true);
             Ref<GamePlayManager> gpm(w.findObjectOfType<GamePlayManager>());
             const int maxFrames = int(limits[level - 1] * 60);
@@ -78,21 +67,11 @@ void BM_SixteenMissionsByAutopilot(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::shared_ptr<SceneData> copy;
-    if (!host.world().loadSceneNow("GamePlay") || !host.world().find("Levels/MissionP1")) {
-        std::string text;
-        fs::path file = fs::path(SIREN_ASSETS) / ".." / "tests" / "data" / "scenes" / "MissionsTest.json";
-        if (!readAssetFile(file, text, error) ||
-            !(copy = parseSceneText(text, "tests/data/scenes/MissionsTest.json", SIREN_ASSETS, false, error))) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-    }
     Played total;
     double realSeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        Played p = playAll(host, copy);
+        Played p = playAll(host);
         realSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         total.gameSeconds += p.gameSeconds;
         total.completed += p.completed;

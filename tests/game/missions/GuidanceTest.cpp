@@ -1,12 +1,10 @@
-// Guidance on the mission scene copy: the minimap's route runs along the lanes to the destination
+// Guidance in the gameplay scene: the minimap's route runs along the lanes to the destination
 // the arrows aim at and follows the car; the scripted autopilot's objective is the waiting
 // passenger first, then the arrows' destination.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/scene/SceneData.h"
-#include "engine/scene/SceneLoader.h"
 #include "game/actors/Civilian.h"
 #include "game/automation/ScriptedAutopilot.h"
 #include "game/city/CityBuilder.h"
@@ -27,11 +25,7 @@ struct GuidanceTest : GameplayFixture {
     void loadMissions(int mode, int level) {
         GameConstants::activeMode = mode;
         GameConstants::activeLevel = level;
-        std::string text, error;
-        ASSERT_TRUE(readAssetFile(std::string(SIREN_TEST_DATA) + "/scenes/MissionsTest.json", text, error)) << error;
-        auto data = parseSceneText(text, "scenes/MissionsTest.json", SIREN_ASSETS, false, error);
-        ASSERT_TRUE(data) << error;
-        ASSERT_TRUE(world->loadSceneFromData(*data)) << world->lastLoadError();
+        ASSERT_TRUE(world->loadSceneNow("GamePlay")) << world->lastLoadError();
         frames(2);
     }
     Minimap& map() { return *world->findObjectOfType<Minimap>(true); }
