@@ -105,7 +105,8 @@ void Civilian::startMove() {
     if (Rigidbody* rb = vehicle ? vehicle->getComponentInParent<Rigidbody>() : nullptr) rb->setKinematic(false);
 }
 
-void Civilian::update() {
+void Civilian::lateUpdate() {
+    // After every update, so the path mover has placed us for this frame whatever the order.
     float dt = world().time().deltaTime;
     if (dt > 0 && (aside_ || jumpOffset_ != Vec3(0))) {
         // The offset from the path: out in a quick hop, back at a walk once the way is clear.
@@ -118,6 +119,10 @@ void Civilian::update() {
         else
             gameObject().setPosition(gameObject().position() + (jumpOffset_ - before));
     }
+}
+
+void Civilian::update() {
+    float dt = world().time().deltaTime;
     if (gameObject().compareTag(tags::kCivilian)) {
         // The renderer swings the legs from "walk": on while the path mover carries the person.
         auto* mover = gameObject().getComponent<PathMover>();

@@ -29,6 +29,7 @@ public:
 
     void start() override;
     void update() override;
+    void lateUpdate() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
     void onCollisionEnter(Collision& c) override;
