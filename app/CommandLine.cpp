@@ -58,6 +58,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (noValue()) o.version = true;
         } else if (arg == "--headless") {
             if (noValue()) o.headless = true;
+        } else if (arg == "--render") {
+            if (noValue()) o.render = true;
         } else if (arg == "--benchmark") {
             if (noValue()) o.benchmark = true;
         } else if (arg == "--fullscreen") {
@@ -97,7 +99,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         }
         if (!r.error.empty()) return r;
     }
-    if (o.benchmark && (o.headless || o.script)) r.error = "option '--benchmark' needs the window: it cannot go with --headless or --script";
+    if (o.render && o.headless) r.error = "options '--render' and '--headless' cannot go together";
+    else if (o.render && !o.script) r.error = "option '--render' draws a script: it needs --script FILE";
+    else if (o.benchmark && (o.headless || o.script)) r.error = "option '--benchmark' needs the window: it cannot go with --headless or --script";
+    // A script runs headless unless --render asks for the window.
+    if (r.error.empty() && o.script && !o.render) o.headless = true;
     return r;
 }
 
@@ -106,8 +112,8 @@ std::string usageText(const std::string& program) {
            "Siren City: drive police vehicles through the city on short missions.\n"
            "\n"
            "  --headless          run without a window (no rendering, no sound)\n"
-           "  --script FILE       run an automation script and exit with its result (with --headless:\n"
-           "                      no window; without it the game is drawn and screenshots work)\n"
+           "  --script FILE       run an automation script headless and exit with its result\n"
+           "  --render            with --script: draw the game in a window (screenshots work)\n"
            "  --data-dir DIR      keep saved progress and reports in DIR\n"
            "                      (default: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city)\n"
            "  --assets DIR        read scenes and content from DIR instead of the installed assets\n"

@@ -11,6 +11,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool headless = false;
+    bool render = false; // a script drawn in a window (the default for a script is headless)
     bool benchmark = false;
     bool fullscreen = false;
     bool vsync = true;

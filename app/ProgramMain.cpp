@@ -7,10 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/desktop/DesktopApp.h"
-#include "app/desktop/GameplayBenchmark.h"
-#include "app/desktop/RunRenderedScript.h"
-#include "app/platform/DesktopPlatform.h"
+#include "app/desktop/DesktopMain.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/HeadlessPlatform.h"
@@ -86,25 +83,12 @@ int runProgram(const CommandLine& options, const std::string& argv0) {
                      ro.assetRoot.string().c_str());
         return 1;
     }
-    WindowOptions window;
-    window.width = options.width;
-    window.height = options.height;
-    window.fullscreen = options.fullscreen;
-    window.vsync = options.vsync;
-    window.assetRoot = ro.assetRoot;
-    if (options.script) {
-        // A script runs headless unless it asked for the window (screenshots need rendering).
-        if (options.headless) return runGameScript(*options.script, ro);
-        return runRenderedScript(*options.script, ro, window);
+    if (options.headless) {
+        if (options.script) return runGameScript(*options.script, ro);
+        return runHeadlessLoop(options, ro);
     }
-    if (options.headless) return runHeadlessLoop(options, ro);
-    DesktopOptions desktop;
-    desktop.window = window;
-    desktop.dataDir = ro.dataDir;
-    DesktopPlatform platform;
-    GameRuntime runtime(platform, ro);
-    if (options.benchmark) return runBenchmark(desktop, runtime, setUpGameplayBenchmark);
-    return runDesktop(desktop, runtime);
+    // The window: the game, the benchmark, or a script that is drawn (screenshots work).
+    return runDesktopProgram(options, ro);
 }
 
 } // namespace siren

@@ -8,7 +8,12 @@
 
 #include "app/audio/Mixer.h"
 #include "app/desktop/FrameStats.h"
+#include "app/ads/AdOverlayView.h"
 #include "app/input/InputMapper.h"
+#include "app/settings/DesktopSettings.h"
+#include "engine/platform/SettingsService.h"
+#include "game/ads/AdServices.h"
+#include "packages/adsdk/HouseAdNetwork.h"
 #include "app/render/Screenshot.h"
 #include "app/settings/Settings.h"
 #include "engine/core/Log.h"
@@ -67,8 +72,14 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
     Mixer mixer;
     mixer.open(options.window.assetRoot / "sounds");
     mixer.setVolumes(settings.settings.audio.master, settings.settings.audio.music, settings.settings.audio.effects);
+    // The settings panel edits these live: volumes to the mixer, bindings to the input, fullscreen
+    // to the window; it saves settings.json itself.
+    DesktopSettings liveSettings(settingsFilePath(options.configDir), &mixer, &input);
+    liveSettings.load();
+    liveSettings.setFullscreenHandler([&window](bool on) { window.setFullscreen(on); });
 
     World& world = runtime.world();
+    world.addSystem<SettingsAccess>(&liveSettings);
     InputState previous{};
     bool paused = false;
     std::string sceneSeen = world.activeSceneName();
@@ -145,7 +156,10 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         if (!paused) {
-            window.uiPointer(world, state.pointer, state.pointerDown);
+            // A full-screen ad takes the clicks; the game's UI gets none under it.
+            HouseAdNetwork* ads = AdServices::network();
+            bool adOnTop = ads && adCoversScreen(*ads);
+            window.uiPointer(world, state.pointer, state.pointerDown && !adOnTop);
             runtime.step(state, dt);
             if (world.activeSceneName() != sceneSeen) {
                 sceneSeen = world.activeSceneName();
@@ -166,6 +180,7 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
             std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / target));
     }
     runtime.quit();
+    if (auto* access = world.system<SettingsAccess>()) access->setService(nullptr);
     mixer.close();
     window.close();
     return 0;

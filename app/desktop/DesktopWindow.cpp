@@ -1,5 +1,9 @@
 #include "app/desktop/DesktopWindow.h"
 
+#include "app/ads/AdOverlayView.h"
+#include "game/ads/AdServices.h"
+#include "packages/adsdk/HouseAdNetwork.h"
+
 #include <SDL.h>
 #include <algorithm>
 #include <backends/imgui_impl_opengl3.h>
@@ -153,6 +157,8 @@ void DesktopWindow::drawUi(const std::vector<UiElement>& elements) {
     UiDrawState state{ui_.focused(), ui_.held(), ui_.hovered()};
     siren::drawUi(*ImGui::GetBackgroundDrawList(), font_, elements,
                   UiTransform::forWindow(io.DisplaySize.x, io.DisplaySize.y), state);
+    // The ad network's banner, MREC and full-screen ads lie over everything.
+    if (HouseAdNetwork* ads = AdServices::network()) drawAds(*ads, io.DisplaySize.x, io.DisplaySize.y);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
