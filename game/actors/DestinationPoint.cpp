@@ -126,33 +126,34 @@ void DestinationPoint::setCPNum() {
     checkPointNum = v + 1;
 }
 
-void DestinationPoint::showPickUp() {
+// The swap behind the black screen: the cut scene in, the HUD (and, for drop-offs and pick-ups,
+// the controls and the vehicle) out.
+bool DestinationPoint::beginCutScene(bool hideVehicle) {
     GamePlayManager* g = manager();
-    if (!g) return;
+    if (!g) return false;
     setActive(nextScene, true);
     setActive(g->mainCanvas, false);
-    setActive(g->carControls, false);
-    setActive(g->player, false);
+    if (hideVehicle) {
+        setActive(g->carControls, false);
+        setActive(g->player, false);
+    }
+    return true;
+}
+
+void DestinationPoint::showPickUp() {
+    if (!beginCutScene(true)) return;
     invoke("Complete", 5.0f);
     gameObject().setActive(false);
 }
 
 void DestinationPoint::showFuel() {
-    GamePlayManager* g = manager();
-    if (!g) return;
-    setActive(nextScene, true);
-    setActive(g->mainCanvas, false);
+    if (!beginCutScene(false)) return;
     invoke("Complete", 2.0f);
     gameObject().setActive(false);
 }
 
 void DestinationPoint::showPickUp2() {
-    GamePlayManager* g = manager();
-    if (!g) return;
-    setActive(nextScene, true);
-    setActive(g->mainCanvas, false);
-    setActive(g->carControls, false);
-    setActive(g->player, false);
+    if (!beginCutScene(true)) return;
     invoke("startFade", 4.0f);
     invoke("showDestination", 6.0f);
     gameObject().setActive(false);

@@ -55,6 +55,7 @@ public:
 private:
     GamePlayManager* manager();
     void aimArrows();
+    bool beginCutScene(bool hideVehicle);
     void setActive(const Ref<GameObject>& o, bool on);
 };
 
