@@ -1,10 +1,11 @@
 // All sixteen missions played headless by the autopilot, each from the scene load to its
 // completion panel, with the whole game running (city, physics, traffic, HUD). The counters give
 // the game time played and how many times faster than real time it ran ("speedup"); the goal is
-// 100 or more.
+// 100 or more. SIREN_BENCH_ASSETS names another asset folder to play (a scene variant).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -58,6 +59,7 @@ void BM_SixteenMissionsByAutopilot(benchmark::State& state) {
     LogCapture quiet; // the game's own log lines would swamp the report
     RuntimeOptions options;
     options.assetRoot = SIREN_ASSETS;
+    if (const char* other = std::getenv("SIREN_BENCH_ASSETS"); other && *other) options.assetRoot = other;
     options.dataDir = fs::temp_directory_path() / "siren-bench-missions";
     options.seed = 7;
     fs::remove_all(options.dataDir);
@@ -80,9 +82,10 @@ void BM_SixteenMissionsByAutopilot(benchmark::State& state) {
     state.counters["completed"] = total.completed / runs;
     state.counters["game_s"] = total.gameSeconds / runs;
     state.counters["speedup"] = realSeconds > 0 ? total.gameSeconds / realSeconds : 0;
+    state.SetLabel("goal speedup >= 100");
     if (total.completed != 16 * int(runs)) state.SkipWithError("not every mission was completed");
 }
-BENCHMARK(BM_SixteenMissionsByAutopilot)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_SixteenMissionsByAutopilot)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
 } // namespace
 } // namespace siren
