@@ -183,8 +183,8 @@ void BM_CityLifeLongDrive(benchmark::State& state) {
         state.counters["cars"] = city.cars();
         state.counters["people"] = city.people();
     }
-    state.SetLabel("goal: growth <= 5 %");
+    state.SetLabel("goal object_growth_pct <= 5, rss_growth_pct <= 5");
 }
-BENCHMARK(BM_CityLifeLongDrive)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_CityLifeLongDrive)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
 } // namespace

@@ -49,6 +49,7 @@ void BM_FrameOf5000Objects(benchmark::State& state) {
     InputState in;
     world.frame(in, 1.0f / 60);
     for (auto _ : state) world.frame(in, 1.0f / 60);
+    state.SetLabel("goal <= 40 us");
 }
 BENCHMARK(BM_FrameOf5000Objects)->Unit(benchmark::kMicrosecond);
 
@@ -88,6 +89,7 @@ void BM_Load5000ObjectScene(benchmark::State& state) {
         if (!world.loadSceneNow("Big")) state.SkipWithError("load failed");
     }
     state.counters["objects"] = double(world.objectCount());
+    state.SetLabel("goal <= 30 ms");
 }
 BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
 
@@ -108,6 +110,7 @@ void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    state.SetLabel("goal <= 40 us");
 }
 BENCHMARK(BM_Instantiate50ObjectTemplate)->Unit(benchmark::kMicrosecond);
 

@@ -30,8 +30,9 @@ void BM_PrefsSave200Keys(benchmark::State& state) {
         return;
     }
     const fs::path dir = pattern;
+    std::string label = "goal <= 3 ms";
     struct statfs fsInfo{};
-    if (::statfs(dir.c_str(), &fsInfo) == 0 && fsInfo.f_type == TMPFS_MAGIC) state.SetLabel("tmpfs: fsync is free here");
+    if (::statfs(dir.c_str(), &fsInfo) == 0 && fsInfo.f_type == TMPFS_MAGIC) label += "; tmpfs: fsync is free here";
 
     siren::PreferenceStore store(dir / "prefs.json");
     store.load();
@@ -51,6 +52,7 @@ void BM_PrefsSave200Keys(benchmark::State& state) {
         }
     }
     fs::remove_all(dir, ec);
+    state.SetLabel(label);
 }
 BENCHMARK(BM_PrefsSave200Keys)->Unit(benchmark::kMillisecond)->UseRealTime();
 
