@@ -324,6 +324,7 @@ struct Parser {
             if (j["scale"].is_number()) od.scale = Vec3(number(ctx, objectWhere(path) + ": scale", j["scale"]));
             else od.scale = Vec3(numbers(ctx, objectWhere(path) + ": scale", j["scale"], 3, 3));
         }
+        const size_t fromTemplate = templateRoot.empty() ? 0 : od.components.size();
         if (j.contains("components")) {
             if (!j["components"].is_array()) fail(ctx, objectWhere(path), "\"components\" must be a list");
             for (auto& jc : j["components"]) {
@@ -331,10 +332,12 @@ struct Parser {
                 const TypeInfo* type = nullptr;
                 if (jc.is_object() && jc.contains("type") && jc["type"].is_string())
                     type = TypeRegistry::find(jc["type"].get<std::string>());
+                // Only a component that came from the template is patched; two entries of one type
+                // written in the file are two components.
                 ComponentData* existing = nullptr;
                 if (type)
-                    for (auto& c : od.components)
-                        if (c.type == type) existing = &c;
+                    for (size_t k = 0; k < fromTemplate; ++k)
+                        if (od.components[k].type == type) existing = &od.components[k];
                 if (existing) {
                     parseComponent(path, jc, *existing, true);
                 } else {

@@ -1,4 +1,5 @@
 #include "game/actors/Civilian.h"
+#include "game/actors/Player.h"
 
 #include <cmath>
 
@@ -156,6 +157,9 @@ void Civilian::onCollisionEnter(Collision& c) {
     if (!taxiFound || boarded) return; // boards once, and only after the pick-up started
     boarded = true;
     GameConstants::activePassenger = passengerNum;
+    // The passenger now rides in the vehicle: its model shows and it reacts to bumps.
+    if (GameObject* vehicle = playerVehicle())
+        if (auto* riding = vehicle->getComponentInParent<Player>()) riding->showPassenger(passengerNum);
     if (GameConstants::activeMode == 1) {
         showDialog();
         world().destroy(&gameObject());

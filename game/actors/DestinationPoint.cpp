@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/actors/LookAtTargetController.h"
 #include "game/actors/MyLookAt.h"
+#include "game/actors/Player.h"
 #include "game/core/GameConstants.h"
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/GamePlayManager.h"
@@ -84,6 +85,8 @@ void DestinationPoint::onTriggerEnter(Collider& other) {
         }
     } else if (tag == tags::kStart) {
         GameConstants::activePassenger = 0;
+        if (GameObject* v = g->player.get())
+            if (auto* riding = v->getComponent<Player>()) riding->hidePassenger(); // dropped off
         setActive(nextScene, true);
         gameObject().setActive(false);
         world().destroy(&gameObject(), 5.0f);

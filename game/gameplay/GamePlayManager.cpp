@@ -435,8 +435,11 @@ void GamePlayManager::showRandomDestionation() {
             GameConstants::currentPoints = 2;
             break;
         }
+        pay(200);
+    } else {
+        // Nothing could be placed: no destination, so nothing is paid for one.
+        Log::error("free mode: no destination markers at all; nothing placed, nothing paid");
     }
-    pay(200);
 }
 
 // ---- rewarded videos ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "game/gameplay/LevelManager.h"
+#include "game/gameplay/MissionChecks.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -86,6 +87,7 @@ void LevelManager::awake() {
 }
 
 void LevelManager::start() {
+    reportMissionProblems(*this); // content errors name the level and the object
     setPlayerVehicle();
     if (GameConstants::freeModeRequested)
         loadFreeMode();

@@ -1,4 +1,5 @@
 #include "game/gameplay/Minimap.h"
+#include "game/gameplay/MinimapGuide.h"
 
 #include <cmath>
 
@@ -50,6 +51,7 @@ void Minimap::lateUpdate() {
     playerPosition = {pos.x, pos.z};
     Vec3 f = p->forward();
     playerHeading = float(std::atan2(f.x, f.z) * 180.0 / 3.14159265358979);
+    guideMinimap(*this, *g); // the active destination and the route to it
 }
 
 void Minimap::setDestination(Vec3 worldPosition) {

@@ -48,6 +48,27 @@ TEST_F(SceneTest, LoadsObjectsFieldsAndReferences) {
     EXPECT_EQ(world.findWithTag("crate"), world.find("Stack/Crate"));
 }
 
+TEST_F(SceneTest, TwoComponentsOfOneTypeStayTwoButATemplatesComponentIsPatched) {
+    std::string err;
+    auto data = parseSceneText(
+        R"({"objects":[{"name":"A","components":[{"type":"Recorder","counter":1},{"type":"Recorder","counter":2}]},
+                       {"name":"B","template":"CoreCrate","components":[{"type":"Recorder","counter":7}]}]})",
+        "scenes/T.json", SIREN_TEST_DATA, false, err);
+    ASSERT_NE(data, nullptr) << err;
+    ASSERT_TRUE(world.loadSceneFromData(*data));
+    std::vector<Recorder*> a;
+    world.find("A")->getComponentsInChildren(a);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0]->counter, 1);
+    EXPECT_EQ(a[1]->counter, 2);
+    std::vector<Recorder*> b;
+    for (Component* c : world.find("B")->components())
+        if (auto* r = dynamic_cast<Recorder*>(c)) b.push_back(r);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0]->counter, 7);
+    EXPECT_EQ(b[0]->label, "crate"); // the template's own value stays
+}
+
 TEST_F(SceneTest, EveryCreationStepRunsBeforeAnyStart) {
     ASSERT_TRUE(world.loadSceneNow("CoreA"));
     frames(1);
