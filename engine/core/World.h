@@ -14,6 +14,7 @@
 //   8. lateUpdate(); systems' afterLateUpdate
 //   9. end of frame: deferred destroys, then a pending scene load
 // Rendering (desktop only) happens after frame() returns.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -109,17 +110,22 @@ public:
     std::vector<GameObject*> findAllWithTag(std::string_view tag, bool includeInactive = false) const;
     std::vector<GameObject*> roots() const;
     size_t objectCount() const { return liveObjects_; }
+    // The first (in creation order) component of class T; a scan of every component: cache it.
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        for (Component* c : allComponents(includeInactive))
-            if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        T* best = nullptr;
+        for (auto& s : components_)
+            if (s.ptr && (!best || s.ptr->serial_ < best->serial_) && usable(*s.ptr, includeInactive))
+                if (auto* t = dynamic_cast<T*>(s.ptr)) best = t;
+        return best;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : allComponents(includeInactive))
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (auto& s : components_)
+            if (s.ptr && usable(*s.ptr, includeInactive))
+                if (auto* t = dynamic_cast<T*>(s.ptr)) out.push_back(t);
+        std::sort(out.begin(), out.end(), [](T* a, T* b) { return a->serial() < b->serial(); });
         return out;
     }
     std::vector<Component*> allComponents(bool includeInactive) const;
@@ -197,6 +203,9 @@ private:
     void runAnimation();
     void runLateUpdates();
     void endOfFrame();
+    static bool usable(const Component& c, bool includeInactive) {
+        return c.owner_->alive_ && !c.owner_->destroyPending_ && (includeInactive || c.isActiveAndEnabled());
+    }
     void phase(FramePhase p) {
         if (phaseObserver_) phaseObserver_(p);
     }
