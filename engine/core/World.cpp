@@ -42,18 +42,6 @@ World::~World() {
 World* World::current() { return gCurrent; }
 void World::makeCurrent() { gCurrent = this; }
 
-GameObject* World::objectAt(Handle h) const {
-    if (h.gen == 0 || h.slot >= objects_.size()) return nullptr;
-    const ObjectSlot& s = objects_[h.slot];
-    if (s.gen != h.gen || !s.obj || !s.obj->alive_) return nullptr;
-    return s.obj.get();
-}
-
-Component* World::componentAt(Handle h) const {
-    if (h.gen == 0 || h.slot >= components_.size()) return nullptr;
-    const ComponentSlot& s = components_[h.slot];
-    return s.gen == h.gen ? s.ptr : nullptr;
-}
 
 void World::setTimeScale(float s) {
     if (!std::isfinite(s) || s < 0) s = 0;

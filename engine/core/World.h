@@ -165,8 +165,18 @@ public:
     void objectActiveChanged(GameObject& o);
     void tagChanged(GameObject& o, const std::string& oldTag);
     void registerComponent(Component& c);
-    GameObject* objectAt(Handle h) const;
-    Component* componentAt(Handle h) const;
+    // Hot: every Ref resolves through these.
+    GameObject* objectAt(Handle h) const {
+        if (h.gen == 0 || h.slot >= objects_.size()) return nullptr;
+        const ObjectSlot& s = objects_[h.slot];
+        if (s.gen != h.gen || !s.obj || !s.obj->alive_) return nullptr;
+        return s.obj.get();
+    }
+    Component* componentAt(Handle h) const {
+        if (h.gen == 0 || h.slot >= components_.size()) return nullptr;
+        const ComponentSlot& s = components_[h.slot];
+        return s.gen == h.gen ? s.ptr : nullptr;
+    }
     // Cap on delayed calls run in one frame; a runaway chain is cut with an error.
     static constexpr int kMaxInvokesPerFrame = 100000;
 
