@@ -25,6 +25,15 @@ void swapRemove(std::vector<std::unique_ptr<Rec>>& v, int32_t slot, auto setSlot
     v.pop_back();
 }
 
+// The collider as it is now against what it was built from, field by field from the component
+// (this runs for every collider every step; a ColliderSig built just to compare costs more).
+bool sameAsBuilt(const ColliderSig& sig, const Collider::Shape& s, const Collider& c, Vec3 scale) {
+    return sig.kind == s.kind && sameBits(sig.size, s.size) && sameBits(sig.radius, s.radius) &&
+           sameBits(sig.height, s.height) && sig.axis == s.axis && sig.meshRevision == s.meshRevision &&
+           sig.trigger == c.isTrigger && sig.layer == c.layer && sameBits(sig.center, c.center) &&
+           sameBits(sig.scale, scale);
+}
+
 } // namespace
 
 ObjectTag* tagOf(const btCollisionObject* o) {
@@ -50,6 +59,10 @@ PhysicsSystem::Impl::Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Statics sleep and are moved by us (with updateSingleAabb), so Bullet need not refresh every box.
     world.setForceUpdateAllAabbs(false);
+    // Moving proxies get boxes stretched ahead of them in the broadphase tree, so a car or walker
+    // re-enters the tree (and is tested against the city's static boxes) every few steps instead of
+    // every step. Only the broadphase pairs grow: contacts still come from the narrow phase.
+    broadphase.setVelocityPrediction(1.0f);
 }
 
 PhysicsSystem::Impl::~Impl() {
@@ -261,7 +274,19 @@ void PhysicsSystem::Impl::sync(World& w) {
             b->dirty = true;
         }
     }
-    for (auto& r : colliders) syncCollider(*r);
+    // Every collider is looked at every step, most of them city statics that never change: the
+    // time goes in fetching their records, components and objects, so those are asked for ahead.
+    const size_t n = colliders.size();
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(colliders[i + 2 * kAhead].get());
+        if (i + kAhead < n) {
+            const ColliderRec& next = *colliders[i + kAhead];
+            __builtin_prefetch(next.c);
+            __builtin_prefetch(next.obj);
+        }
+        syncCollider(*colliders[i]);
+    }
     topologyDirty = false;
     for (auto& b : bodies) {
         if (b->dirty) rebuildBody(*b);
@@ -279,9 +304,10 @@ void PhysicsSystem::Impl::syncCollider(ColliderRec& r) {
         r.scale = r.obj->lossyScale();
     }
     Collider::Shape s = c.shape();
-    ColliderSig sig{s.kind, s.size, s.radius, s.height, s.axis, s.meshRevision, c.isTrigger, c.layer, c.center, r.scale};
-    if (body != r.body || !(sig == r.sig) || !r.built) {
-        if (!(sig == r.sig)) r.warnedShape = false;
+    const bool sameShape = sameAsBuilt(r.sig, s, c, r.scale);
+    if (body != r.body || !sameShape || !r.built) {
+        ColliderSig sig{s.kind, s.size, s.radius, s.height, s.axis, s.meshRevision, c.isTrigger, c.layer, c.center, r.scale};
+        if (!sameShape) r.warnedShape = false;
         if (r.body && !r.sig.trigger) r.body->dirty = true; // leaves its old compound
         dropOwnObject(r);
         r.body = body;
