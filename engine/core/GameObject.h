@@ -75,8 +75,12 @@ public:
     Component* addComponent(const TypeInfo& type);
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
+        // The exact class is the common case and needs no dynamic_cast.
+        const TypeInfo* exact = &typeInfo<T>();
+        for (auto& c : components_) {
+            if (c->type_ == exact) return static_cast<T*>(c.get());
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     Component* getComponent(const TypeInfo& type) const;

@@ -5,7 +5,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "game/actors/Civilian.h"
 #include "game/actors/LookAtTargetController.h"
+#include "game/actors/MyLookAt.h"
+#include "game/core/GameConstants.h"
 #include "game/city/CityBuilder.h"
 #include "game/city/CityModel.h"
 #include "game/gameplay/GamePlayManager.h"
@@ -22,14 +25,34 @@ Vec2 ground(Vec3 p) { return {p.x, p.z}; }
 
 } // namespace
 
+namespace {
+// A passenger waiting to be picked up, nearest the player first: before a pick-up no destination
+// point is in play yet, and the player is guided to the passenger.
+GameObject* waitingPassenger(const GamePlayManager& gpm) {
+    GameObject* player = gpm.player.get();
+    GameObject* best = nullptr;
+    float bestDist = std::numeric_limits<float>::infinity();
+    for (GameObject* o : gpm.world().findAllWithTag(tags::kPassenger)) {
+        const Civilian* c = o->getComponent<Civilian>();
+        if (!c || c->taxiFound || c->boarded) continue;
+        float d = player ? glm::length(o->position() - player->position()) : 0.0f;
+        if (d < bestDist) {
+            bestDist = d;
+            best = o;
+        }
+    }
+    return best;
+}
+} // namespace
+
 GameObject* activeDestination(const GamePlayManager& gpm) {
     for (const Ref<GameObject>& a : gpm.arrow) {
         GameObject* arrow = a.get();
         auto* look = arrow ? arrow->getComponent<LookAtTargetController>() : nullptr;
         GameObject* target = look ? look->Target.get() : nullptr;
-        if (target) return target->activeInHierarchy() ? target : nullptr;
+        if (target && target->activeInHierarchy()) return target;
     }
-    return nullptr;
+    return waitingPassenger(gpm);
 }
 
 float distanceToRoute(const std::vector<Vec2>& route, Vec2 p, size_t* segment) {
@@ -50,6 +73,16 @@ float distanceToRoute(const std::vector<Vec2>& route, Vec2 p, size_t* segment) {
 
 void guideMinimap(Minimap& map, const GamePlayManager& gpm) {
     GameObject* dest = activeDestination(gpm);
+    // A waiting passenger also takes the guidance arrows until a destination point does.
+    if (dest && dest->compareTag(tags::kPassenger)) {
+        for (size_t i = 0; i < gpm.arrow.size(); ++i) {
+            if (GameObject* a = gpm.arrow[i].get())
+                if (auto* look = a->getComponentInChildren<LookAtTargetController>(true)) look->Target = dest->ref();
+            if (i < gpm.arrow2.size())
+                if (GameObject* a2 = gpm.arrow2[i].get())
+                    if (auto* marker = a2->getComponentInChildren<MyLookAt>(true)) marker->target = dest->ref();
+        }
+    }
     GameObject* player = gpm.player.get();
     if (!dest || !player || !player->activeInHierarchy()) {
         if (map.hasDestination) map.clearDestination();
