@@ -12,7 +12,7 @@ namespace siren {
 
 enum class IKGoal { LeftHand, RightHand, LeftFoot, RightFoot, Count };
 
-class Animator : public Component {
+class Animator final : public Component {
 public:
     struct Goal {
         Vec3 position{0};

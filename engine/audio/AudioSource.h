@@ -7,7 +7,7 @@
 
 namespace siren {
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
 public:
     std::string clip;
     float volume = 1;

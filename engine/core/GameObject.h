@@ -73,14 +73,16 @@ public:
         return raw;
     }
     Component* addComponent(const TypeInfo& type);
+    // A component of class T: one of exactly that class if there is one, else the first of a class
+    // derived from T. (Asking for the exact class is the common case and needs no dynamic_cast.)
     template <class T>
     T* getComponent() const {
-        // The exact class is the common case and needs no dynamic_cast.
         const TypeInfo* exact = &typeInfo<T>();
-        for (auto& c : components_) {
+        for (auto& c : components_)
             if (c->type_ == exact) return static_cast<T*>(c.get());
+        if constexpr (std::is_final_v<T>) return nullptr;
+        for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        }
         return nullptr;
     }
     Component* getComponent(const TypeInfo& type) const;

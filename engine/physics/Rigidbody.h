@@ -28,7 +28,7 @@ enum class ForceMode {
     VelocityChange, // m/s, at once, whatever the mass
 };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     float mass = 1;          // kg; must be > 0
     bool isKinematic = false;

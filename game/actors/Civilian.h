@@ -16,7 +16,7 @@ class Collider;
 struct Collision;
 class GamePlayManager;
 
-class Civilian : public Component {
+class Civilian final : public Component {
 public:
     Ref<GamePlayManager> gpm;
     Ref<GameObject> passengerDest;

@@ -13,7 +13,7 @@ class GamePlayManager;
 // On the player's vehicle: shows the passenger riding, makes them react to bumps, and ends the
 // level on a pedestrian zone without a passenger, or on water. Water always ends the run, once,
 // whatever the reaction lock-out.
-class Player : public Component {
+class Player final : public Component {
 public:
     Ref<GamePlayManager> gpm;
     std::vector<Ref<GameObject>> passengers; // entry k shows passenger k+1

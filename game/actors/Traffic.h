@@ -18,7 +18,7 @@ namespace siren {
 class Collider;
 struct Collision;
 
-class Traffic : public Component {
+class Traffic final : public Component {
 public:
     TemplateRef explosion;   // the effect spawned when the car blows up
     int32_t hitCount = 0;    // bumps counted so far

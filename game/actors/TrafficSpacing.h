@@ -14,7 +14,7 @@ namespace siren {
 class PathMover;
 class Traffic;
 
-class TrafficSpacing : public Component {
+class TrafficSpacing final : public Component {
 public:
     float gap = 8.5f;         // centre to centre, metres, to a car ahead in the lane
     float laneHalfWidth = 1.9f; // a car this far to either side of our line is in our lane

@@ -18,7 +18,7 @@ class PoliceSiren;
 class Text;
 class Timer;
 
-class GamePlayManager : public Component {
+class GamePlayManager final : public Component {
 public:
     // Levels a run can be played on; after the last one the run buttons lead to level selection.
     static constexpr int32_t kLastLevel = 8;

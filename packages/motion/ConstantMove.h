@@ -6,7 +6,7 @@
 
 namespace siren {
 
-class ConstantMove : public Component {
+class ConstantMove final : public Component {
 public:
     Vec3 velocity{0, 0, 1};  // metres a second
     bool localSpace = true;  // along the object's own axes (rotated with it)

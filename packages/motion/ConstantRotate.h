@@ -6,7 +6,7 @@
 
 namespace siren {
 
-class ConstantRotate : public Component {
+class ConstantRotate final : public Component {
 public:
     Vec3 degreesPerSecond{0, 90, 0};  // about X, Y and Z
     bool localSpace = true;           // about the object's own axes; otherwise the world's

@@ -19,7 +19,7 @@ namespace siren {
 
 class PathNetwork;
 
-class PathMover : public Component {
+class PathMover final : public Component {
 public:
     std::vector<Vec3> points;
     float speed = 5.0f;          // metres a second

@@ -18,7 +18,7 @@ class MeshRenderer;
 
 enum class SirenMode : int32_t { Off = 0, On = 1, Wail = 2, Yelp = 3 };
 
-class PoliceSiren : public Component {
+class PoliceSiren final : public Component {
 public:
     float flashInterval = 0.25f; // seconds per lamp
     std::string redMaterial = "siren_red";

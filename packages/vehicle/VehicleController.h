@@ -32,7 +32,7 @@ namespace siren {
 class AudioSource;
 class Rigidbody;
 
-class VehicleController : public Component {
+class VehicleController final : public Component {
 public:
     VehicleController();
     ~VehicleController() override;
