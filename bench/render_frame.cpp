@@ -1,6 +1,7 @@
 // One desktop frame of the gameplay scene at 1280x720 (world step, 3D, UI), drawn with SDL's
 // offscreen driver on whatever GL is there (llvmpipe here). The frame is waited for through a
 // one-pixel read, so the figure is the real cost and not just the time to queue the commands.
+// The argument is the 3D view's render scale in percent (the UI stays at full resolution).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -33,6 +34,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    window.setRenderScale(float(state.range(0)) / 100.0f);
     std::vector<uint8_t> px;
     for (int i = 0; i < 30; ++i) { // meshes uploaded, caches warm
         runtime.step(siren::InputState{}, 1.0f / 60);
@@ -50,6 +52,6 @@ void BM_GamePlayFrame(benchmark::State& state) {
     state.counters["triangles"] = double(window.renderer().stats().triangles);
     runtime.quit();
 }
-BENCHMARK(BM_GamePlayFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GamePlayFrame)->Arg(100)->Arg(75)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace

@@ -66,6 +66,8 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
 
     std::filesystem::path configDir = resolveConfigDir(options.configDir);
     SettingsReadResult settings = readSettings(settingsFilePath(options.configDir));
+    if (settings.settings.display.autoRenderScale) window.setAutoRenderScale();
+    else window.setRenderScale(settings.settings.display.renderScale);
     InputMapper input;
     input.setBindings(settings.settings.input);
     input.loadControllerDatabase(InputMapper::controllerDatabaseCandidates(configDir, options.window.assetRoot));
@@ -194,6 +196,8 @@ int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const Benc
         std::fprintf(stderr, "siren-city: benchmark cannot start: %s\n", error.c_str());
         return 1;
     }
+    // Played as a player gets it by default: the render scale follows the frame times.
+    window.setAutoRenderScale();
     World& world = runtime.world();
     const int frames = int(gameSeconds * 60 + 0.5);
     const int warmup = 30; // first frames build meshes and fill caches
@@ -215,6 +219,8 @@ int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const Benc
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window.sdlWindow(), &w, &h);
     std::fputs(formatFrameStats(s, w, h).c_str(), stdout);
+    std::printf("render scale: %s, %.2f at the end\n", window.renderScale().automatic() ? "auto" : "fixed",
+                double(window.renderScale().scale()));
     std::fflush(stdout);
     runtime.quit();
     window.close();

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <cstdlib>
@@ -76,6 +77,8 @@ bool DesktopWindow::open(const WindowOptions& o, std::string& error) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     setVsync(o.vsync);
+    if (o.autoRenderScale) scale_.setAutomatic();
+    else scale_.setFixed(o.renderScale);
     if (!renderer_.init(glProc, ShaderDialect::Desktop330, o.assetRoot, error)) {
         error = "the renderer cannot start: " + error + ". Play with --headless instead.";
         close();
@@ -102,6 +105,7 @@ void DesktopWindow::close() {
         font_ = nullptr;
     }
     if (context_) {
+        target_.release();
         renderer_.shutdown();
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
@@ -169,9 +173,27 @@ void DesktopWindow::drawFrame(World& world) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     std::vector<UiElement> elements = layoutUi(world);
-    if (uiCoversScreen(elements)) renderer_.clear(w, h);
-    else renderer_.render(world, w, h);
+    if (uiCoversScreen(elements)) {
+        renderer_.clear(w, h);
+        drawUi(elements);
+        return;
+    }
+    auto start = std::chrono::steady_clock::now();
+    float scale = scale_.scale();
+    int sw = std::max(1, int(float(w) * scale + 0.5f)), sh = std::max(1, int(float(h) * scale + 0.5f));
+    if (scale < 1.0f && (sw < w || sh < h) && target_.bind(sw, sh)) {
+        renderer_.render(world, sw, sh);
+        target_.blitTo(0, w, h);
+        gl.Viewport(0, 0, w, h);
+    } else {
+        renderer_.render(world, w, h);
+    }
     drawUi(elements);
+    if (scale_.automatic()) {
+        // Wait for the pixels, so the cost seen is the drawing's and not a vsync wait in the swap.
+        gl.Finish();
+        scale_.frameCost(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
 }
 
 void DesktopWindow::present() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/render/RenderScaleController.h"
+#include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
 #include "app/ui/UiInteraction.h"
 #include "engine/platform/Platform.h"
@@ -24,6 +26,9 @@ struct WindowOptions {
     bool vsync = true;
     std::string title = "Siren City";
     std::filesystem::path assetRoot = "assets";
+    // The 3D view's share of the window's resolution (0.5..1), or automatic. Pixel tests keep 1.
+    float renderScale = 1.0f;
+    bool autoRenderScale = false;
 };
 
 class DesktopWindow {
@@ -70,6 +75,10 @@ public:
     int windowWidth() const;
     int windowHeight() const;
     SDL_Window* sdlWindow() const { return window_; }
+    // The 3D view is drawn at this fraction of the window's size and stretched up; the UI is not.
+    void setRenderScale(float scale) { scale_.setFixed(scale); }
+    void setAutoRenderScale() { scale_.setAutomatic(); }
+    const RenderScaleController& renderScale() const { return scale_; }
     Renderer& renderer() { return renderer_; }
 
 private:
@@ -83,6 +92,8 @@ private:
     bool vsync_ = true;
     ImFont* font_ = nullptr;
     Renderer renderer_;
+    RenderTarget target_;
+    RenderScaleController scale_;
     UiInteraction ui_;
     std::vector<UiElement> layoutCache_;
 };

@@ -14,6 +14,7 @@ namespace siren {
     X(PFNGLGETSTRINGPROC, GetString, glGetString)                                                   \
     X(PFNGLGETINTEGERVPROC, GetIntegerv, glGetIntegerv)                                             \
     X(PFNGLGETERRORPROC, GetError, glGetError)                                                      \
+    X(PFNGLFINISHPROC, Finish, glFinish)                                                            \
     X(PFNGLVIEWPORTPROC, Viewport, glViewport)                                                      \
     X(PFNGLCLEARCOLORPROC, ClearColor, glClearColor)                                                \
     X(PFNGLCLEARPROC, Clear, glClear)                                                               \
@@ -64,7 +65,17 @@ namespace siren {
     X(PFNGLDELETETEXTURESPROC, DeleteTextures, glDeleteTextures)                                    \
     X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture)                                             \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D, glTexImage2D)                                                \
-    X(PFNGLTEXPARAMETERIPROC, TexParameteri, glTexParameteri)
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri, glTexParameteri)                                       \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers, glGenFramebuffers)                                 \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers, glDeleteFramebuffers)                        \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer, glBindFramebuffer)                                 \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, glCheckFramebufferStatus)            \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers, glGenRenderbuffers)                              \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers, glDeleteRenderbuffers)                     \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer, glBindRenderbuffer)                              \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage, glRenderbufferStorage)                     \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer, glFramebufferRenderbuffer)         \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)
 
 struct GlApi {
 #define SIREN_GL_MEMBER(type, member, name) type member = nullptr;

@@ -4,6 +4,9 @@
 
 namespace siren {
 
+// Lit per vertex: the city's parts are flat-faced, so a face's normal is the same at its corners
+// and per-pixel lighting would only repeat the sum on every pixel (llvmpipe pays per pixel).
+// The fog stays per pixel, from the interpolated offset.
 inline constexpr const char* kMeshVertexShader = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -12,15 +15,18 @@ in vec4 aColor;
 in vec4 aEmissive;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
-out vec3 vNormal;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 out vec4 vColor;
-out vec3 vEmissive;
 out vec3 vFromEye;
 void main() {
     vec4 wp = aModel * vec4(aPosition, 1.0);
-    vNormal = mat3(aModel) * aNormal;
-    vColor = aColor;
-    vEmissive = aEmissive.rgb;
+    vec3 n = normalize(mat3(aModel) * aNormal);
+    float sun = max(dot(n, uSunDir), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vColor = vec4(aColor.rgb * (ambient + uSunColor * sun) + aEmissive.rgb, aColor.a);
     // The offset, not its length: a long road slab has only far-away corners, and a distance
     // interpolated between them would fog the piece right under the camera.
     vFromEye = wp.xyz - uEye;
@@ -29,25 +35,15 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragmentShader = R"(
-in vec3 vNormal;
 in vec4 vColor;
-in vec3 vEmissive;
 in vec3 vFromEye;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, uSunDir), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 c = vColor.rgb * (ambient + uSunColor * sun) + vEmissive;
     vec3 f = vFromEye * uFogDensity;
     float fog = 1.0 - exp(-dot(f, f));
-    fragColor = vec4(mix(c, uFogColor, clamp(fog, 0.0, 1.0)), vColor.a);
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
 }
 )";
 

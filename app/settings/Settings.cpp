@@ -115,6 +115,15 @@ void readDisplay(Reader& r, const json& j, DisplaySettings& d) {
         else if (key == "vsync") r.boolean(v, field, d.vsync);
         else if (key == "width") r.intIn(v, field, 320, 16384, d.width);
         else if (key == "height") r.intIn(v, field, 240, 16384, d.height);
+        else if (key == "renderScale") {
+            if (v.is_string() && v.get<std::string>() == "auto") d.autoRenderScale = true;
+            else if (v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= 0.5 && v.get<double>() <= 1) {
+                d.autoRenderScale = false;
+                d.renderScale = v.get<float>();
+            } else {
+                r.problem(field, "expected \"auto\" or a number from 0.5 to 1");
+            }
+        }
         else r.problem(field, "unknown setting");
     });
 }
@@ -202,7 +211,8 @@ std::string settingsToJson(const Settings& s) {
          {{"fullscreen", s.display.fullscreen},
           {"width", s.display.width},
           {"height", s.display.height},
-          {"vsync", s.display.vsync}}},
+          {"vsync", s.display.vsync},
+          {"renderScale", s.display.autoRenderScale ? json("auto") : json(s.display.renderScale)}}},
         {"input", {{"deadZone", s.input.deadZone}, {"actions", actions}, {"axes", axes}}},
     };
     return j.dump(2) + "\n";

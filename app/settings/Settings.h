@@ -1,7 +1,8 @@
 #pragma once
 // The player's settings file, $XDG_CONFIG_HOME/siren-city/settings.json:
 //   { "audio":   { "master": 1, "music": 0.8, "effects": 1 },            each 0..1
-//     "display": { "fullscreen": false, "width": 1280, "height": 720, "vsync": true },
+//     "display": { "fullscreen": false, "width": 1280, "height": 720, "vsync": true,
+//                  "renderScale": "auto" },        "auto", or a fixed 0.5..1 of the window's pixels
 //     "input":   { "deadZone": 0.2,
 //                  "actions": { "throttle": ["W", "Up"], "siren": ["H", "pad:y"], ... },
 //                  "axes":    { "steer": ["pad:leftx"], "throttle": ["pad:righttrigger"], ... } } }
@@ -27,6 +28,9 @@ struct DisplaySettings {
     int width = 1280;
     int height = 720;
     bool vsync = true;
+    // The 3D view's share of the window's resolution; automatic lowers it while frames are slow.
+    bool autoRenderScale = true;
+    float renderScale = 1.0f;
 };
 
 struct Settings {
