@@ -48,6 +48,20 @@ bool DesktopWindow::open(const WindowOptions& o, std::string& error) {
         }
         ownsVideo_ = true;
     }
+    // Without a display SDL may fall back to a driver that shows nothing (offscreen): that is only
+    // right when asked for by name (tests, SDL_VIDEODRIVER=offscreen).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string drv = driver ? driver : "";
+    if ((drv == "offscreen" || drv == "dummy" || drv == "evdev") && (!asked || !*asked)) {
+        error = "cannot open a window: no display to show it on (SDL found only its '" + drv + "' driver)." +
+                noDisplayAdvice();
+        if (ownsVideo_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            ownsVideo_ = false;
+        }
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
