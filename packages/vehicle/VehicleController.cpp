@@ -99,7 +99,7 @@ struct VehicleController::Impl final : public btActionInterface {
         chassis = body;
 
         int n = static_cast<int>(s.wheels.size());
-        // Static sag: the wheel centres sit where the spec puts them once the car has settled.
+        // Static sag: the wheel centres sit where the VehicleSpec puts them once the car has settled.
         float sag = kGravity / (static_cast<float>(n) * s.suspensionStiffness);
         sag = std::min(sag, s.suspensionTravel);
         wheels.assign(static_cast<size_t>(n), Wheel{});
@@ -203,7 +203,7 @@ void VehicleController::start() {
             }
         }
     }
-    // The spec is the one place the mass is tuned.
+    // The VehicleSpec is the one place the mass is tuned.
     if (Rigidbody* rb = body(); rb && hasSpec_) rb->setMass(spec_.mass);
     findWheelObjects();
 }

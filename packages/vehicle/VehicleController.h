@@ -12,7 +12,7 @@
 // - A kinematic body (a mission parked it) is left alone: no forces, no automatic reset.
 // - resetOnRoad() puts the car upright on the nearest road (RoadService), at rest. It also happens
 //   by itself after resetDelay seconds upside down or stuck (driving against something, not moving).
-// - Wheel objects: children with a MeshRenderer of the spec's wheel model (direct children of the car);
+// - Wheel objects: children with a MeshRenderer of the VehicleSpec's wheel model (direct children of the car);
 //   they spin, steer and ride the suspension.
 // - The engine sound (an AudioSource playing the "engine" clip here or on a child) rises in pitch with
 //   the speed.
