@@ -28,6 +28,10 @@ void PathMover::describe(Describe<PathMover>& d) {
         .field("paused", &PathMover::paused)
         .field("stopped", &PathMover::stopped)
         .field("finished", &PathMover::finished)
+        // A path written in a file needs two points at least (none: it is given by code later).
+        .check([](const PathMover& m, const std::filesystem::path&) -> std::string {
+            return m.points.size() == 1 ? "field 'points': a path needs at least two points, found one" : "";
+        })
         .op("pause", &PathMover::pause)
         .op("resume", &PathMover::resume)
         .op("stop", &PathMover::stop);

@@ -90,7 +90,7 @@ TEST(SpawnTemplates, ABadTemplateIsNamedAndLeftOut) {
         {"NoMover", R"({"name":"NoMover","components":[{"type":"Traffic"}]})",
          "templates/NoMover.json: object 'NoMover': a traffic template needs a PathMover"},
         {"OnePoint", R"({"name":"OnePoint","components":[{"type":"PathMover","points":[[0,0,0]]},{"type":"Traffic"}]})",
-         "templates/OnePoint.json: object 'OnePoint': field 'PathMover.points': a path needs at least two points"},
+         "templates/OnePoint.json: object 'OnePoint': component 'PathMover': field 'points': a path needs at least two points"},
         {"Missing", nullptr, "traffic template 'Missing' not used"},
     };
     static bool once = [] { registerAllTypes(); return true; }();
