@@ -9,6 +9,7 @@
 
 #include "app/desktop/DesktopMain.h"
 #include "engine/core/Log.h"
+#include "engine/platform/StderrLogSink.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "game/GameRuntime.h"
@@ -24,15 +25,11 @@ int runHeadlessLoop(const CommandLine& options, RuntimeOptions ro) {
     HeadlessPlatform platform;
     platform.setNow(std::chrono::system_clock::now());
     GameRuntime runtime(platform, ro);
-    int sink = Log::addSink([](LogLevel level, const std::string& line) {
-        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-        std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
-    });
+    StderrLogSink stderrLog; // the debug log on stderr while this runs
     std::string error;
     if (!runtime.start(error)) {
         std::fprintf(stderr, "siren-city: cannot start: %s\n", error.c_str());
-        Log::removeSink(sink);
-        return 1;
+            return 1;
     }
     (void)options;
     std::signal(SIGINT, onSignal);
@@ -50,7 +47,6 @@ int runHeadlessLoop(const CommandLine& options, RuntimeOptions ro) {
         std::this_thread::sleep_until(next);
     }
     runtime.quit();
-    Log::removeSink(sink);
     return 0;
 }
 

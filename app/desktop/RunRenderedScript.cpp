@@ -1,11 +1,11 @@
 #include "app/desktop/RunRenderedScript.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include "app/desktop/RenderingScriptHost.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
+#include "engine/platform/StderrLogSink.h"
 #include "game/automation/GameScriptHost.h"
 
 namespace siren {
@@ -17,10 +17,7 @@ int runRenderedScript(const std::string& scriptFile, const RuntimeOptions& optio
         std::cerr << error << "\n";
         return 2;
     }
-    int sink = Log::addSink([](LogLevel level, const std::string& line) {
-        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-        std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
-    });
+    StderrLogSink stderrLog; // the debug log on stderr while this runs
     int result = 1;
     {
         DesktopWindow window;
@@ -36,7 +33,6 @@ int runRenderedScript(const std::string& scriptFile, const RuntimeOptions& optio
             else result = runner.run(script);
         }
     }
-    Log::removeSink(sink);
     return result;
 }
 

@@ -58,6 +58,25 @@ bool Log::hasSinks() {
     return !sinks().empty();
 }
 
+std::string printableForLog(std::string_view text, std::size_t max) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (out.size() >= max) {
+            out += "...";
+            break;
+        }
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 LogCapture::LogCapture() {
     id_ = Log::addSink([this](LogLevel, const std::string& line) { lines_.push_back(line); });
 }

@@ -26,6 +26,10 @@ public:
     static bool hasSinks();
 };
 
+// Text from outside (a file, an address) made safe for one log line: control characters as \xNN,
+// cut after `max` characters with "...".
+std::string printableForLog(std::string_view text, std::size_t max = 200);
+
 // RAII helper for tests: records every line while alive.
 class LogCapture {
 public:

@@ -74,24 +74,7 @@ bool UrlOpener::isAllowed(std::string_view url, std::string& why) {
     return true;
 }
 
-std::string UrlOpener::forLog(std::string_view url) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : url) {
-        if (out.size() >= 200) {
-            out += "...";
-            break;
-        }
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
+std::string UrlOpener::forLog(std::string_view url) { return printableForLog(url, 200); }
 
 bool UrlOpener::open(const std::string& url) {
     reapFinished();

@@ -27,24 +27,7 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, const char* suf
 }
 
 // Keys and texts from a bad file go into log lines: keep them on one line and short.
-std::string printable(std::string_view s, std::size_t max = 80) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        if (out.size() >= max) {
-            out += "...";
-            break;
-        }
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
+std::string printable(std::string_view s, std::size_t max = 80) { return printableForLog(s, max); }
 
 std::string jsonError(const json::exception& e) {
     std::string msg = e.what();

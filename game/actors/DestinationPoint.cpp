@@ -48,9 +48,8 @@ void DestinationPoint::aimArrows() {
     }
 }
 
-void DestinationPoint::start() { aimArrows(); }
-
-// A point activated again later (a stage re-entered) takes the arrows again.
+// Each activation aims the arrows: at level load in creation order, later whenever a point comes
+// into play (a stage re-entered takes them again).
 void DestinationPoint::onEnable() {
     if (isDestination()) aimArrows();
 }

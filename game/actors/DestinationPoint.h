@@ -34,7 +34,6 @@ public:
     bool triggered = false; // reacted to the player already
 
     void onEnable() override;
-    void start() override;
     void onTriggerEnter(Collider& other) override;
     void onCollisionEnter(Collision& c) override;
 

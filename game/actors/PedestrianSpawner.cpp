@@ -35,18 +35,7 @@ int PedestrianSpawner::refill(bool anywhere) {
     const CityModel& model = *city->model();
     if (model.sidewalks.empty()) return 0;
     Vec3 center = spawn::playerPosition(world());
-    people_.erase(std::remove_if(people_.begin(), people_.end(),
-                                 [&](const Ref<GameObject>& r) {
-                                     GameObject* o = r.get();
-                                     if (!o) return true;
-                                     if (spawn::flatDistance(o->position(), center) > cullDistance &&
-                                         o->lifetime() == Lifetime::Ambient) {
-                                         world().destroy(o);
-                                         return true;
-                                     }
-                                     return false;
-                                 }),
-                  people_.end());
+    spawn::cullFar(world(), people_, center, cullDistance);
     Platform* platform = world().platform();
     auto rnd = [&](int lo, int hi) { return platform ? platform->randomInt(lo, hi) : lo; };
     auto rndf = [&](float lo, float hi) { return platform ? platform->randomFloat(lo, hi) : lo; };

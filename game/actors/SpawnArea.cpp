@@ -66,4 +66,18 @@ Vec3 pointAlong(const std::vector<Vec3>& pts, float d) {
     return pts.back();
 }
 
+bool isFarAmbient(const GameObject& o, Vec3 center, float distance) {
+    return o.lifetime() == Lifetime::Ambient && flatDistance(o.position(), center) > distance;
+}
+
+void cullFar(World& world, std::vector<Ref<GameObject>>& spawned, Vec3 center, float distance) {
+    std::erase_if(spawned, [&](const Ref<GameObject>& r) {
+        GameObject* o = r.get();
+        if (!o) return true;
+        if (!isFarAmbient(*o, center, distance)) return false;
+        world.destroy(o);
+        return true;
+    });
+}
+
 } // namespace siren::spawn

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace siren {
 class World;
@@ -21,6 +22,11 @@ inline float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a
 // PathMover path given in it has at least two points. A bad one is logged once (file, object and
 // field) and false is returned: the spawner then leaves it out and the game goes on.
 bool templateUsable(World& world, const TemplateRef& tmpl, const char* what, std::initializer_list<const char*> required);
+
+// Forgets spawned objects that are gone and removes the ambient ones farther than `distance` from
+// `center` (what a mission placed is never culled).
+void cullFar(World& world, std::vector<Ref<GameObject>>& spawned, Vec3 center, float distance);
+bool isFarAmbient(const GameObject& o, Vec3 center, float distance);
 
 // The point `d` metres along a polyline (clamped to its ends).
 Vec3 pointAlong(const std::vector<Vec3>& pts, float d);

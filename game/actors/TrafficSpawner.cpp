@@ -38,22 +38,9 @@ int TrafficSpawner::refill(bool anywhere) {
     auto network = city->lanePaths();
     if (!network || network->pathCount() == 0) return 0;
     Vec3 center = spawn::playerPosition(world());
-    auto far = [&](GameObject* o) {
-        return spawn::flatDistance(o->position(), center) > cullDistance && o->lifetime() == Lifetime::Ambient;
-    };
-    cars_.erase(std::remove_if(cars_.begin(), cars_.end(),
-                               [&](const Ref<GameObject>& r) {
-                                   GameObject* o = r.get();
-                                   if (!o) return true;
-                                   if (far(o)) {
-                                       world().destroy(o);
-                                       return true;
-                                   }
-                                   return false;
-                               }),
-                cars_.end());
+    spawn::cullFar(world(), cars_, center, cullDistance);
     for (GameObject* w : world().findAllWithTag(kWreckTag, true))
-        if (!w->destroyPending() && far(w)) world().destroy(w);
+        if (!w->destroyPending() && spawn::isFarAmbient(*w, center, cullDistance)) world().destroy(w);
     Platform* platform = world().platform();
     auto rnd = [&](int lo, int hi) { return platform ? platform->randomInt(lo, hi) : lo; };
     auto rndf = [&](float lo, float hi) { return platform ? platform->randomFloat(lo, hi) : lo; };

@@ -1,10 +1,10 @@
 #include "game/automation/RunGameScript.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
+#include "engine/platform/StderrLogSink.h"
 #include "game/automation/GameScriptHost.h"
 
 namespace siren {
@@ -16,10 +16,7 @@ int runGameScript(const std::string& scriptFile, const RuntimeOptions& options) 
         std::cerr << error << "\n";
         return 2;
     }
-    int sink = Log::addSink([](LogLevel level, const std::string& line) {
-        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-        std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
-    });
+    StderrLogSink stderrLog; // the debug log on stderr while this runs
     int result = 1;
     {
         GameScriptHost host(options);
@@ -28,7 +25,6 @@ int runGameScript(const std::string& scriptFile, const RuntimeOptions& options) 
         if (!host.start(error)) std::cerr << scriptFile << ": the game cannot start: " << error << "\n";
         else result = runner.run(script);
     }
-    Log::removeSink(sink);
     return result;
 }
 
