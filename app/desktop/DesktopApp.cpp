@@ -188,7 +188,8 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
     return 0;
 }
 
-int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const BenchmarkSetup& setup, double gameSeconds) {
+int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const BenchmarkSetup& setup, double gameSeconds,
+                 const BenchmarkPlayer& player) {
     DesktopWindow window;
     if (!openAndStart(options, window, runtime, false)) return 1;
     std::string error;
@@ -210,6 +211,7 @@ int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const Benc
             window.processEvent(e);
             if (e.type == SDL_QUIT) runtime.platform().requestQuit();
         }
+        if (player) player(runtime);
         runtime.step(InputState{}, 1.0f / 60.0f);
         window.drawFrame(world);
         window.present();

@@ -29,11 +29,13 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime);
 // For the benchmark: gets the started runtime into the scene to time (the gameplay scene with the
 // autopilot on). False with `error` when it cannot.
 using BenchmarkSetup = std::function<bool(GameRuntime& runtime, std::string& error)>;
+// What the benchmark's player does before each frame (answering a box, say); may be empty.
+using BenchmarkPlayer = std::function<void(GameRuntime& runtime)>;
 
 // Opens the window (vsync off), starts `runtime`, runs `setup`, then steps 60 s of game time in
-// 1/60 s frames, drawing each, and prints the frame-time figures on stdout. 0 on success, 1 with a
-// message on stderr otherwise.
+// 1/60 s frames, each after `player`'s turn, drawing each, and prints the frame-time figures on
+// stdout. 0 on success, 1 with a message on stderr otherwise.
 int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const BenchmarkSetup& setup,
-                 double gameSeconds = 60);
+                 double gameSeconds = 60, const BenchmarkPlayer& player = {});
 
 } // namespace siren

@@ -19,7 +19,7 @@ int runDesktopProgram(const CommandLine& o, const RuntimeOptions& ro) {
 
     DesktopPlatform platform;
     GameRuntime runtime(platform, ro);
-    if (o.benchmark) return runBenchmark(d, runtime, setUpGameplayBenchmark);
+    if (o.benchmark) return runBenchmark(d, runtime, setUpGameplayBenchmark, 60, GameplayBenchmarkPlayer());
     return runDesktop(d, runtime);
 }
 

@@ -119,7 +119,7 @@ void DesktopWindow::close() {
         font_ = nullptr;
     }
     if (context_) {
-        target_.release();
+        view_.release();
         renderer_.shutdown();
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
@@ -181,33 +181,43 @@ void DesktopWindow::drawUi(const std::vector<UiElement>& elements) {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void DesktopWindow::drawFrame(World& world) {
+void DesktopWindow::drawFrame(World& world, bool fresh) {
     if (!window_) return;
     world.makeCurrent();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     std::vector<UiElement> elements = layoutUi(world);
     if (uiCoversScreen(elements)) {
+        view_.drop();
         renderer_.clear(w, h);
         drawUi(elements);
         return;
     }
     auto start = std::chrono::steady_clock::now();
+    // The automatic scale judges whole, unpipelined frames now and then: timing every frame would
+    // mean waiting for each one and lose the overlap the pipelined view is there for.
+    // Densely at first and after each change, rarely once the scale has held for a while (a timed
+    // frame is a slow one).
+    int every = settledSamples_ < 2 * kCostSamples ? kCostSampleEvery / 12 : kCostSampleEvery;
+    bool measure = scale_.automatic() && ++framesSinceCostSample_ >= every;
+    if (measure) framesSinceCostSample_ = 0;
     float scale = scale_.scale();
     int sw = std::max(1, int(float(w) * scale + 0.5f)), sh = std::max(1, int(float(h) * scale + 0.5f));
-    if (scale < 1.0f && (sw < w || sh < h) && target_.bind(sw, sh)) {
-        renderer_.render(world, sw, sh);
-        target_.blitTo(0, w, h);
+    bool reduced = scale < 1.0f && (sw < w || sh < h) && view_.show(renderer_, world, sw, sh, w, h, fresh || measure);
+    if (reduced) {
         gl.Viewport(0, 0, w, h);
     } else {
+        view_.drop();
         renderer_.render(world, w, h);
     }
     drawUi(elements);
-    if (scale_.automatic()) {
-        // Wait for the pixels, so the cost seen is the drawing's and not a vsync wait in the swap.
-        gl.Finish();
+    if (measure) {
+        gl.Finish(); // the cost seen is the drawing's, not a vsync wait in the swap
+        float before = scale_.scale();
         scale_.frameCost(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        settledSamples_ = scale_.scale() == before ? settledSamples_ + 1 : 0;
     }
+    if (reduced) view_.prepare(renderer_, world, sw, sh);
 }
 
 void DesktopWindow::present() {
@@ -225,7 +235,7 @@ bool DesktopWindow::saveScreenshot(World& world, const std::filesystem::path& fi
         error = "not available: screenshot needs rendering";
         return false;
     }
-    drawFrame(world);
+    drawFrame(world, true);
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!readFrame(rgba, w, h)) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/render/PipelinedView.h"
 #include "app/render/RenderScaleController.h"
-#include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
 #include "app/ui/UiInteraction.h"
 #include "engine/platform/Platform.h"
@@ -54,8 +54,9 @@ public:
     // A new scene: pointer and focus state refer to objects that are gone.
     void resetUi() { ui_.reset(); }
 
-    // Draws the World and its UI into the back buffer; present() shows it.
-    void drawFrame(World& world);
+    // Draws the World and its UI into the back buffer; present() shows it. A reduced-size 3D view
+    // is the one drawn at the end of the previous frame (see PipelinedView) unless `fresh`.
+    void drawFrame(World& world, bool fresh = false);
     void present();
     // Draws a fresh frame and writes it as PNG. False with `error` naming the file.
     bool saveScreenshot(World& world, const std::filesystem::path& file, std::string& error);
@@ -77,7 +78,10 @@ public:
     SDL_Window* sdlWindow() const { return window_; }
     // The 3D view is drawn at this fraction of the window's size and stretched up; the UI is not.
     void setRenderScale(float scale) { scale_.setFixed(scale); }
-    void setAutoRenderScale() { scale_.setAutomatic(); }
+    void setAutoRenderScale() {
+        scale_.setAutomatic();
+        settledSamples_ = 0;
+    }
     const RenderScaleController& renderScale() const { return scale_; }
     Renderer& renderer() { return renderer_; }
 
@@ -92,8 +96,12 @@ private:
     bool vsync_ = true;
     ImFont* font_ = nullptr;
     Renderer renderer_;
-    RenderTarget target_;
-    RenderScaleController scale_;
+    PipelinedView view_;
+    // Automatic scale: one frame in kCostSampleEvery is timed, kCostSamples of them judged together.
+    static constexpr int kCostSampleEvery = 60, kCostSamples = 6;
+    int framesSinceCostSample_ = 0;
+    int settledSamples_ = 0; // timed frames since the scale last changed
+    RenderScaleController scale_{9.0, kCostSamples};
     UiInteraction ui_;
     std::vector<UiElement> layoutCache_;
 };

@@ -1,5 +1,7 @@
 #include "app/desktop/GameplayBenchmark.h"
 
+#include "engine/automation/ObjectLookup.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/GameRuntime.h"
 #include "game/automation/ScriptedAutopilot.h"
@@ -21,6 +23,15 @@ bool setUpGameplayBenchmark(GameRuntime& runtime, std::string& error) {
     }
     autopilot(true);
     return true;
+}
+
+void GameplayBenchmarkPlayer::operator()(GameRuntime& runtime) {
+    if (!searched_) {
+        // Looked up once: a name search walks every object of the scene.
+        searched_ = true;
+        if (GameObject* o = lookupObject(runtime.world(), "ObjectiveOkBtn", nullptr).object) ok_ = o->getComponent<Button>();
+    }
+    if (Button* b = ok_.get()) b->click(); // does nothing while the box is hidden
 }
 
 } // namespace siren

@@ -25,10 +25,10 @@ void RenderScaleController::setAutomatic() {
 void RenderScaleController::frameCost(double ms) {
     if (!automatic_ || !std::isfinite(ms) || ms < 0) return;
     window_.push_back(ms);
-    if (int(window_.size()) < kWindow) return;
+    if (int(window_.size()) < windowSize_) return;
     // A median, so one hitch (a scene load, a page fault) moves nothing.
-    std::nth_element(window_.begin(), window_.begin() + kWindow / 2, window_.end());
-    double median = window_[kWindow / 2];
+    std::nth_element(window_.begin(), window_.begin() + windowSize_ / 2, window_.end());
+    double median = window_[size_t(windowSize_ / 2)];
     window_.clear();
     if (median > budgetMs_ * 1.1) {
         // Down to where the pixels should fit, at least one step, at most four at once.

@@ -12,10 +12,11 @@ public:
     static constexpr float kMinScale = 0.5f;
     static constexpr float kMaxScale = 1.0f;
     static constexpr float kStep = 0.05f;   // scales are whole multiples of this
-    static constexpr int kWindow = 20;      // frames judged together (one median)
+    static constexpr int kWindow = 20;      // frames judged together (one median), by default
 
-    // The draw cost (ms) the automatic mode aims at.
-    explicit RenderScaleController(double budgetMs = 9.0) : budgetMs_(budgetMs) {}
+    // The draw cost (ms) the automatic mode aims at; `window` costs are judged together.
+    explicit RenderScaleController(double budgetMs = 9.0, int window = kWindow)
+        : budgetMs_(budgetMs), windowSize_(window < 1 ? 1 : window) {}
 
     // A fixed scale (clamped to kMinScale..kMaxScale, rounded to kStep) ends the automatic mode.
     void setFixed(float scale);
@@ -32,6 +33,7 @@ private:
     static float snap(float scale);
 
     double budgetMs_;
+    int windowSize_;
     bool automatic_ = false;
     float scale_ = 1.0f;
     std::vector<double> window_;

@@ -45,14 +45,30 @@ bool Renderer::init(GlProcLoader loader, ShaderDialect dialect, const std::files
            u(skyProgram_, "uSunDir"), u(skyProgram_, "uGround")};
 
     gl.GenBuffers(1, &instanceBuffer_);
-    const float tri[] = {-1, -1, 3, -1, -1, 3};
+    // The sky grid: kSkyColumns x kSkyRows cells over clip space, wound like the plain clip space.
+    std::vector<float> corners;
+    for (int r = 0; r <= kSkyRows; ++r)
+        for (int c = 0; c <= kSkyColumns; ++c) {
+            corners.push_back(-1.0f + 2.0f * float(c) / kSkyColumns);
+            corners.push_back(-1.0f + 2.0f * float(r) / kSkyRows);
+        }
+    std::vector<uint16_t> cells;
+    for (int r = 0; r < kSkyRows; ++r)
+        for (int c = 0; c < kSkyColumns; ++c) {
+            auto at = [](int rr, int cc) { return uint16_t(rr * (kSkyColumns + 1) + cc); };
+            cells.insert(cells.end(), {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r, c), at(r + 1, c + 1), at(r + 1, c)});
+        }
+    skyIndexCount_ = GLsizei(cells.size());
     gl.GenVertexArrays(1, &skyVao_);
     gl.BindVertexArray(skyVao_);
     gl.GenBuffers(1, &skyVbo_);
     gl.BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(float)), corners.data(), GL_STATIC_DRAW);
     gl.EnableVertexAttribArray(kCorner);
     gl.VertexAttribPointer(kCorner, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    gl.GenBuffers(1, &skyIbo_);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(cells.size() * sizeof(uint16_t)), cells.data(), GL_STATIC_DRAW);
     gl.BindVertexArray(0);
 
     std::vector<std::string> problems;
@@ -77,6 +93,7 @@ void Renderer::shutdown() {
     meshes_.clear();
     gl.DeleteBuffers(1, &instanceBuffer_);
     gl.DeleteBuffers(1, &skyVbo_);
+    gl.DeleteBuffers(1, &skyIbo_);
     gl.DeleteVertexArrays(1, &skyVao_);
     gl.DeleteProgram(meshProgram_);
     gl.DeleteProgram(skyProgram_);
@@ -137,7 +154,7 @@ void Renderer::drawSky(const ViewSetup& view) {
     Vec3 ground = lighting_.skyHorizon * 0.8f;
     gl.Uniform3fv(su_.ground, 1, &ground[0]);
     gl.BindVertexArray(skyVao_);
-    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.DrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
 }
 
 void Renderer::render(World& world, int width, int height) {
@@ -192,7 +209,7 @@ void Renderer::render(World& world, int width, int height) {
     for (size_t i : list_.drawOrder()) drawInstances(*batches[i].part, batchStart[i], batches[i].instances.size());
 
     gl.DepthMask(GL_FALSE);
-    gl.Disable(GL_CULL_FACE); // the sky triangle is wound for the plain (unmirrored) clip space
+    gl.Disable(GL_CULL_FACE); // the sky grid is wound for the plain (unmirrored) clip space
     drawSky(view);
     gl.Enable(GL_CULL_FACE);
 

@@ -70,7 +70,9 @@ private:
     GLuint meshProgram_ = 0, skyProgram_ = 0;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
-    GLuint skyVao_ = 0, skyVbo_ = 0;
+    static constexpr int kSkyColumns = 16, kSkyRows = 12;
+    GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    GLsizei skyIndexCount_ = 0;
     std::unordered_map<const ModelPart*, GpuMesh> meshes_;
     std::vector<InstanceData> frameInstances_;
     std::vector<size_t> batchStart_;

@@ -47,38 +47,37 @@ void main() {
 }
 )";
 
+// The sky is a grid over the screen coloured at its corners: the gradient and the sun's halo are
+// smooth, and per-pixel work would be paid on every uncovered pixel (llvmpipe pays per pixel).
 inline constexpr const char* kSkyVertexShader = R"(
 in vec2 aCorner;
 uniform mat4 uInvViewProj;
-out vec3 vRay;
-void main() {
-    // The view ray through this corner; on a perspective view it varies linearly across the screen.
-    vec4 a = uInvViewProj * vec4(aCorner, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(aCorner, 1.0, 1.0);
-    vRay = b.xyz / b.w - a.xyz / a.w;
-    gl_Position = vec4(aCorner, 1.0, 1.0); // on the far plane: only uncovered pixels pass
-}
-)";
-
-// Cheap per pixel on purpose (it may cover the whole screen): no pow, no texture.
-inline constexpr const char* kSkyFragmentShader = R"(
-in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-    vec3 dir = normalize(vRay);
+    vec4 a = uInvViewProj * vec4(aCorner, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(aCorner, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
     vec3 c;
     if (dir.y >= 0.0) c = mix(uHorizon, uZenith, sqrt(dir.y));
     else c = mix(uHorizon, uGround, clamp(-dir.y * 4.0, 0.0, 1.0));
     float s = max(dot(dir, uSunDir), 0.0);
     float s4 = s * s;
     s4 *= s4;
-    float halo = s4 * s4 * s4;
-    c += vec3(1.0, 0.95, 0.8) * (halo * 0.12 + smoothstep(0.9990, 0.9996, s) * 0.9);
-    fragColor = vec4(c, 1.0);
+    c += vec3(1.0, 0.95, 0.8) * (s4 * s4 * s4 * 0.14);
+    vColor = c;
+    gl_Position = vec4(aCorner, 1.0, 1.0); // on the far plane: only uncovered pixels pass
+}
+)";
+
+inline constexpr const char* kSkyFragmentShader = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 

@@ -668,6 +668,7 @@ bool World::loadSceneFromData(const SceneData& data) {
     for (auto& s : systems_) s->sceneUnloading(*this);
     unloadSceneObjects();
     sceneName_ = data.name;
+    ++sceneLoads_;
     BuildMap map;
     std::vector<std::pair<Component*, const ComponentData*>> comps;
     std::vector<GameObject*> roots;

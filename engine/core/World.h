@@ -151,6 +151,8 @@ public:
     bool loadSceneNow(const std::string& name);
     bool loadSceneFromData(const SceneData& data);
     const std::string& activeSceneName() const { return sceneName_; }
+    // Counts scene activations (a reload of the same scene too): what was drawn of an older count is stale.
+    uint64_t sceneLoads() const { return sceneLoads_; }
     bool sceneLoadPending() const { return !pendingScene_.empty() || asyncLoad_ != nullptr; }
     const std::string& lastLoadError() const { return lastLoadError_; }
 
@@ -260,6 +262,7 @@ private:
     std::vector<Handle> pendingComponentDestroys_;
 
     std::string sceneName_;
+    uint64_t sceneLoads_ = 0;
     std::string pendingScene_;
     std::shared_ptr<SceneLoadOp> asyncLoad_;
     std::string lastLoadError_;
