@@ -104,6 +104,26 @@ TEST_F(OffscreenRender, MaterialSwapsAndUiShowOnScreen) {
     EXPECT_GT(differingPixels(black, withText), 300u);
 }
 
+// A reduced-size view is drawn at the end of a frame and shown by the next one; a fresh frame (what
+// screenshots use) shows the world as it is.
+TEST_F(OffscreenRender, AReducedViewShowsAFrameLateUnlessAFreshOneIsAsked) {
+    window.setRenderScale(0.5f);
+    auto white = frame();
+    MeshRenderer* car = world.find("Car")->getComponent<MeshRenderer>();
+    car->materials[0] = "siren_red";
+    auto late = frame();
+    EXPECT_LT(differingPixels(white, late), 20u);
+    auto red = frame();
+    EXPECT_GT(differingPixels(white, red), 100u);
+
+    car->materials[0] = "police_white";
+    window.drawFrame(world, true);
+    std::vector<uint8_t> fresh;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window.readFrame(fresh, w, h));
+    EXPECT_LT(differingPixels(white, fresh), 20u);
+}
+
 // The same shader text must build for Android's GLSL ES 3.00 (Mesa takes ES shaders on a desktop
 // context through ARB_ES3_compatibility).
 TEST_F(OffscreenRender, ShadersAlsoBuildAsGlslEs300) {
