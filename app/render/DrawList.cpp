@@ -57,7 +57,10 @@ ViewSetup cameraView(World& world, float aspect) {
 
 void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials,
                      float maxDistance) {
-    for (auto& b : batches_) b.instances.clear();
+    for (auto& b : batches_) {
+        b.instances.clear();
+        b.largestRadius = 0;
+    }
     for (auto& d : distances_) d.clear();
     transparent_.clear();
     stats_ = {};
@@ -111,10 +114,11 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
             auto it = batchIndex_.find(key);
             if (it == batchIndex_.end()) {
                 it = batchIndex_.emplace(key, batches_.size()).first;
-                batches_.push_back(Batch{&part, mat, {}});
+                batches_.push_back(Batch{&part, mat, {}, 0});
                 distances_.emplace_back();
             }
             batches_[it->second].instances.push_back(inst);
+            batches_[it->second].largestRadius = std::max(batches_[it->second].largestRadius, radius);
             distances_[it->second].push_back(glm::length(center - view.eye));
         }
     }

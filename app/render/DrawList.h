@@ -38,6 +38,7 @@ struct Batch {
     const ModelPart* part = nullptr;
     int material = 0;
     std::vector<InstanceData> instances;
+    float largestRadius = 0; // of this frame's instances' bounding spheres
 };
 
 struct TransparentItem {

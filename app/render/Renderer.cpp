@@ -24,12 +24,16 @@ bool Renderer::init(GlProcLoader loader, ShaderDialect dialect, const std::files
         error = "the OpenGL function " + missing + " is missing (OpenGL 3.3 core or OpenGL ES 3.0 is needed)";
         return false;
     }
-    meshProgram_ = buildProgram(kMeshVertexShader, kMeshFragmentShader, dialect,
-                                {{"aPosition", kPosition}, {"aNormal", kNormal}, {"aModel", kModel},
-                                 {"aColor", kColor}, {"aEmissive", kEmissive}},
-                                error);
+    const std::initializer_list<AttributeSlot> meshInputs = {
+        {"aPosition", kPosition}, {"aNormal", kNormal}, {"aModel", kModel}, {"aColor", kColor}, {"aEmissive", kEmissive}};
+    meshProgram_ = buildProgram(kMeshVertexShader, kMeshFragmentShader, dialect, meshInputs, error);
     if (!meshProgram_) {
         error = "mesh shader: " + error;
+        return false;
+    }
+    vertexFogProgram_ = buildProgram(kMeshVertexFogVertexShader, kColorFragmentShader, dialect, meshInputs, error);
+    if (!vertexFogProgram_) {
+        error = "mesh shader (fog per corner): " + error;
         return false;
     }
     skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, dialect, {{"aCorner", kCorner}}, error);
@@ -38,9 +42,6 @@ bool Renderer::init(GlProcLoader loader, ShaderDialect dialect, const std::files
         return false;
     }
     auto u = [&](GLuint p, const char* n) { return gl.GetUniformLocation(p, n); };
-    mu_ = {u(meshProgram_, "uViewProj"), u(meshProgram_, "uEye"), u(meshProgram_, "uSunDir"),
-           u(meshProgram_, "uSunColor"), u(meshProgram_, "uSkyAmbient"), u(meshProgram_, "uGroundAmbient"),
-           u(meshProgram_, "uFogColor"), u(meshProgram_, "uFogDensity")};
     su_ = {u(skyProgram_, "uInvViewProj"), u(skyProgram_, "uZenith"), u(skyProgram_, "uHorizon"),
            u(skyProgram_, "uSunDir"), u(skyProgram_, "uGround")};
 
@@ -96,6 +97,7 @@ void Renderer::shutdown() {
     gl.DeleteBuffers(1, &skyIbo_);
     gl.DeleteVertexArrays(1, &skyVao_);
     gl.DeleteProgram(meshProgram_);
+    gl.DeleteProgram(vertexFogProgram_);
     gl.DeleteProgram(skyProgram_);
     ready_ = false;
 }
@@ -157,6 +159,19 @@ void Renderer::drawSky(const ViewSetup& view) {
     gl.DrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
 }
 
+void Renderer::setMeshUniforms(GLuint program, const ViewSetup& view) {
+    auto u = [&](const char* n) { return gl.GetUniformLocation(program, n); };
+    gl.UseProgram(program);
+    gl.UniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, &view.viewProjection[0][0]);
+    gl.Uniform3fv(u("uEye"), 1, &view.eye[0]);
+    gl.Uniform3fv(u("uSunDir"), 1, &lighting_.sunDirection[0]);
+    gl.Uniform3fv(u("uSunColor"), 1, &lighting_.sunColor[0]);
+    gl.Uniform3fv(u("uSkyAmbient"), 1, &lighting_.skyAmbient[0]);
+    gl.Uniform3fv(u("uGroundAmbient"), 1, &lighting_.groundAmbient[0]);
+    gl.Uniform3fv(u("uFogColor"), 1, &lighting_.skyHorizon[0]);
+    gl.Uniform1f(u("uFogDensity"), lighting_.fogDensity);
+}
+
 void Renderer::render(World& world, int width, int height) {
     if (!ready_ || width <= 0 || height <= 0) return;
     ViewSetup view = cameraView(world, float(width) / float(height));
@@ -196,17 +211,15 @@ void Renderer::render(World& world, int width, int height) {
     gl.CullFace(GL_BACK);
     gl.FrontFace(GL_CW); // the view flips Z (engine +Z forward), which mirrors the winding
 
-    gl.UseProgram(meshProgram_);
-    gl.UniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
-    gl.Uniform3fv(mu_.eye, 1, &view.eye[0]);
-    gl.Uniform3fv(mu_.sunDir, 1, &lighting_.sunDirection[0]);
-    gl.Uniform3fv(mu_.sunColor, 1, &lighting_.sunColor[0]);
-    gl.Uniform3fv(mu_.skyAmbient, 1, &lighting_.skyAmbient[0]);
-    gl.Uniform3fv(mu_.groundAmbient, 1, &lighting_.groundAmbient[0]);
-    gl.Uniform3fv(mu_.fogColor, 1, &lighting_.skyHorizon[0]);
-    gl.Uniform1f(mu_.fogDensity, lighting_.fogDensity);
+    setMeshUniforms(vertexFogProgram_, view);
+    setMeshUniforms(meshProgram_, view);
+    GLuint current = meshProgram_;
     const auto& batches = list_.batches();
-    for (size_t i : list_.drawOrder()) drawInstances(*batches[i].part, batchStart[i], batches[i].instances.size());
+    for (size_t i : list_.drawOrder()) {
+        GLuint wanted = batches[i].largestRadius <= kVertexFogRadius ? vertexFogProgram_ : meshProgram_;
+        if (wanted != current) gl.UseProgram(current = wanted);
+        drawInstances(*batches[i].part, batchStart[i], batches[i].instances.size());
+    }
 
     gl.DepthMask(GL_FALSE);
     gl.Disable(GL_CULL_FACE); // the sky grid is wound for the plain (unmirrored) clip space

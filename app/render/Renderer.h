@@ -67,7 +67,11 @@ private:
     MaterialLibrary materials_;
     DrawList list_;
     Lighting lighting_;
-    GLuint meshProgram_ = 0, skyProgram_ = 0;
+    // Batches whose objects all fit in this radius (m) take the fog at their corners.
+    static constexpr float kVertexFogRadius = 25;
+    void setMeshUniforms(GLuint program, const ViewSetup& view);
+
+    GLuint meshProgram_ = 0, vertexFogProgram_ = 0, skyProgram_ = 0;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     static constexpr int kSkyColumns = 16, kSkyRows = 12;
@@ -76,9 +80,7 @@ private:
     std::unordered_map<const ModelPart*, GpuMesh> meshes_;
     std::vector<InstanceData> frameInstances_;
     std::vector<size_t> batchStart_;
-    struct {
-        GLint viewProj, eye, sunDir, sunColor, skyAmbient, groundAmbient, fogColor, fogDensity;
-    } mu_{};
+
     struct {
         GLint invViewProj, zenith, horizon, sunDir, ground;
     } su_{};

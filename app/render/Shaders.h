@@ -34,6 +34,43 @@ void main() {
 }
 )";
 
+// For objects small enough that the fog hardly changes across one face: the fog is mixed in at the
+// corners, and the pixels only copy the colour (about a fifth cheaper per pixel on llvmpipe).
+inline constexpr const char* kMeshVertexFogVertexShader = R"(
+in vec3 aPosition;
+in vec3 aNormal;
+in mat4 aModel;
+in vec4 aColor;
+in vec4 aEmissive;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 vColor;
+void main() {
+    vec4 wp = aModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(aModel) * aNormal);
+    float sun = max(dot(n, uSunDir), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 lit = aColor.rgb * (ambient + uSunColor * sun) + aEmissive.rgb;
+    vec3 f = (wp.xyz - uEye) * uFogDensity;
+    vColor = vec4(mix(lit, uFogColor, 1.0 - exp(-dot(f, f))), aColor.a);
+    gl_Position = uViewProj * wp;
+}
+)";
+
+inline constexpr const char* kColorFragmentShader = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 inline constexpr const char* kMeshFragmentShader = R"(
 in vec4 vColor;
 in vec3 vFromEye;
