@@ -27,7 +27,8 @@ ModelData building() {
                 b.quad(o - du - dv, o + du - dv, o + du + dv, o - du + dv, n);
             }
     }
-    b.detail(false).slot(2).box({0, 0.505f, 0}, {0.96f, 0.01f, 0.96f});
+    // The roof is only ever seen from above: one face, not a slab (a fifth of a building's corners).
+    b.detail(false).slot(2).quadY({0, 0.502f, 0}, {0.96f, 0.96f});
     return b.build();
 }
 

@@ -1,5 +1,6 @@
 // Unit primitives and the small props: box-like models are unit cubes centred on the origin and
-// scaled to size by their objects; arrow, coin, marker ring and explosion are effects.
+// scaled to size by their objects (a lane marking is only the cube's top face: it lies on the road
+// and is only seen from above); arrow, coin, marker ring and explosion are effects.
 #include <cmath>
 
 #include "app/render/ModelBuilder.h"
@@ -49,7 +50,8 @@ ModelData explosion() {
 } // namespace
 
 void addPrimitiveModels(std::map<std::string, std::function<ModelData()>>& out) {
-    for (const char* n : {"box", "road", "lane_marking", "water"}) out[n] = [n] { return unitCube(n); };
+    for (const char* n : {"box", "road", "water"}) out[n] = [n] { return unitCube(n); };
+    out["lane_marking"] = [] { return ModelBuilder("lane_marking").quadY({0, 0.5f, 0}, {1, 1}).build(); };
     out["plane"] = [] { return ModelBuilder("plane").quadY({0, 0, 0}, {1, 1}).build(); };
     out["cylinder"] = [] { return ModelBuilder("cylinder").cylinder({0, 0, 0}, 0.5f, 1, 16).build(); };
     out["sphere"] = [] { return ModelBuilder("sphere").sphere({0, 0, 0}, 0.5f, 10, 16).build(); };

@@ -47,8 +47,9 @@ ModelData bike() {
 ModelData wheel() {
     ModelBuilder b("wheel");
     b.transform(glm::rotate(Mat4(1), glm::radians(90.0f), Vec3(0, 0, 1)));
-    b.slot(0).cylinder({0, 0, 0}, 0.35f, 0.25f, 16);
-    b.slot(1).cylinder({0, 0, 0}, 0.2f, 0.27f, 10);
+    // Every car has four: few sides, most of them are small on screen.
+    b.slot(0).cylinder({0, 0, 0}, 0.35f, 0.25f, 12);
+    b.slot(1).cylinder({0, 0, 0}, 0.2f, 0.27f, 8);
     return b.build();
 }
 

@@ -85,11 +85,16 @@ TEST(ModelLibrary, UnitModelsMatchTheCityConvention) {
             for (auto& v : p.mesh.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
         return std::pair(lo, hi);
     };
-    for (const char* n : {"box", "road", "lane_marking", "water"}) {
+    for (const char* n : {"box", "road", "water"}) {
         auto [lo, hi] = extent(n);
         EXPECT_EQ(lo, Vec3(-0.5f)) << n;
         EXPECT_EQ(hi, Vec3(0.5f)) << n;
     }
+    // The marking is the unit cube's top face, facing up.
+    auto [mlo, mhi] = extent("lane_marking");
+    EXPECT_EQ(mlo, Vec3(-0.5f, 0.5f, -0.5f));
+    EXPECT_EQ(mhi, Vec3(0.5f));
+    for (auto& v : lib.get("lane_marking").parts.at(0).mesh.vertices) EXPECT_EQ(v.normal, Vec3(0, 1, 0));
     auto [tlo, thi] = extent("tree");
     EXPECT_NEAR(tlo.y, 0, 1e-5);
     EXPECT_NEAR(thi.y, 1, 0.05);
