@@ -66,10 +66,7 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
     stats_ = {};
     Frustum frustum(view.viewProjection);
     double now = world.time().time;
-    std::vector<Component*> all = world.allComponents(false);
-    for (Component* c : all) {
-        auto* mr = dynamic_cast<MeshRenderer*>(c);
-        if (!mr) continue;
+    for (MeshRenderer* mr : world.findObjectsOfType<MeshRenderer>()) {
         ++stats_.objects;
         const ModelData& model = models.get(mr->model);
         GameObject& obj = mr->gameObject();

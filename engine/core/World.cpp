@@ -89,6 +89,7 @@ void World::registerComponent(Component& c) {
         components_.emplace_back();
     }
     components_[slot].ptr = &c;
+    ++componentSetVersion_;
     c.handle_ = {slot, components_[slot].gen};
     c.serial_ = nextComponentSerial_++;
     const TypeInfo& t = *c.type_;
@@ -199,6 +200,7 @@ void World::freeObject(GameObject& o) {
     for (auto& c : o.components_) {
         ComponentSlot& cs = components_[c->handle_.slot];
         cs.ptr = nullptr;
+        ++componentSetVersion_;
         if (++cs.gen == 0) cs.gen = 1;
         freeComponentSlots_.push_back(c->handle_.slot);
     }
@@ -546,6 +548,7 @@ void World::endOfFrame() {
             if (c->awoken_) c->onDestroy();
             ComponentSlot& cs = components_[h.slot];
             cs.ptr = nullptr;
+            ++componentSetVersion_;
             if (++cs.gen == 0) cs.gen = 1;
             freeComponentSlots_.push_back(h.slot);
             auto& v = o.components_;

@@ -113,19 +113,16 @@ public:
     // The first (in creation order) component of class T; a scan of every component: cache it.
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        T* best = nullptr;
-        for (auto& s : components_)
-            if (s.ptr && (!best || s.ptr->serial_ < best->serial_) && usable(*s.ptr, includeInactive))
-                if (auto* t = dynamic_cast<T*>(s.ptr)) best = t;
-        return best;
+        for (Component* c : componentsCastableTo<T>())
+            if (usable(*c, includeInactive)) return static_cast<T*>(c);
+        return nullptr;
     }
+    // In creation order. Cheap while no component comes or goes (the renderer asks every frame).
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& s : components_)
-            if (s.ptr && usable(*s.ptr, includeInactive))
-                if (auto* t = dynamic_cast<T*>(s.ptr)) out.push_back(t);
-        std::sort(out.begin(), out.end(), [](T* a, T* b) { return a->serial() < b->serial(); });
+        for (Component* c : componentsCastableTo<T>())
+            if (usable(*c, includeInactive)) out.push_back(static_cast<T*>(c));
         return out;
     }
     std::vector<Component*> allComponents(bool includeInactive) const;
@@ -215,6 +212,21 @@ private:
     void runAnimation();
     void runLateUpdates();
     void endOfFrame();
+    // Every registered component that is a T, in creation order, whatever its state; rebuilt after
+    // components were added or removed.
+    template <class T>
+    const std::vector<Component*>& componentsCastableTo() const {
+        TypeCache& cache = typeCaches_[std::type_index(typeid(T))];
+        if (cache.version != componentSetVersion_) {
+            cache.list.clear();
+            for (auto& s : components_)
+                if (s.ptr && dynamic_cast<T*>(s.ptr)) cache.list.push_back(s.ptr);
+            std::sort(cache.list.begin(), cache.list.end(),
+                      [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+            cache.version = componentSetVersion_;
+        }
+        return cache.list;
+    }
     static bool usable(const Component& c, bool includeInactive) {
         return c.owner_->alive_ && !c.owner_->destroyPending_ && (includeInactive || c.isActiveAndEnabled());
     }
@@ -242,6 +254,13 @@ private:
     std::vector<uint32_t> freeObjectSlots_;
     std::vector<ComponentSlot> components_;
     std::vector<uint32_t> freeComponentSlots_;
+    // Bumped whenever a component is registered or released; the type caches compare it.
+    uint64_t componentSetVersion_ = 1;
+    struct TypeCache {
+        uint64_t version = 0;
+        std::vector<Component*> list;
+    };
+    mutable std::unordered_map<std::type_index, TypeCache> typeCaches_;
     size_t liveObjects_ = 0;
     uint64_t nextObjectSerial_ = 1;
     uint64_t nextComponentSerial_ = 1;
