@@ -67,8 +67,9 @@ private:
     MaterialLibrary materials_;
     DrawList list_;
     Lighting lighting_;
-    // Batches whose objects all fit in this radius (m) take the fog at their corners.
-    static constexpr float kVertexFogRadius = 25;
+    // Batches whose objects all fit in this radius (m) take the fog at their corners: across a face
+    // that size the fog barely bends (it is under 10 % within 100 m).
+    static constexpr float kVertexFogRadius = 60;
     void setMeshUniforms(GLuint program, const ViewSetup& view);
 
     GLuint meshProgram_ = 0, vertexFogProgram_ = 0, skyProgram_ = 0;
