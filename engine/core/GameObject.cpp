@@ -76,7 +76,19 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     bumpTransform();
 }
 
-void GameObject::bumpTransform() { ++version_; }
+void GameObject::bumpTransform() {
+    ++version_;
+    markWorldStale();
+}
+
+void GameObject::markWorldStale() {
+    // A stale object's children are stale already: a child's matrix is only ever refreshed after
+    // its parent's, so a fresh child always has fresh parents.
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (auto& ch : children_)
+        if (GameObject* c = ch.get()) c->markWorldStale();
+}
 
 void GameObject::setLocalPosition(Vec3 p) {
     localPosition_ = p;
@@ -97,8 +109,12 @@ Mat4 GameObject::localMatrix() const {
 }
 
 Mat4 GameObject::worldMatrix() const {
-    GameObject* p = parent();
-    return p ? p->worldMatrix() * localMatrix() : localMatrix();
+    if (worldStale_) {
+        GameObject* p = parent();
+        worldMatrix_ = p ? p->worldMatrix() * localMatrix() : localMatrix();
+        worldStale_ = false;
+    }
+    return worldMatrix_;
 }
 
 Vec3 GameObject::position() const {

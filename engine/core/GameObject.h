@@ -127,6 +127,7 @@ private:
     GameObject() = default;
     void attach(std::unique_ptr<Component> c, const TypeInfo& type);
     void bumpTransform();
+    void markWorldStale();
 
     World* world_ = nullptr;
     Handle handle_;
@@ -145,6 +146,9 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     uint64_t version_ = 1;
+    // worldMatrix() keeps its last result until this object's or a parent's transform changes.
+    mutable Mat4 worldMatrix_{1};
+    mutable bool worldStale_ = true;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
