@@ -91,13 +91,15 @@ bool DesktopWindow::open(const WindowOptions& o, std::string& error) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     setVsync(o.vsync);
-    if (o.autoRenderScale) scale_.setAutomatic();
-    else scale_.setFixed(o.renderScale);
     if (!renderer_.init(glProc, ShaderDialect::Desktop330, o.assetRoot, error)) {
         error = "the renderer cannot start: " + error + ". Play with --headless instead.";
         close();
         return false;
     }
+    const char* glRenderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+    softwareRenderer_ = isSoftwareRenderer(glRenderer ? glRenderer : "");
+    if (o.autoRenderScale) setAutoRenderScale();
+    else scale_.setFixed(o.renderScale);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -194,16 +196,15 @@ void DesktopWindow::drawFrame(World& world, bool fresh) {
         return;
     }
     auto start = std::chrono::steady_clock::now();
-    // The automatic scale judges whole, unpipelined frames now and then: timing every frame would
-    // mean waiting for each one and lose the overlap the pipelined view is there for.
-    // Densely at first and after each change, rarely once the scale has held for a while (a timed
-    // frame is a slow one).
+    // The automatic scale judges whole frames now and then, waited for to the last pixel (timing
+    // every frame would mean waiting for each one and lose the overlap the pipelined view is there
+    // for): densely at first and after each change, rarely once the scale has held for a while.
     int every = settledSamples_ < 2 * kCostSamples ? kCostSampleEvery / 12 : kCostSampleEvery;
     bool measure = scale_.automatic() && ++framesSinceCostSample_ >= every;
     if (measure) framesSinceCostSample_ = 0;
     float scale = scale_.scale();
     int sw = std::max(1, int(float(w) * scale + 0.5f)), sh = std::max(1, int(float(h) * scale + 0.5f));
-    bool reduced = scale < 1.0f && (sw < w || sh < h) && view_.show(renderer_, world, sw, sh, w, h, fresh || measure);
+    bool reduced = scale < 1.0f && (sw < w || sh < h) && view_.show(renderer_, world, sw, sh, w, h, fresh);
     if (reduced) {
         gl.Viewport(0, 0, w, h);
     } else {
@@ -211,13 +212,28 @@ void DesktopWindow::drawFrame(World& world, bool fresh) {
         renderer_.render(world, w, h);
     }
     drawUi(elements);
+    // A timed frame includes the next view: that is the drawing work one frame carries.
+    if (reduced) view_.prepare(renderer_, world, sw, sh);
     if (measure) {
         gl.Finish(); // the cost seen is the drawing's, not a vsync wait in the swap
         float before = scale_.scale();
         scale_.frameCost(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         settledSamples_ = scale_.scale() == before ? settledSamples_ + 1 : 0;
     }
-    if (reduced) view_.prepare(renderer_, world, sw, sh);
+}
+
+bool isSoftwareRenderer(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (glRenderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
+void DesktopWindow::setAutoRenderScale() {
+    // A software rasterizer ends at the smallest scale on any usual window: start there rather
+    // than climb down from the full size through seconds of slow frames.
+    if (softwareRenderer_ && !scale_.automatic()) scale_.setFixed(RenderScaleController::kMinScale);
+    scale_.setAutomatic();
+    settledSamples_ = 0;
 }
 
 void DesktopWindow::present() {

@@ -31,6 +31,9 @@ struct WindowOptions {
     bool autoRenderScale = false;
 };
 
+// True for the GL_RENDERER names of the CPU rasterizers (llvmpipe and the like).
+bool isSoftwareRenderer(const std::string& glRenderer);
+
 class DesktopWindow {
 public:
     DesktopWindow();
@@ -78,10 +81,7 @@ public:
     SDL_Window* sdlWindow() const { return window_; }
     // The 3D view is drawn at this fraction of the window's size and stretched up; the UI is not.
     void setRenderScale(float scale) { scale_.setFixed(scale); }
-    void setAutoRenderScale() {
-        scale_.setAutomatic();
-        settledSamples_ = 0;
-    }
+    void setAutoRenderScale();
     const RenderScaleController& renderScale() const { return scale_; }
     Renderer& renderer() { return renderer_; }
 
@@ -101,6 +101,7 @@ private:
     static constexpr int kCostSampleEvery = 60, kCostSamples = 6;
     int framesSinceCostSample_ = 0;
     int settledSamples_ = 0; // timed frames since the scale last changed
+    bool softwareRenderer_ = false;
     RenderScaleController scale_{9.0, kCostSamples};
     UiInteraction ui_;
     std::vector<UiElement> layoutCache_;
