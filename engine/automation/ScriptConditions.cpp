@@ -31,12 +31,6 @@ std::string num(double v) {
     return buf;
 }
 
-double argNum(const ScriptCommand& c, size_t k) {
-    double v = 0;
-    parseScriptNumber(c.args[k].text, v);
-    return v;
-}
-
 bool equalsIgnoreCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -73,11 +67,11 @@ Outcome objectCondition(const ScriptCommand& c, ConditionContext& ctx) {
         return o.activeInHierarchy() ? Outcome::ok()
                                      : Outcome::fail("active", o.activeSelf() ? "inactive (a parent is inactive)" : "inactive");
     if (c.name == "expect near") {
-        Vec3 want(float(argNum(c, 1)), float(argNum(c, 2)), float(argNum(c, 3)));
+        Vec3 want(float(scriptNumberArg(c, 1)), float(scriptNumberArg(c, 2)), float(scriptNumberArg(c, 3)));
         Vec3 at = o.position();
         double d = glm::length(at - want);
-        if (d <= argNum(c, 4)) return Outcome::ok();
-        return Outcome::fail("within " + num(argNum(c, 4)) + " m of (" + num(want.x) + ", " + num(want.y) + ", " +
+        if (d <= scriptNumberArg(c, 4)) return Outcome::ok();
+        return Outcome::fail("within " + num(scriptNumberArg(c, 4)) + " m of (" + num(want.x) + ", " + num(want.y) + ", " +
                                  num(want.z) + ")",
                              "(" + num(at.x) + ", " + num(at.y) + ", " + num(at.z) + "), " + num(d) + " m away");
     }
@@ -102,8 +96,8 @@ Outcome objectCondition(const ScriptCommand& c, ConditionContext& ctx) {
     if (c.name == "expect slider") {
         Slider* s = o.getComponent<Slider>();
         if (!s) return Outcome::error("'" + o.path() + "' has no slider");
-        return std::abs(double(s->value) - argNum(c, 1)) <= kTolerance ? Outcome::ok()
-                                                                        : Outcome::fail(num(argNum(c, 1)), num(s->value));
+        return std::abs(double(s->value) - scriptNumberArg(c, 1)) <= kTolerance ? Outcome::ok()
+                                                                        : Outcome::fail(num(scriptNumberArg(c, 1)), num(s->value));
     }
     return Outcome::error("unhandled condition");
 }
@@ -233,7 +227,7 @@ Outcome evaluateCondition(const ScriptCommand& c, ConditionContext& ctx) {
     }
     if (n == "expect timescale") {
         float s = ctx.host.world().timeScale();
-        return std::abs(double(s) - argNum(c, 0)) <= kTolerance ? Outcome::ok() : Outcome::fail(num(argNum(c, 0)), num(s));
+        return std::abs(double(s) - scriptNumberArg(c, 0)) <= kTolerance ? Outcome::ok() : Outcome::fail(num(scriptNumberArg(c, 0)), num(s));
     }
     if (n == "expect pref") return prefCondition(c, ctx);
     if (n == "expect const") {

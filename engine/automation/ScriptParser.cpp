@@ -418,6 +418,12 @@ bool parseScript(std::string_view text, const std::string& fileForErrors, Script
     return true;
 }
 
+double scriptNumberArg(const ScriptCommand& c, size_t k) {
+    double v = 0;
+    parseScriptNumber(c.args[k].text, v);
+    return v;
+}
+
 bool readScriptFile(const std::string& path, Script& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

@@ -40,5 +40,7 @@ bool isCondition(const std::string& commandName);
 // Number forms the scripts accept: plain decimals ("3", "-0.5", "1e-3"); no hex, inf or nan.
 bool parseScriptNumber(std::string_view s, double& out);
 bool parseScriptInt(std::string_view s, int& out);
+// Argument k of a command the parser has already checked to be a number.
+double scriptNumberArg(const ScriptCommand& c, size_t k);
 
 } // namespace siren

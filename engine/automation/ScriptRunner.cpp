@@ -5,6 +5,7 @@
 
 #include "engine/automation/ConstRegistry.h"
 #include "engine/automation/ObjectLookup.h"
+#include "engine/automation/ScriptParser.h"
 #include "engine/automation/ScriptDump.h"
 #include "engine/automation/ScriptHost.h"
 #include "engine/core/GameObject.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr double kFramesPerSecond = 60.0;
 
 int64_t framesFor(double seconds) { return int64_t(std::llround(seconds * kFramesPerSecond)); }
-
-double argNum(const ScriptCommand& c, size_t k) {
-    double v = 0;
-    parseScriptNumber(c.args[k].text, v);
-    return v;
-}
 
 std::string secondsText(double s) {
     char buf[32];
@@ -103,8 +98,8 @@ void ScriptRunner::newWindow() {
 
 ScriptRunner::Flow ScriptRunner::execute(const ScriptCommand& c) {
     const std::string& n = c.name;
-    if (n == "wait") return runFrames(c, framesFor(argNum(c, 0)));
-    if (n == "frames") return runFrames(c, int64_t(argNum(c, 0)));
+    if (n == "wait") return runFrames(c, framesFor(scriptNumberArg(c, 0)));
+    if (n == "frames") return runFrames(c, int64_t(scriptNumberArg(c, 0)));
     if (n == "until") return until(c);
     if (n == "hold") return hold(c);
     if (isCondition(n)) {
@@ -134,8 +129,8 @@ ScriptRunner::Flow ScriptRunner::until(const ScriptCommand& c) {
 
 ScriptRunner::Flow ScriptRunner::hold(const ScriptCommand& c) {
     Axis axis = *axisFromName(c.args[0].text);
-    axes_[size_t(axis)] = float(argNum(c, 1));
-    Flow f = runFrames(c, framesFor(argNum(c, 2)));
+    axes_[size_t(axis)] = float(scriptNumberArg(c, 1));
+    Flow f = runFrames(c, framesFor(scriptNumberArg(c, 2)));
     axes_[size_t(axis)] = 0;
     return f;
 }
@@ -196,7 +191,7 @@ ScriptRunner::Flow ScriptRunner::action(const ScriptCommand& c) {
             return Flow::Next;
         }
         std::string why;
-        if (!p.ads->set || !p.ads->set(c.args[0].text, argNum(c, 1), why))
+        if (!p.ads->set || !p.ads->set(c.args[0].text, scriptNumberArg(c, 1), why))
             return fail(c, why.empty() ? "not available: ad network" : why);
         return Flow::Next;
     }

@@ -14,8 +14,6 @@ namespace {
 // A body with no solid collider still needs an inertia: that of a solid ball of this radius.
 constexpr float kBareBodyRadius = 0.5f;
 
-btTransform poseOf(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
-
 // Our drag (v /= 1 + drag * dt each step) as Bullet's damping (v *= (1 - d)^dt).
 float bulletDamping(float drag, float dt) {
     if (!std::isfinite(drag) || drag <= 0) return 0;

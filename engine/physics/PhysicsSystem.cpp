@@ -13,8 +13,6 @@ namespace siren {
 
 namespace {
 
-btTransform poseOf(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
-
 template <class Rec>
 void swapRemove(std::vector<std::unique_ptr<Rec>>& v, int32_t slot, auto setSlot) {
     if (slot < 0 || slot >= int32_t(v.size())) return;

@@ -7,15 +7,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsImpl.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace siren {
 
 namespace {
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 
 bool checked(const Rigidbody& rb, Vec3 v, const char* what) {
     if (finite(v)) return true;

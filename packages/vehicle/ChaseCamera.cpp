@@ -11,7 +11,7 @@
 namespace siren {
 
 namespace {
-Vec3 flat(Vec3 v) {
+Vec3 flatDirection(Vec3 v) {
     v.y = 0;
     float l = glm::length(v);
     return l > 1e-4f ? v / l : Vec3(0);
@@ -62,7 +62,7 @@ void ChaseCamera::place(float dt, bool immediate) {
     GameObject* t = target.get();
     if (!t) return;
     bool back = lookBack || world().input().held(Action::LookBack);
-    Vec3 fwd = flat(t->forward());
+    Vec3 fwd = flatDirection(t->forward());
     if (fwd == Vec3(0)) fwd = heading_;
     Vec3 want = back ? -fwd : fwd;
     // Looking back (and returning) is a cut, as a driver turns the head; otherwise swing smoothly.

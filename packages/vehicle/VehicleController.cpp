@@ -37,9 +37,11 @@ constexpr float kStuckSpeed = 0.5f;
 Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 
+} // namespace
+
 // Wheel rays through the bridge's raycaster (triggers and our own body skipped). Bullet's vehicle
 // treats whatever the ray hit as a rigid body; plain static colliders are not, so they are reported
-// as one fixed body instead.
+// as one fixed body instead. Not in the anonymous namespace: Impl, which has linkage, owns one.
 class WheelRaycaster final : public btVehicleRaycaster {
 public:
     WheelRaycaster(const PhysicsSystem& physics, uint32_t mask) : inner_(physics, nullptr, mask), fixed_(0, nullptr, nullptr) {
@@ -58,8 +60,6 @@ private:
     VehicleRaycaster inner_;
     btRigidBody fixed_;
 };
-
-} // namespace
 
 struct VehicleController::Impl final : public btActionInterface {
     VehicleController* owner = nullptr;

@@ -14,9 +14,9 @@ namespace {
 using nlohmann::json;
 
 // Collects the first error; every read after it is a no-op, so the parser reads straight through.
-class Reader {
+class VehicleSpecReader {
 public:
-    explicit Reader(const std::string& file) : file_(file) {}
+    explicit VehicleSpecReader(const std::string& file) : file_(file) {}
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
@@ -121,7 +121,7 @@ bool parseVehicleSpec(std::string_view text, const std::string& file, VehicleSpe
         error = file + ": the top level is not an object";
         return false;
     }
-    Reader r(file);
+    VehicleSpecReader r(file);
     VehicleSpec s;
     r.text(doc, "", "name", s.name);
     if (const json* d = r.object(doc, "", "display")) {

@@ -12,7 +12,7 @@ namespace {
 
 using test::TestFolder;
 
-SDL_Event key(SDL_Scancode sc, bool down) {
+SDL_Event keyEvent(SDL_Scancode sc, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.scancode = sc;
@@ -27,13 +27,13 @@ TEST(DesktopSettings, BindingsFromTheFileDriveTheInput) {
     InputMapper input;
     DesktopSettings settings(dir / "settings.json", nullptr, &input);
     settings.load();
-    input.handleEvent(key(SDL_SCANCODE_W, true));
+    input.handleEvent(keyEvent(SDL_SCANCODE_W, true));
     EXPECT_FALSE(held(input, Action::Throttle));
-    input.handleEvent(key(SDL_SCANCODE_I, true));
+    input.handleEvent(keyEvent(SDL_SCANCODE_I, true));
     EXPECT_TRUE(held(input, Action::Throttle));
-    input.handleEvent(key(SDL_SCANCODE_H, true));
+    input.handleEvent(keyEvent(SDL_SCANCODE_H, true));
     EXPECT_FALSE(held(input, Action::Siren));
-    input.handleEvent(key(SDL_SCANCODE_S, true)); // untouched actions keep their keys
+    input.handleEvent(keyEvent(SDL_SCANCODE_S, true)); // untouched actions keep their keys
     EXPECT_TRUE(held(input, Action::Brake));
 }
 
@@ -45,7 +45,7 @@ TEST(DesktopSettings, BadFileLeavesDefaultBindingsWorking) {
     LogCapture log;
     settings.load();
     EXPECT_EQ(log.count("input.actions.throttle[0]"), 1);
-    input.handleEvent(key(SDL_SCANCODE_W, true));
+    input.handleEvent(keyEvent(SDL_SCANCODE_W, true));
     EXPECT_TRUE(held(input, Action::Throttle));
 }
 
@@ -56,18 +56,18 @@ TEST(DesktopSettings, CapturedKeyRebindsAndMovesOffOtherActions) {
     settings.load();
     settings.captureBinding(Action::Siren);
     EXPECT_EQ(settings.capturing(), Action::Siren);
-    input.handleEvent(key(SDL_SCANCODE_W, true)); // W was throttle
+    input.handleEvent(keyEvent(SDL_SCANCODE_W, true)); // W was throttle
     EXPECT_FALSE(settings.capturing());
     EXPECT_EQ(settings.bindings(Action::Siren), (std::vector<std::string>{"W", "pad:y"}));
     EXPECT_EQ(settings.bindings(Action::Throttle), std::vector<std::string>{"Up"});
-    input.handleEvent(key(SDL_SCANCODE_W, false));
-    input.handleEvent(key(SDL_SCANCODE_W, true));
+    input.handleEvent(keyEvent(SDL_SCANCODE_W, false));
+    input.handleEvent(keyEvent(SDL_SCANCODE_W, true));
     EXPECT_TRUE(held(input, Action::Siren));
     EXPECT_FALSE(held(input, Action::Throttle));
 
     // Escape cancels and changes nothing.
     settings.captureBinding(Action::Brake);
-    input.handleEvent(key(SDL_SCANCODE_ESCAPE, true));
+    input.handleEvent(keyEvent(SDL_SCANCODE_ESCAPE, true));
     EXPECT_FALSE(settings.capturing());
     EXPECT_EQ(settings.bindings(Action::Brake), defaultBindings(Action::Brake));
 

@@ -12,6 +12,9 @@
 
 namespace siren::testing {
 
+constexpr auto kInter = FullScreenFormat::Interstitial;
+constexpr auto kRewarded = FullScreenFormat::Rewarded;
+
 inline HouseAdConfig quietConfig() {
     HouseAdConfig cfg = HouseAdConfig::defaults();
     cfg.fillRate = 1.0;

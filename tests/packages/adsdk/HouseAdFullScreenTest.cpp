@@ -6,8 +6,6 @@
 namespace siren::testing {
 namespace {
 
-constexpr auto kInter = FullScreenFormat::Interstitial;
-constexpr auto kRewarded = FullScreenFormat::Rewarded;
 constexpr auto kRewardedInter = FullScreenFormat::RewardedInterstitial;
 
 class HouseAdShow : public AdFixture {

@@ -7,9 +7,6 @@
 namespace siren::testing {
 namespace {
 
-constexpr auto kInter = FullScreenFormat::Interstitial;
-constexpr auto kRewarded = FullScreenFormat::Rewarded;
-
 using HouseAdStart = AdFixture;
 
 TEST_F(HouseAdStart, InitializeCompletesAfterTheLatencyInAPumpNeverInsideTheCall) {
