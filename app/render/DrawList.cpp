@@ -56,7 +56,7 @@ ViewSetup cameraView(World& world, float aspect) {
 }
 
 void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials,
-                     float maxDistance) {
+                     float maxDistance, int viewHeightPixels) {
     for (auto& b : batches_) {
         b.instances.clear();
         b.largestRadius = 0;
@@ -65,6 +65,8 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
     transparent_.clear();
     stats_ = {};
     Frustum frustum(view.viewProjection);
+    // Pixels across per metre of radius at one metre: projection[1][1] is 1 / tan(fov / 2).
+    float pixelsPerRadius = float(viewHeightPixels) * view.projection[1][1];
     double now = world.time().time;
     for (MeshRenderer* mr : world.findObjectsOfType<MeshRenderer>()) {
         ++stats_.objects;
@@ -74,7 +76,9 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
         Vec3 center = Vec3(world_m * Vec4(model.boundsCenter, 1));
         float scale = std::max({glm::length(Vec3(world_m[0])), glm::length(Vec3(world_m[1])), glm::length(Vec3(world_m[2]))});
         float radius = model.boundsRadius * scale;
-        if (!frustum.intersectsSphere(center, radius) || glm::length(center - view.eye) - radius > maxDistance) {
+        float distance = glm::length(center - view.eye);
+        if (!frustum.intersectsSphere(center, radius) || distance - radius > maxDistance ||
+            (viewHeightPixels > 0 && distance > radius && radius * pixelsPerRadius < kMinPixelsAcross * distance)) {
             ++stats_.culled;
             continue;
         }

@@ -50,7 +50,7 @@ struct TransparentItem {
 
 struct DrawStats {
     int objects = 0;   // mesh renderers looked at
-    int culled = 0;    // of which outside the view
+    int culled = 0;    // of which outside the view, too far or too small
     int parts = 0;     // parts drawn
     long triangles = 0;
 };
@@ -60,10 +60,14 @@ public:
     // Detail parts show while the camera is within this many bounding radii of the object.
     static constexpr float kDetailDistancePerRadius = 12;
 
+    // Objects that would come out smaller than this many pixels across are left out.
+    static constexpr float kMinPixelsAcross = 1.5f;
+
     // Gathers every active, enabled MeshRenderer. Keeps its buffers from frame to frame.
-    // Objects wholly beyond `maxDistance` (where the fog has swallowed everything) are culled too.
+    // Objects wholly beyond `maxDistance` (where the fog has swallowed everything) are culled too,
+    // and, given the view's height in pixels, objects too small to show.
     void build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials,
-               float maxDistance = 1e30f);
+               float maxDistance = 1e30f, int viewHeightPixels = 0);
 
     const std::vector<Batch>& batches() const { return batches_; } // empty batches skipped by callers
     // Indices of the non-empty batches, the one with the nearest instance first; instances inside

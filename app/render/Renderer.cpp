@@ -177,7 +177,7 @@ void Renderer::render(World& world, int width, int height) {
     ViewSetup view = cameraView(world, float(width) / float(height));
     // Past this the fog leaves under 1 % of an object's own colour.
     float fogEnd = lighting_.fogDensity > 0 ? 2.15f / lighting_.fogDensity : 1e30f;
-    list_.build(world, view, models_, materials_, fogEnd);
+    list_.build(world, view, models_, materials_, fogEnd, height);
 
     // Every instance of the frame goes into one buffer, solid batches first, then transparent ones.
     std::vector<InstanceData>& all = frameInstances_;

@@ -67,6 +67,19 @@ TEST_F(DrawListTest, ObjectsLostInTheFogAreCulledUnlessTheyReachBack) {
     EXPECT_EQ(list.stats().culled, 1);
 }
 
+TEST_F(DrawListTest, ObjectsTooSmallForTheirPixelsAreLeftOut) {
+    mesh("near", {0, 0, 100});
+    mesh("speck", {0, 0, 500}); // a unit box at 500 m: about 1 pixel across in a 360-pixel view
+    const struct {
+        int height;
+        int culled;
+    } cases[] = {{360, 1}, {2160, 0}, {0, 0}}; // 0: no pixel size given, nothing is too small
+    for (auto& c : cases) {
+        list.build(world, cameraView(world, 16.0f / 9.0f), models, materials, 1e30f, c.height);
+        EXPECT_EQ(list.stats().culled, c.culled) << c.height << " pixels";
+    }
+}
+
 TEST_F(DrawListTest, WindowPanesShowNearAndDropFarAway) {
     MeshRenderer* b = mesh("tower", {0, 0, 30}, "building", {"red", "blue", "red"});
     b->gameObject().setLocalScale({10, 30, 10});
