@@ -83,7 +83,7 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
             continue;
         }
         // Fine detail only while the object is near for its size.
-        bool showDetail = glm::length(center - view.eye) < radius * kDetailDistancePerRadius;
+        bool showDetail = distance < radius * kDetailDistancePerRadius;
         const Animator* animator = nullptr;
         PoseAngles pose;
         bool posed = false;
@@ -108,7 +108,7 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
             ++stats_.parts;
             stats_.triangles += long(part.mesh.indices.size() / 3);
             if (m.transparent || inst.color.a < 0.999f) {
-                transparent_.push_back({&part, mat, inst, glm::length(center - view.eye)});
+                transparent_.push_back({&part, mat, inst, distance});
                 continue;
             }
             Key key{&part, mat};
@@ -120,7 +120,7 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
             }
             batches_[it->second].instances.push_back(inst);
             batches_[it->second].largestRadius = std::max(batches_[it->second].largestRadius, radius);
-            distances_[it->second].push_back(glm::length(center - view.eye));
+            distances_[it->second].push_back(distance);
         }
     }
     sortFrontToBack();

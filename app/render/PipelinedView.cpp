@@ -17,9 +17,7 @@ bool PipelinedView::show(Renderer& renderer, World& world, int sw, int sh, int w
     bool usable = ready_ >= 0 && !fresh && readySceneLoad_ == world.sceneLoads() &&
                   targets_[ready_].width() == sw && targets_[ready_].height() == sh;
     if (!usable) {
-        // Into the target that is not on screen (either one when nothing is).
-        int target = ready_ == 0 ? 1 : 0;
-        if (!drawInto(target, renderer, world, sw, sh)) {
+        if (!drawInto(spare(), renderer, world, sw, sh)) {
             ready_ = -1;
             return false;
         }
@@ -29,9 +27,7 @@ bool PipelinedView::show(Renderer& renderer, World& world, int sw, int sh, int w
 }
 
 void PipelinedView::prepare(Renderer& renderer, World& world, int sw, int sh) {
-    // The target shown this frame is still being read by its blit: draw into the other one.
-    int target = ready_ == 0 ? 1 : 0;
-    if (!drawInto(target, renderer, world, sw, sh)) ready_ = -1;
+    if (!drawInto(spare(), renderer, world, sw, sh)) ready_ = -1;
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

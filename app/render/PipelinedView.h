@@ -31,6 +31,8 @@ public:
 
 private:
     bool drawInto(int target, Renderer& renderer, World& world, int sw, int sh);
+    // The target not on screen (the one just shown is still read by its blit); either when none is.
+    int spare() const { return ready_ == 0 ? 1 : 0; }
 
     RenderTarget targets_[2];
     int ready_ = -1; // the target holding the prepared view, -1 when none

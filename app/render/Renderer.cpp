@@ -31,7 +31,8 @@ bool Renderer::init(GlProcLoader loader, ShaderDialect dialect, const std::files
         error = "mesh shader: " + error;
         return false;
     }
-    vertexFogProgram_ = buildProgram(kMeshVertexFogVertexShader, kColorFragmentShader, dialect, meshInputs, error);
+    const std::string fogAtCorners = std::string("#define FOG_AT_CORNERS\n") + kMeshVertexShader;
+    vertexFogProgram_ = buildProgram(fogAtCorners.c_str(), kColorFragmentShader, dialect, meshInputs, error);
     if (!vertexFogProgram_) {
         error = "mesh shader (fog per corner): " + error;
         return false;
@@ -42,6 +43,16 @@ bool Renderer::init(GlProcLoader loader, ShaderDialect dialect, const std::files
         return false;
     }
     auto u = [&](GLuint p, const char* n) { return gl.GetUniformLocation(p, n); };
+    for (auto [program, out] : {std::pair{meshProgram_, &meshUniforms_}, std::pair{vertexFogProgram_, &vertexFogUniforms_}})
+        *out = {program,
+                u(program, "uViewProj"),
+                u(program, "uEye"),
+                u(program, "uSunDir"),
+                u(program, "uSunColor"),
+                u(program, "uSkyAmbient"),
+                u(program, "uGroundAmbient"),
+                u(program, "uFogColor"),
+                u(program, "uFogDensity")};
     su_ = {u(skyProgram_, "uInvViewProj"), u(skyProgram_, "uZenith"), u(skyProgram_, "uHorizon"),
            u(skyProgram_, "uSunDir"), u(skyProgram_, "uGround")};
 
@@ -159,17 +170,16 @@ void Renderer::drawSky(const ViewSetup& view) {
     gl.DrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
 }
 
-void Renderer::setMeshUniforms(GLuint program, const ViewSetup& view) {
-    auto u = [&](const char* n) { return gl.GetUniformLocation(program, n); };
-    gl.UseProgram(program);
-    gl.UniformMatrix4fv(u("uViewProj"), 1, GL_FALSE, &view.viewProjection[0][0]);
-    gl.Uniform3fv(u("uEye"), 1, &view.eye[0]);
-    gl.Uniform3fv(u("uSunDir"), 1, &lighting_.sunDirection[0]);
-    gl.Uniform3fv(u("uSunColor"), 1, &lighting_.sunColor[0]);
-    gl.Uniform3fv(u("uSkyAmbient"), 1, &lighting_.skyAmbient[0]);
-    gl.Uniform3fv(u("uGroundAmbient"), 1, &lighting_.groundAmbient[0]);
-    gl.Uniform3fv(u("uFogColor"), 1, &lighting_.skyHorizon[0]);
-    gl.Uniform1f(u("uFogDensity"), lighting_.fogDensity);
+void Renderer::setMeshUniforms(const MeshUniforms& m, const ViewSetup& view) {
+    gl.UseProgram(m.program);
+    gl.UniformMatrix4fv(m.viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+    gl.Uniform3fv(m.eye, 1, &view.eye[0]);
+    gl.Uniform3fv(m.sunDir, 1, &lighting_.sunDirection[0]);
+    gl.Uniform3fv(m.sunColor, 1, &lighting_.sunColor[0]);
+    gl.Uniform3fv(m.skyAmbient, 1, &lighting_.skyAmbient[0]);
+    gl.Uniform3fv(m.groundAmbient, 1, &lighting_.groundAmbient[0]);
+    gl.Uniform3fv(m.fogColor, 1, &lighting_.skyHorizon[0]);
+    gl.Uniform1f(m.fogDensity, lighting_.fogDensity);
 }
 
 void Renderer::render(World& world, int width, int height) {
@@ -211,8 +221,8 @@ void Renderer::render(World& world, int width, int height) {
     gl.CullFace(GL_BACK);
     gl.FrontFace(GL_CW); // the view flips Z (engine +Z forward), which mirrors the winding
 
-    setMeshUniforms(vertexFogProgram_, view);
-    setMeshUniforms(meshProgram_, view);
+    setMeshUniforms(vertexFogUniforms_, view);
+    setMeshUniforms(meshUniforms_, view);
     GLuint current = meshProgram_;
     const auto& batches = list_.batches();
     for (size_t i : list_.drawOrder()) {

@@ -70,9 +70,16 @@ private:
     // Batches whose objects all fit in this radius (m) take the fog at their corners: across a face
     // that size the fog barely bends (it is under 10 % within 100 m).
     static constexpr float kVertexFogRadius = 60;
-    void setMeshUniforms(GLuint program, const ViewSetup& view);
+    // Where a mesh program's uniforms are (the uniforms one of them lacks are -1 and ignored).
+    struct MeshUniforms {
+        GLuint program = 0;
+        GLint viewProj = -1, eye = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1, fogColor = -1,
+              fogDensity = -1;
+    };
+    void setMeshUniforms(const MeshUniforms& uniforms, const ViewSetup& view);
 
     GLuint meshProgram_ = 0, vertexFogProgram_ = 0, skyProgram_ = 0;
+    MeshUniforms meshUniforms_, vertexFogUniforms_;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     static constexpr int kSkyColumns = 16, kSkyRows = 12;

@@ -6,7 +6,9 @@ namespace siren {
 
 // Lit per vertex: the city's parts are flat-faced, so a face's normal is the same at its corners
 // and per-pixel lighting would only repeat the sum on every pixel (llvmpipe pays per pixel).
-// The fog stays per pixel, from the interpolated offset.
+// The fog stays per pixel, from the interpolated offset, unless FOG_AT_CORNERS is defined: for
+// objects small enough that the fog hardly changes across one face it is mixed in at the corners
+// and the pixels only copy the colour (kColorFragmentShader; about a fifth cheaper per pixel).
 inline constexpr const char* kMeshVertexShader = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -20,45 +22,27 @@ uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 out vec4 vColor;
-out vec3 vFromEye;
-void main() {
-    vec4 wp = aModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(mat3(aModel) * aNormal);
-    float sun = max(dot(n, uSunDir), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vColor = vec4(aColor.rgb * (ambient + uSunColor * sun) + aEmissive.rgb, aColor.a);
-    // The offset, not its length: a long road slab has only far-away corners, and a distance
-    // interpolated between them would fog the piece right under the camera.
-    vFromEye = wp.xyz - uEye;
-    gl_Position = uViewProj * wp;
-}
-)";
-
-// For objects small enough that the fog hardly changes across one face: the fog is mixed in at the
-// corners, and the pixels only copy the colour (about a fifth cheaper per pixel on llvmpipe).
-inline constexpr const char* kMeshVertexFogVertexShader = R"(
-in vec3 aPosition;
-in vec3 aNormal;
-in mat4 aModel;
-in vec4 aColor;
-in vec4 aEmissive;
-uniform mat4 uViewProj;
-uniform vec3 uEye;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
+#ifdef FOG_AT_CORNERS
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-out vec4 vColor;
+#else
+out vec3 vFromEye;
+#endif
 void main() {
     vec4 wp = aModel * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(aModel) * aNormal);
     float sun = max(dot(n, uSunDir), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 lit = aColor.rgb * (ambient + uSunColor * sun) + aEmissive.rgb;
+#ifdef FOG_AT_CORNERS
     vec3 f = (wp.xyz - uEye) * uFogDensity;
     vColor = vec4(mix(lit, uFogColor, 1.0 - exp(-dot(f, f))), aColor.a);
+#else
+    vColor = vec4(lit, aColor.a);
+    // The offset, not its length: a long road slab has only far-away corners, and a distance
+    // interpolated between them would fog the piece right under the camera.
+    vFromEye = wp.xyz - uEye;
+#endif
     gl_Position = uViewProj * wp;
 }
 )";

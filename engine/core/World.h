@@ -110,14 +110,15 @@ public:
     std::vector<GameObject*> findAllWithTag(std::string_view tag, bool includeInactive = false) const;
     std::vector<GameObject*> roots() const;
     size_t objectCount() const { return liveObjects_; }
-    // The first (in creation order) component of class T; a scan of every component: cache it.
+    // The first (in creation order) component of class T. Both searches by class are cheap while no
+    // component comes or goes (see componentsCastableTo); each change costs one scan of every component.
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
         for (Component* c : componentsCastableTo<T>())
             if (usable(*c, includeInactive)) return static_cast<T*>(c);
         return nullptr;
     }
-    // In creation order. Cheap while no component comes or goes (the renderer asks every frame).
+    // In creation order (the renderer and the UI ask every frame).
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
