@@ -116,6 +116,7 @@ void PhysicsSystem::Impl::rebuildBody(BodyRec& b) {
         b.body->setUserPointer(&b.tag);
         b.body->setUserIndex(kOurObject);
         rb.body_ = b.body.get();
+        ++rb.bodySerial_;
     } else {
         b.body->setCollisionShape(shape);
         b.body->setMassProps(kinematic ? 0 : mass, inertia);

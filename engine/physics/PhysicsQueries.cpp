@@ -1,5 +1,5 @@
-// Queries against the last step's poses: raycasts and sphere overlaps, and the lookups the vehicle
-// package needs.
+// Queries against the last step's poses: raycasts and sphere overlaps (the wheel rays of a
+// RaycastVehicle use rayHits too).
 #include <algorithm>
 #include <cmath>
 
@@ -156,18 +156,6 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, u
     std::sort(cb.found.begin(), cb.found.end(), [](ColliderRec* a, ColliderRec* b) { return a->serial < b->serial; });
     for (ColliderRec* r : cb.found) out.push_back(r->c);
     return out;
-}
-
-Collider* PhysicsSystem::colliderOf(const btCollisionObject* object, int childIndex) const {
-    const ObjectTag* t = tagOf(object);
-    ColliderRec* r = t ? impl_->colliderFor(*t, childIndex) : nullptr;
-    return r ? r->c : nullptr;
-}
-
-bool PhysicsSystem::isTriggerObject(const btCollisionObject* object) {
-    if (!object) return false;
-    if (const ObjectTag* t = tagOf(object)) return t->trigger;
-    return (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
 } // namespace siren

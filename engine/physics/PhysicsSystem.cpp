@@ -172,7 +172,6 @@ size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsSystem::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsSystem::openTriggerPairs() const { return impl_->openTriggers.size(); }
 size_t PhysicsSystem::openCollisionPairs() const { return impl_->openCollisions.size(); }
-btDiscreteDynamicsWorld* PhysicsSystem::bulletWorld() const { return &impl_->world; }
 
 // ---------------------------------------------------------------------------------------------
 // Settings

@@ -48,9 +48,6 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsLayers.h"
 
-class btDiscreteDynamicsWorld;
-class btCollisionObject;
-
 namespace siren {
 
 class Collider;
@@ -95,13 +92,6 @@ public:
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                          bool includeTriggers = true) const;
 
-    // ---- for the vehicle package only (game code never sees Bullet) ----
-    btDiscreteDynamicsWorld* bulletWorld() const;
-    // The collider behind a Bullet object and, for a body's compound shape, its child index; or null.
-    Collider* colliderOf(const btCollisionObject* object, int childIndex = 0) const;
-    // True for Bullet objects that are triggers (what a wheel ray must pass through).
-    static bool isTriggerObject(const btCollisionObject* object);
-
     // ---- counters, for tests and the benchmark ----
     size_t bodyCount() const;     // registered Rigidbody components
     size_t colliderCount() const; // registered Collider components
@@ -120,7 +110,7 @@ public:
     struct Impl;
 
 private:
-    friend class VehicleRaycaster;
+    friend class RaycastVehicle;
     std::unique_ptr<Impl> impl_;
 };
 

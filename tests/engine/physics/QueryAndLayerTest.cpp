@@ -1,6 +1,4 @@
-// Raycasts, sphere overlaps, the wheel raycaster and the layer matrix.
-#include <btBulletDynamicsCommon.h>
-
+// Raycasts, sphere overlaps and the layer matrix.
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -9,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsLayers.h"
-#include "engine/physics/VehicleRaycaster.h"
 
 namespace siren::physics_test {
 namespace {
@@ -70,27 +67,6 @@ TEST_F(RayScene, OverlapSphereFindsWhatItTouches) {
     EXPECT_THAT(physics->overlapSphere({0, 0, 7.5f}, 2.2f, kAllLayers, false),
                 ElementsAre(wall->getComponent<BoxCollider>()));
     EXPECT_TRUE(physics->overlapSphere({0, 0, 7.5f}, 1.5f).empty());
-}
-
-TEST_F(RayScene, WheelRaycasterPassesThroughTriggersAndItsOwnBody) {
-    GameObject* car = box("car", {0, 0, 2}, Vec3(1), Kind::Kinematic);
-    step();
-    btRigidBody* chassis = car->getComponent<Rigidbody>()->bulletBody();
-    ASSERT_NE(chassis, nullptr);
-    VehicleRaycaster wheels(*physics, chassis);
-    btVehicleRaycaster::btVehicleRaycasterResult r;
-    void* hit = wheels.castRay(btVector3(0, 0, 0), btVector3(0, 0, 20), r);
-    ASSERT_NE(hit, nullptr);
-    EXPECT_EQ(wheels.lastCollider(), wall->getComponent<BoxCollider>());
-    EXPECT_NEAR(r.m_distFraction, 9.5f / 20, 1e-4f);
-    EXPECT_NEAR(r.m_hitNormalInWorld.z(), -1.0f, 1e-4f);
-    EXPECT_FALSE(PhysicsSystem::isTriggerObject(static_cast<const btCollisionObject*>(hit)));
-    EXPECT_NE(btRigidBody::upcast(static_cast<const btCollisionObject*>(hit)), nullptr)
-        << "a static wall is a rigid body to Bullet's vehicle too";
-
-    VehicleRaycaster plain(*physics);
-    plain.castRay(btVector3(0, 0, 0), btVector3(0, 0, 20), r);
-    EXPECT_EQ(plain.lastCollider(), car->getComponent<BoxCollider>()) << "without the ignore, the car is in the way";
 }
 
 TEST_F(PhysicsTest, StaticMeshCarriesABodyAndAnswersRays) {
