@@ -27,9 +27,9 @@ GameObject* staticBox(World& w, const char* name, Vec3 pos, Vec3 size, int32_t l
     GameObject* o = w.createObject(name);
     o->setPosition(pos);
     auto* c = o->addComponent<BoxCollider>();
-    c->size = size;
-    c->layer = layer;
-    c->isTrigger = trigger;
+    c->setSize(size);
+    c->setLayer(layer);
+    c->setTrigger(trigger);
     return o;
 }
 
@@ -58,14 +58,14 @@ struct Street {
             t->setPosition({float(i) * 12 - 120, 0.8f, 0});
             t->addComponent<Rigidbody>()->isKinematic = true;
             auto* body = t->addComponent<BoxCollider>();
-            body->size = {2, 1.5f, 4.5f};
-            body->layer = PhysicsLayer::Traffic;
+            body->setSize({2, 1.5f, 4.5f});
+            body->setLayer(PhysicsLayer::Traffic);
             GameObject* zone = world.createObject("zone", t);
             zone->setLocalPosition({0, 0, 5});
             auto* zc = zone->addComponent<BoxCollider>();
-            zc->size = {2.5f, 1.5f, 5};
-            zc->isTrigger = true;
-            zc->layer = PhysicsLayer::Trigger;
+            zc->setSize({2.5f, 1.5f, 5});
+            zc->setTrigger(true);
+            zc->setLayer(PhysicsLayer::Trigger);
             traffic.push_back(t);
         }
         for (int i = 0; i < 30; ++i) {
@@ -73,9 +73,9 @@ struct Street {
             p->setPosition({float(i) * 8 - 120, 0.9f, 1.5f});
             p->addComponent<Rigidbody>()->isKinematic = true;
             auto* c = p->addComponent<CapsuleCollider>();
-            c->radius = 0.3f;
-            c->height = 1.8f;
-            c->layer = PhysicsLayer::Pedestrian;
+            c->setRadius(0.3f);
+            c->setHeight(1.8f);
+            c->setLayer(PhysicsLayer::Pedestrian);
             people.push_back(p);
         }
         car = world.createObject("player");
@@ -84,8 +84,8 @@ struct Street {
         auto* rb = car->addComponent<Rigidbody>();
         rb->mass = 1200;
         auto* cc = car->addComponent<BoxCollider>();
-        cc->size = {1.8f, 0.8f, 4.2f};
-        cc->layer = PhysicsLayer::Player;
+        cc->setSize({1.8f, 0.8f, 4.2f});
+        cc->setLayer(PhysicsLayer::Player);
         physics->fixedStep(world, kDt); // puts the bodies into the simulation
         std::vector<RaycastVehicle::Wheel> wheels(4);
         for (int i = 0; i < 4; ++i) {

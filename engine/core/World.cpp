@@ -162,6 +162,14 @@ void World::componentEnabledChanged(Component& c) {
     else deactivateComponent(c);
 }
 
+std::vector<Handle> World::takePoseChanges() {
+    std::vector<Handle> out;
+    out.swap(poseChanges_);
+    for (Handle h : out)
+        if (GameObject* o = objectAt(h)) o->poseChangeQueued_ = false;
+    return out;
+}
+
 void World::tagChanged(GameObject& o, const std::string& oldTag) {
     if (!oldTag.empty()) {
         auto it = tagIndex_.find(oldTag);

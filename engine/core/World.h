@@ -164,6 +164,10 @@ public:
     void componentEnabledChanged(Component& c);
     void objectActiveChanged(GameObject& o);
     void tagChanged(GameObject& o, const std::string& oldTag);
+    // Watched objects whose world pose changed (GameObject::watchPose), in the order they changed;
+    // each is off the list once taken, until it changes again.
+    void poseChanged(GameObject& o) { poseChanges_.push_back(o.handle()); }
+    std::vector<Handle> takePoseChanges();
     void registerComponent(Component& c);
     // Hot: every Ref resolves through these.
     GameObject* objectAt(Handle h) const {
@@ -276,6 +280,7 @@ private:
     bool listsDirty_ = false;
 
     std::map<InvokeKey, InvokeEntry> invokes_;
+    std::vector<Handle> poseChanges_;
     uint64_t nextInvokeSeq_ = 1;
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<Handle> pendingDestroys_;

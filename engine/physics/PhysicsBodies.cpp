@@ -72,7 +72,7 @@ void PhysicsSystem::Impl::rebuildBody(BodyRec& b) {
         if (!sb.shape) continue;
         Vec3 cp = r->obj->position();
         Quat cq = r->obj->rotation();
-        Vec3 at = cp + cq * (r->c->center * r->scale);
+        Vec3 at = cp + cq * (r->c->center() * r->scale);
         if (!finite(at) || !finite(cq)) {
             if (!r->warnedPose)
                 Log::error(r->c->type().name + " on '" + r->obj->path() +

@@ -47,6 +47,10 @@ Vec3 pointVelocity(const BodyRec* b, Vec3 point) {
 
 ColliderRec* PhysicsSystem::Impl::colliderFor(const ObjectTag& t, int index) const {
     if (t.collider) return t.collider;
+    if (t.batch) {
+        const auto& m = t.batch->members;
+        return index >= 0 && index < int(m.size()) ? m[size_t(index)] : nullptr;
+    }
     if (!t.body) return nullptr;
     const auto& ch = t.body->children;
     if (index >= 0 && index < int(ch.size())) return ch[index];

@@ -30,7 +30,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         const ObjectTag* t = tagOf(o);
         if (!t || !t->solid) return false;
         if (t->trigger && !triggers) return false;
-        return t->collider ? (t->layers & mask) != 0 : true; // a body's children are checked one by one
+        // A body's children are checked one by one (they may sit on different layers).
+        return t->body ? true : (t->layers & mask) != 0;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {

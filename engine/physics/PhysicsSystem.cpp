@@ -28,7 +28,7 @@ void swapRemove(std::vector<std::unique_ptr<Rec>>& v, int32_t slot, auto setSlot
 bool sameAsBuilt(const ColliderSig& sig, const Collider::Shape& s, const Collider& c, Vec3 scale) {
     return sig.kind == s.kind && sameBits(sig.size, s.size) && sameBits(sig.radius, s.radius) &&
            sameBits(sig.height, s.height) && sig.axis == s.axis && sig.meshRevision == s.meshRevision &&
-           sig.trigger == c.isTrigger && sig.layer == c.layer && sameBits(sig.center, c.center) &&
+           sig.trigger == c.isTrigger() && sig.layer == c.layer() && sameBits(sig.center, c.center()) &&
            sameBits(sig.scale, scale);
 }
 
@@ -67,6 +67,8 @@ PhysicsSystem::Impl::~Impl() {
     // Components may already be gone (World teardown): touch only Bullet objects here.
     for (auto& r : colliders)
         if (r->object) world.removeRigidBody(r->object.get());
+    for (auto& [key, b] : batches)
+        if (b->object && b->object->getBroadphaseHandle()) world.removeRigidBody(b->object.get());
     for (auto& b : bodies)
         if (b->body && b->inWorld) world.removeRigidBody(b->body.get());
 }
@@ -87,6 +89,8 @@ void PhysicsSystem::addCollider(Collider& c) {
     r->tag.collider = r.get();
     c.system_ = this;
     c.slot_ = int32_t(impl_->colliders.size());
+    r->polled = true; // until it is built
+    impl_->polled.push_back(r.get());
     impl_->colliders.push_back(std::move(r));
 }
 
@@ -101,10 +105,18 @@ void PhysicsSystem::removeCollider(Collider& c) {
         r.body->dirty = true;
     }
     m.dropOwnObject(r);
+    m.leaveBatch(r);
+    m.setWatched(r, false);
+    if (r.polled) m.polled.erase(std::find(m.polled.begin(), m.polled.end(), &r));
+    if (r.queued) std::replace(m.quietQueue.begin(), m.quietQueue.end(), &r, static_cast<ColliderRec*>(nullptr));
     // Its open trigger pairs stay open: the next dispatch sees them gone and sends the exits.
     swapRemove(m.colliders, c.slot_, [](ColliderRec& moved, int32_t s) { moved.c->slot_ = s; });
     c.system_ = nullptr;
     c.slot_ = -1;
+}
+
+void PhysicsSystem::colliderChanged(Collider& c) {
+    if (c.system_ == this) impl_->queueQuiet(*impl_->colliders[size_t(c.slot_)]);
 }
 
 void PhysicsSystem::colliderDestroyed(Collider& c) {
@@ -129,8 +141,8 @@ void PhysicsSystem::addBody(Rigidbody& rb) {
     m.bodyByObject.emplace(b->obj, b.get());
     rb.system_ = this;
     rb.slot_ = int32_t(m.bodies.size());
+    m.topologyRoots.push_back(rb.gameObject().handle());
     m.bodies.push_back(std::move(b));
-    m.topologyDirty = true;
 }
 
 void PhysicsSystem::removeBody(Rigidbody& rb) {
@@ -159,7 +171,7 @@ void PhysicsSystem::removeBody(Rigidbody& rb) {
     swapRemove(m.bodies, rb.slot_, [](BodyRec& moved, int32_t s) { moved.rb->slot_ = s; });
     rb.system_ = nullptr;
     rb.slot_ = -1;
-    m.topologyDirty = true;
+    // Its own colliders were let go above; nothing else below it depended on it.
 }
 
 void PhysicsSystem::bodyDestroyed(Rigidbody& rb) { removeBody(rb); }
@@ -170,6 +182,7 @@ void PhysicsSystem::bodyChanged(Rigidbody& rb) {
 
 size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsSystem::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsSystem::staticBatchCount() const { return impl_->batches.size(); }
 size_t PhysicsSystem::openTriggerPairs() const { return impl_->openTriggers.size(); }
 size_t PhysicsSystem::openCollisionPairs() const { return impl_->openCollisions.size(); }
 
@@ -257,7 +270,10 @@ void PhysicsSystem::Impl::sync(World& w) {
     }
     if (matrixDirty) {
         matrixDirty = false;
-        for (auto& r : colliders) r->built = false;
+        for (auto& r : colliders) {
+            r->built = false;
+            queueQuiet(*r);
+        }
         for (auto& b : bodies) b->dirty = true;
     }
     for (auto& b : bodies) {
@@ -271,20 +287,63 @@ void PhysicsSystem::Impl::sync(World& w) {
             b->dirty = true;
         }
     }
-    // Every collider is looked at every step, most of them city statics that never change: the
-    // time goes in fetching their records, components and objects, so those are asked for ahead.
-    const size_t n = colliders.size();
+    // Batched statics that moved, and colliders below a body that came (both rare), since the last step.
+    for (Handle h : w.takePoseChanges())
+        if (GameObject* o = w.objectAt(h)) {
+            forCollidersOn(*o, [this](ColliderRec& r) {
+                r.poseChanged = true;
+                queueQuiet(r);
+            });
+            o->worldMatrix(); // fresh again: its next move is heard
+        }
+    if (!topologyRoots.empty()) {
+        std::vector<GameObject*> stack;
+        for (Handle h : topologyRoots)
+            if (GameObject* o = w.objectAt(h)) stack.push_back(o);
+        topologyRoots.clear();
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            forCollidersOn(*o, [this](ColliderRec& r) {
+                r.refind = true;
+                queueQuiet(r);
+            });
+            for (const Ref<GameObject>& ch : o->children())
+                if (GameObject* c = ch.get()) stack.push_back(c);
+        }
+    }
+    // The polled colliders (those of bodies, triggers, the new ones) every step: the time goes in
+    // fetching their records, components and objects, so those are asked for ahead.
+    const size_t n = polled.size();
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) __builtin_prefetch(colliders[i + 2 * kAhead].get());
+        if (i + 2 * kAhead < n) __builtin_prefetch(polled[i + 2 * kAhead]);
         if (i + kAhead < n) {
-            const ColliderRec& next = *colliders[i + kAhead];
-            __builtin_prefetch(next.c);
-            __builtin_prefetch(next.obj);
+            __builtin_prefetch(polled[i + kAhead]->c);
+            __builtin_prefetch(polled[i + kAhead]->obj);
         }
-        syncCollider(*colliders[i]);
+        syncCollider(*polled[i]);
     }
-    topologyDirty = false;
+    // The quiet ones that were told of a change.
+    std::vector<ColliderRec*> woken = std::move(quietQueue);
+    quietQueue.clear();
+    for (ColliderRec* r : woken)
+        if (r) {
+            r->queued = false;
+            syncCollider(*r);
+        }
+    // What was built batched goes quiet; what stopped being batched is polled again.
+    std::erase_if(polled, [](ColliderRec* r) {
+        if (!r->watching) return false;
+        r->polled = false;
+        return true;
+    });
+    for (ColliderRec* r : woken)
+        if (r && !r->watching && !r->polled) {
+            r->polled = true;
+            polled.push_back(r);
+        }
+    rebuildBatches();
     for (auto& b : bodies) {
         if (b->dirty) rebuildBody(*b);
         pushBody(*b);
@@ -293,31 +352,43 @@ void PhysicsSystem::Impl::sync(World& w) {
 
 void PhysicsSystem::Impl::syncCollider(ColliderRec& r) {
     const Collider& c = *r.c;
-    uint64_t v = r.obj->transformVersion();
-    bool moved = v != r.lastVersion;
+    // A watched (batched) collider is told when it moves; the others compare versions.
+    uint64_t v = r.watching ? r.lastVersion : r.obj->transformVersion();
+    const bool moved = r.watching ? r.poseChanged : v != r.lastVersion;
+    r.poseChanged = false;
+    if (moved && r.watching) {
+        r.movesAlone = true;
+        r.built = false;
+    }
     BodyRec* body = r.body;
-    if (moved || topologyDirty || !r.built) {
+    if (moved || r.refind || !r.built) {
         body = findBody(r.obj);
         r.scale = r.obj->lossyScale();
     }
+    r.refind = false;
     Collider::Shape s = c.shape();
     const bool sameShape = sameAsBuilt(r.sig, s, c, r.scale);
     if (body != r.body || !sameShape || !r.built) {
-        ColliderSig sig{s.kind, s.size, s.radius, s.height, s.axis, s.meshRevision, c.isTrigger, c.layer, c.center, r.scale};
+        if (r.watching) v = r.obj->transformVersion();
+        ColliderSig sig{s.kind,           s.size,    s.radius, s.height, s.axis, s.meshRevision, c.isTrigger(),
+                        c.layer(), c.center(), r.scale};
         if (!sameShape) r.warnedShape = false;
         if (r.body && !r.sig.trigger) r.body->dirty = true; // leaves its old compound
         dropOwnObject(r);
+        leaveBatch(r);
         r.body = body;
         r.sig = sig;
         r.built = true;
-        r.layer = c.layer;
+        r.layer = c.layer();
         if (r.layer < 0 || r.layer >= kLayerCount) {
             Log::error(c.type().name + " on '" + r.obj->path() + "': field 'layer' is " + std::to_string(r.layer) +
                        " (0..31); using 0");
             r.layer = 0;
         }
-        if (r.ownObject()) buildOwnObject(r);
+        if (r.batched()) joinBatch(r);
+        else if (r.ownObject()) buildOwnObject(r);
         else body->dirty = true;
+        setWatched(r, r.batched());
         r.lastVersion = v;
         if (r.body) r.lastRelVersion = v - r.body->version;
         return;
@@ -326,7 +397,7 @@ void PhysicsSystem::Impl::syncCollider(ColliderRec& r) {
         if (moved && r.object) {
             Vec3 p = r.obj->position();
             Quat q = r.obj->rotation();
-            Vec3 at = p + q * (c.center * r.scale);
+            Vec3 at = p + q * (c.center() * r.scale);
             if (finite(at) && finite(q)) {
                 r.object->setWorldTransform(poseOf(at, q));
                 world.updateSingleAabb(r.object.get());
@@ -343,6 +414,26 @@ void PhysicsSystem::Impl::syncCollider(ColliderRec& r) {
         r.lastRelVersion = rel;
     }
     r.lastVersion = v;
+}
+
+void PhysicsSystem::Impl::queueQuiet(ColliderRec& r) {
+    if (r.polled || r.queued) return;
+    r.queued = true;
+    quietQueue.push_back(&r);
+}
+
+void PhysicsSystem::Impl::setWatched(ColliderRec& r, bool on) {
+    if (r.watching == on) return;
+    r.watching = on;
+    r.obj->watchPose(on);
+}
+
+template <class Fn>
+void PhysicsSystem::Impl::forCollidersOn(const GameObject& o, Fn&& fn) {
+    for (Component* comp : o.components())
+        if (auto* c = dynamic_cast<Collider*>(comp);
+            c && c->slot_ >= 0 && size_t(c->slot_) < colliders.size() && colliders[size_t(c->slot_)]->c == c)
+            fn(*colliders[size_t(c->slot_)]);
 }
 
 void PhysicsSystem::Impl::refreshTag(ColliderRec& r) {
@@ -370,7 +461,7 @@ void PhysicsSystem::Impl::buildOwnObject(ColliderRec& r) {
     r.object->setUserIndex(kOurObject);
     Vec3 p = r.obj->position();
     Quat q = r.obj->rotation();
-    Vec3 at = p + q * (r.c->center * r.scale);
+    Vec3 at = p + q * (r.c->center() * r.scale);
     if (!finite(at) || !finite(q)) {
         // Left out until its pose is good again (tried at every step meanwhile).
         if (!r.warnedPose)

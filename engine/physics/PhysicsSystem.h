@@ -95,6 +95,7 @@ public:
     // ---- counters, for tests and the benchmark ----
     size_t bodyCount() const;     // registered Rigidbody components
     size_t colliderCount() const; // registered Collider components
+    size_t staticBatchCount() const; // Bullet objects holding the static colliders (see StaticBatch)
     size_t openTriggerPairs() const;
     size_t openCollisionPairs() const;
 
@@ -102,6 +103,7 @@ public:
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
     void colliderDestroyed(Collider& c);
+    void colliderChanged(Collider& c); // a field shape() reads was set
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
     void bodyDestroyed(Rigidbody& rb);

@@ -148,7 +148,7 @@ TEST_F(PhysicsTest, ChildTriggerOfABodyReportsAsItsOwnObjectAndTellsTheBodyToo) 
     GameObject* ped = world.createObject("ped");
     ped->setPosition({0, 0, 7});
     ped->addComponent<Rigidbody>()->isKinematic = true;
-    ped->addComponent<CapsuleCollider>()->height = 1.8f;
+    ped->addComponent<CapsuleCollider>()->setHeight(1.8f);
     listen(car);
     listen(zone);
     listen(ped);

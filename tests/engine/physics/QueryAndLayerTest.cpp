@@ -38,8 +38,8 @@ TEST_F(RayScene, RaycastHitsTriggersUnlessToldNotTo) {
 }
 
 TEST_F(RayScene, RaycastHonoursTheLayerMask) {
-    wall->getComponent<BoxCollider>()->layer = PhysicsLayer::Building;
-    zone->getComponent<BoxCollider>()->layer = PhysicsLayer::IgnoreRaycast;
+    wall->getComponent<BoxCollider>()->setLayer(PhysicsLayer::Building);
+    zone->getComponent<BoxCollider>()->setLayer(PhysicsLayer::IgnoreRaycast);
     step();
     auto hit = physics->raycast({0, 0, 0}, {0, 0, 1}); // default mask leaves IgnoreRaycast out
     ASSERT_TRUE(hit);
@@ -105,9 +105,9 @@ class LayerMatrix : public PhysicsTest, public ::testing::WithParamInterface<Lay
 
 TEST_P(LayerMatrix, DecidesWhetherABodyMeetsTheFloor) {
     GameObject* floor = box("floor", {0, -0.5f, 0}, {20, 1, 20}, Kind::Static);
-    floor->getComponent<BoxCollider>()->layer = PhysicsLayer::Ground;
+    floor->getComponent<BoxCollider>()->setLayer(PhysicsLayer::Ground);
     GameObject* crate = box("crate", {0, 1, 0}, Vec3(1), Kind::Dynamic);
-    crate->getComponent<BoxCollider>()->layer = PhysicsLayer::Player;
+    crate->getComponent<BoxCollider>()->setLayer(PhysicsLayer::Player);
     listen(crate);
     physics->setLayerCollision(PhysicsLayer::Player, PhysicsLayer::Ground, GetParam().collide);
     EXPECT_EQ(physics->layersCollide(PhysicsLayer::Ground, PhysicsLayer::Player), GetParam().collide) << "symmetric";
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrix,
 
 TEST_F(PhysicsTest, LayerMatrixChangedAtRunTimeReachesExistingPairs) {
     GameObject* floor = box("floor", {0, -0.5f, 0}, {20, 1, 20}, Kind::Static);
-    floor->getComponent<BoxCollider>()->layer = PhysicsLayer::Ground;
+    floor->getComponent<BoxCollider>()->setLayer(PhysicsLayer::Ground);
     GameObject* crate = box("crate", {0, 0.5f, 0}, Vec3(1), Kind::Dynamic);
     step(30);
     ASSERT_NEAR(crate->position().y, 0.5f, 0.02f);
@@ -151,13 +151,13 @@ TEST_F(PhysicsTest, ColliderWithANonFiniteCenterIsLeftOutWithOneLineUntilFixed) 
     GameObject* crate = box("crate", {3, 0, 10}, {1, 1, 1}, Kind::Dynamic);
     crate->getComponent<Rigidbody>()->useGravity = false;
     LogCapture logs;
-    wall->getComponent<BoxCollider>()->center = {std::nanf(""), 0, 0};
-    crate->getComponent<BoxCollider>()->center = {0, std::nanf(""), 0};
+    wall->getComponent<BoxCollider>()->setCenter({std::nanf(""), 0, 0});
+    crate->getComponent<BoxCollider>()->setCenter({0, std::nanf(""), 0});
     step(5);
     EXPECT_EQ(logs.count("'wall': pose or 'center' is not finite"), 1);
     EXPECT_EQ(logs.count("'crate': pose or 'center' is not finite"), 1);
     EXPECT_FALSE(physics->raycast({0, 0, 0}, {0, 0, 1}));
-    wall->getComponent<BoxCollider>()->center = Vec3(0);
+    wall->getComponent<BoxCollider>()->setCenter(Vec3(0));
     step();
     EXPECT_TRUE(physics->raycast({0, 0, 0}, {0, 0, 1}));
 }

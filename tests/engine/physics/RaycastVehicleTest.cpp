@@ -19,7 +19,7 @@ protected:
     RaycastVehicle vehicle;
 
     void SetUp() override {
-        walker->getComponent<BoxCollider>()->layer = PhysicsLayer::Pedestrian;
+        walker->getComponent<BoxCollider>()->setLayer(PhysicsLayer::Pedestrian);
         step(); // the car joins the simulation
         ASSERT_TRUE(vehicle.attach(world, [this](float dt) { vehicle.updateWheels(dt); },
                                    kAllLayers & ~layerBit(PhysicsLayer::Pedestrian)));
@@ -40,7 +40,7 @@ TEST_F(WheelScene, WheelRaysPassThroughTriggersTheirOwnBodyAndMaskedLayers) {
     EXPECT_NEAR(w.suspensionLength, 2.0f - 0.3f, 1e-3f) << "the ray reached the road's top at y = 0";
     EXPECT_NEAR(w.hardPoint.y, 2.0f, 1e-4f);
 
-    walker->getComponent<BoxCollider>()->layer = PhysicsLayer::Default;
+    walker->getComponent<BoxCollider>()->setLayer(PhysicsLayer::Default);
     step();
     w = vehicle.wheel(0);
     EXPECT_EQ(w.ground, walker->getComponent<BoxCollider>()) << "the same box on a layer the rays see";

@@ -178,7 +178,7 @@ TEST_F(PhysicsTest, ChangedColliderFieldsTakeEffectAtTheNextStep) {
     GameObject* b = box("crate", {0, 0.5f, 0}, Vec3(1), Kind::Dynamic);
     step(60);
     ASSERT_NEAR(b->position().y, 0.5f, 0.02f);
-    b->getComponent<BoxCollider>()->size = Vec3(3);
+    b->getComponent<BoxCollider>()->setSize(Vec3(3));
     step(90);
     EXPECT_NEAR(b->position().y, 1.5f, 0.05f) << "the bigger box stands taller";
 }

@@ -38,13 +38,13 @@ std::vector<float> drive(uint32_t seed) {
     for (int i = 0; i < 6; ++i) {
         GameObject* wall = world.createObject("wall");
         wall->setPosition({float(i % 3) * 12 - 12, 1, 30 + float(i / 3) * 15});
-        wall->addComponent<BoxCollider>()->size = {6, 2, 1};
+        wall->addComponent<BoxCollider>()->setSize({6, 2, 1});
     }
     GameObject* zone = world.createObject("zone");
     zone->setPosition({0, 1, 12});
     auto* zc = zone->addComponent<BoxCollider>();
-    zc->size = {20, 2, 2};
-    zc->isTrigger = true;
+    zc->setSize({20, 2, 2});
+    zc->setTrigger(true);
 
     std::vector<VehicleController*> cars;
     std::vector<GameObject*> watched;
