@@ -56,6 +56,7 @@ struct OpInfo {
 
 struct TypeInfo {
     std::string name;
+    uint32_t index = 0; // unique per class, counted from 0 in the order the classes are first described
     std::function<std::unique_ptr<Component>()> create;
     bool (*isInstance)(const Component*) = nullptr;
     std::vector<FieldInfo> fields;
@@ -291,6 +292,7 @@ private:
 
 namespace detail {
 std::string demangle(const char* name);
+uint32_t nextTypeIndex();
 void registerTypeName(TypeInfo& info, std::string name);
 } // namespace detail
 
@@ -299,6 +301,7 @@ TypeInfo& typeInfoMutable() {
     static TypeInfo info = [] {
         TypeInfo ti;
         ti.name = detail::demangle(typeid(T).name());
+        ti.index = detail::nextTypeIndex();
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             ti.create = [] { return std::unique_ptr<Component>(new T()); };
         ti.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };

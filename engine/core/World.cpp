@@ -89,6 +89,7 @@ void World::registerComponent(Component& c) {
         components_.emplace_back();
     }
     components_[slot].ptr = &c;
+    components_[slot].typeIndex = c.type_->index;
     ++componentSetVersion_;
     c.handle_ = {slot, components_[slot].gen};
     c.serial_ = nextComponentSerial_++;

@@ -192,6 +192,7 @@ private:
     struct ComponentSlot {
         Component* ptr = nullptr;
         uint32_t gen = 1;
+        uint32_t typeIndex = 0; // TypeInfo::index of its class, while ptr is set
     };
     struct InvokeKey {
         double due;
@@ -224,8 +225,15 @@ private:
         TypeCache& cache = typeCaches_[std::type_index(typeid(T))];
         if (cache.version != componentSetVersion_) {
             cache.list.clear();
-            for (auto& s : components_)
-                if (s.ptr && dynamic_cast<T*>(s.ptr)) cache.list.push_back(s.ptr);
+            // Whether a class is a T is asked once per class: the slots know their component's class,
+            // so the scan reads the slot array alone.
+            for (auto& s : components_) {
+                if (!s.ptr) continue;
+                if (s.typeIndex >= cache.isT.size()) cache.isT.resize(s.typeIndex + 1, kUnknown);
+                int8_t& known = cache.isT[s.typeIndex];
+                if (known == kUnknown) known = dynamic_cast<T*>(s.ptr) ? kYes : kNo;
+                if (known == kYes) cache.list.push_back(s.ptr);
+            }
             std::sort(cache.list.begin(), cache.list.end(),
                       [](Component* a, Component* b) { return a->serial_ < b->serial_; });
             cache.version = componentSetVersion_;
@@ -261,9 +269,11 @@ private:
     std::vector<uint32_t> freeComponentSlots_;
     // Bumped whenever a component is registered or released; the type caches compare it.
     uint64_t componentSetVersion_ = 1;
+    static constexpr int8_t kUnknown = -1, kNo = 0, kYes = 1;
     struct TypeCache {
         uint64_t version = 0;
         std::vector<Component*> list;
+        std::vector<int8_t> isT; // by TypeInfo::index
     };
     mutable std::unordered_map<std::type_index, TypeCache> typeCaches_;
     size_t liveObjects_ = 0;
