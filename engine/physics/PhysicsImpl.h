@@ -77,12 +77,15 @@ struct ColliderRec {
     ColliderSig sig;
     bool built = false;
     uint64_t lastVersion = 0;    // its object's transformVersion at the last sync
-    uint64_t lastRelVersion = 0; // solid child: versions between it and its body's object
+    uint64_t lastRelVersion = 0; // with a body: versions between it and its body's object
     Vec3 scale{1};
+    Vec3 bodyScale{0}; // its body's scale when `scale` was taken
     int32_t layer = 0; // checked copy of c->layer
     // Own Bullet object (triggers, static meshes); a solid collider of a body has none, nor has a
-    // static collider in a batch.
-    std::unique_ptr<btRigidBody> object;
+    // static collider in a batch. A trigger's is a plain collision object (Bullet works out a
+    // kinematic rigid body's velocity every step, which a trigger never needs); a solid one's is a
+    // static rigid body (what a wheel ray hits must be one).
+    std::unique_ptr<btCollisionObject> object;
     ShapeBuild shape;
     ObjectTag tag;
     StaticBatch* batch = nullptr; // the batch it is (or is about to be) a child of
@@ -152,6 +155,7 @@ struct BodyRec {
     bool dirty = true;
     bool inWorld = false;
     uint64_t version = 0;     // transformVersion at this sync
+    Vec3 scale{1};            // lossyScale at this sync
     uint64_t lastVersion = 0; // after our last push or pull
     Vec3 preLinear{0}, preAngular{0}; // velocities just before the step
     ObjectTag tag;

@@ -66,7 +66,7 @@ PhysicsSystem::Impl::Impl() {
 PhysicsSystem::Impl::~Impl() {
     // Components may already be gone (World teardown): touch only Bullet objects here.
     for (auto& r : colliders)
-        if (r->object) world.removeRigidBody(r->object.get());
+        if (r->object) world.removeCollisionObject(r->object.get());
     for (auto& [key, b] : batches)
         if (b->object && b->object->getBroadphaseHandle()) world.removeRigidBody(b->object.get());
     for (auto& b : bodies)
@@ -278,6 +278,7 @@ void PhysicsSystem::Impl::sync(World& w) {
     }
     for (auto& b : bodies) {
         b->version = b->obj->transformVersion();
+        b->scale = b->obj->lossyScale();
         const Rigidbody& rb = *b->rb;
         BodySig s{rb.mass, rb.isKinematic, rb.useGravity, rb.drag, rb.angularDrag,
                   rb.freezeRotationX, rb.freezeRotationY, rb.freezeRotationZ};
@@ -362,8 +363,15 @@ void PhysicsSystem::Impl::syncCollider(ColliderRec& r) {
     }
     BodyRec* body = r.body;
     if (moved || r.refind || !r.built) {
-        body = findBody(r.obj);
-        r.scale = r.obj->lossyScale();
+        // Carried by its body alone (nothing between them moved, their scales are as they were): the
+        // same body and scale, which saves the walk up its parents for every collider of a car.
+        const bool carried = moved && r.built && !r.refind && r.body && v - r.body->version == r.lastRelVersion &&
+                             sameBits(r.body->scale, r.bodyScale);
+        if (!carried) {
+            body = findBody(r.obj);
+            r.scale = r.obj->lossyScale();
+            r.bodyScale = body ? body->scale : Vec3(0);
+        }
     }
     r.refind = false;
     Collider::Shape s = c.shape();
@@ -409,10 +417,9 @@ void PhysicsSystem::Impl::syncCollider(ColliderRec& r) {
         }
     } else if (moved) {
         // Moved against its body (not just with it): the compound must be rebuilt.
-        uint64_t rel = v - r.body->version;
-        if (rel != r.lastRelVersion) r.body->dirty = true;
-        r.lastRelVersion = rel;
+        if (v - r.body->version != r.lastRelVersion) r.body->dirty = true;
     }
+    if (r.body) r.lastRelVersion = v - r.body->version;
     r.lastVersion = v;
 }
 
@@ -448,14 +455,20 @@ void PhysicsSystem::Impl::refreshTag(ColliderRec& r) {
 void PhysicsSystem::Impl::buildOwnObject(ColliderRec& r) {
     r.shape = makeShape(r.c->shape(), r.scale, *r.c, r.warnedShape);
     if (!r.shape.shape) return;
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, r.shape.shape.get());
-    r.object = std::make_unique<btRigidBody>(info);
+    if (r.sig.trigger) {
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setCollisionShape(r.shape.shape.get());
+    } else {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, r.shape.shape.get());
+        r.object = std::make_unique<btRigidBody>(info);
+    }
     int flags = r.object->getCollisionFlags();
     // Triggers of a body move with it: kinematic, so Bullet keeps testing them every step.
     flags |= r.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (r.sig.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r.object->setCollisionFlags(flags);
     if (r.body) r.object->forceActivationState(DISABLE_DEACTIVATION);
+    else r.object->setActivationState(ISLAND_SLEEPING); // Bullet need not refresh a static box
     refreshTag(r);
     r.object->setUserPointer(&r.tag);
     r.object->setUserIndex(kOurObject);
@@ -474,13 +487,14 @@ void PhysicsSystem::Impl::buildOwnObject(ColliderRec& r) {
     }
     r.warnedPose = false;
     r.object->setWorldTransform(poseOf(at, q));
-    world.addRigidBody(r.object.get(), int(r.tag.layers), int(r.tag.mask));
+    if (btRigidBody* rb = btRigidBody::upcast(r.object.get())) world.addRigidBody(rb, int(r.tag.layers), int(r.tag.mask));
+    else world.addCollisionObject(r.object.get(), int(r.tag.layers), int(r.tag.mask));
 }
 
 void PhysicsSystem::Impl::dropOwnObject(ColliderRec& r) {
     if (r.object) {
         if (!unloading) wakeTouching(r.object.get());
-        world.removeRigidBody(r.object.get());
+        world.removeCollisionObject(r.object.get());
         r.object.reset();
     }
     r.shape = {};

@@ -211,6 +211,30 @@ TEST_F(PhysicsTest, ComponentsEnabledBeforeTheSystemExistedAreTakenIn) {
 namespace siren::physics_test {
 namespace {
 
+TEST_F(PhysicsTest, ScalingOrMovingWhatIsBetweenABodyAndItsCollidersReachesThemAtTheNextStep) {
+    GameObject* crate = box("crate", {0, 0, 0}, Vec3(1), Kind::Kinematic);
+    GameObject* arm = world.createObject("arm", crate);
+    GameObject* tip = box("tip", {0, 0, 3}, Vec3(1), Kind::Static, false, arm);
+    GameObject* zone = box("zone", {0, 0, -3}, Vec3(1), Kind::Static, true, arm);
+    step();
+    auto hitZ = [&](Vec3 from) {
+        auto hit = physics->raycast(from, {0, 0, 1}, 20);
+        return hit ? hit->point.z : -100.0f;
+    };
+    EXPECT_NEAR(hitZ({0, 0, 1}), 2.5f, 1e-3f);
+    EXPECT_NEAR(hitZ({0, 0, -10}), -3.5f, 1e-3f);
+    crate->setLocalScale(Vec3(2)); // the body's own scale: tip at z = 6, two wide
+    step();
+    EXPECT_NEAR(hitZ({0, 0, 1}), 5.0f, 1e-3f);
+    EXPECT_NEAR(hitZ({0, 0, -10}), -7.0f, 1e-3f) << "the trigger grew and moved too";
+    arm->setLocalPosition({0, 0, 1}); // between the body and its colliders
+    step();
+    EXPECT_NEAR(hitZ({0, 0, 1}), 7.0f, 1e-3f);
+    EXPECT_NEAR(hitZ({0, 0, -10}), -5.0f, 1e-3f);
+    EXPECT_EQ(tip->getComponent<BoxCollider>()->attachedRigidbody(), crate->getComponent<Rigidbody>());
+    EXPECT_EQ(zone->getComponent<BoxCollider>()->attachedRigidbody(), crate->getComponent<Rigidbody>());
+}
+
 TEST_F(PhysicsTest, ColliderJoinsABodyAddedLaterAndTurnsStaticWhenItGoes) {
     box("ground", {0, -0.5f, 0}, {20, 1, 20}, Kind::Static);
     GameObject* crate = box("crate", {0, 3, 0}, Vec3(1), Kind::Static);
