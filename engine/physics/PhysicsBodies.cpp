@@ -147,8 +147,13 @@ void PhysicsSystem::Impl::rebuildBody(BodyRec& b) {
     b.tag.trigger = false;
     b.tag.dynamic = !kinematic;
     b.tag.solid = solid;
-    world.addRigidBody(&body, int(layers), int(mask));
-    b.inWorld = true;
+    // A kinematic body with nothing solid on it touches nothing and nothing moves it, so Bullet need
+    // not carry it (every walker in town is one): its velocity comes from its last two poses when
+    // asked (Rigidbody::velocity).
+    if (solid || !kinematic) {
+        world.addRigidBody(&body, int(layers), int(mask));
+        b.inWorld = true;
+    }
     body.setGravity(rb.useGravity && !kinematic ? toBt(gravity) : btVector3(0, 0, 0));
     body.setLinearVelocity(toBt(lin));
     body.setAngularVelocity(toBt(ang));
@@ -173,12 +178,13 @@ void PhysicsSystem::Impl::pushBody(BodyRec& b) {
         Vec3 p = b.obj->position();
         Quat q = b.obj->rotation();
         if (finite(p) && finite(q)) {
+            // Out of Bullet's world: keep the last pose as Bullet would (its velocity is worked out from both).
+            if (!b.inWorld) body.setInterpolationWorldTransform(body.getWorldTransform());
             body.setWorldTransform(poseOf(p, q));
             // A kinematic body gets its velocity from the move (Bullet compares with the last pose).
             if (!rb.isKinematic) {
                 body.setInterpolationWorldTransform(body.getWorldTransform());
-                body.activate(true);
-                if (b.inWorld) world.updateSingleAabb(&body);
+                body.activate(true); // and so Bullet refreshes its box at the start of the step
             }
             b.warnedPose = false;
         } else if (!b.warnedPose) {

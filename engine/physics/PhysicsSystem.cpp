@@ -408,7 +408,8 @@ void PhysicsSystem::Impl::syncCollider(ColliderRec& r) {
             Vec3 at = p + q * (c.center() * r.scale);
             if (finite(at) && finite(q)) {
                 r.object->setWorldTransform(poseOf(at, q));
-                world.updateSingleAabb(r.object.get());
+                // Bullet refreshes the boxes of active objects itself at the start of the step.
+                if (!r.object->isActive()) world.updateSingleAabb(r.object.get());
                 r.warnedPose = false;
             } else if (!r.warnedPose) {
                 r.warnedPose = true;

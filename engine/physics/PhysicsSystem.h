@@ -113,6 +113,7 @@ public:
 
 private:
     friend class RaycastVehicle;
+    friend class Rigidbody;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -68,6 +68,29 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     EXPECT_GT(crate->position().x, 4.0f) << "the crate was shoved ahead";
 }
 
+TEST_F(PhysicsTest, KinematicBodyReportsTheVelocityOfItsScriptedMotionWithOrWithoutASolidShape) {
+    // A walker with only a trigger on it is not carried by Bullet; a cart with a box is.
+    GameObject* walker = box("walker", {0, 0, 0}, Vec3(1), Kind::Kinematic, true);
+    GameObject* cart = box("cart", {0, 0, 10}, Vec3(1), Kind::Kinematic);
+    step();
+    for (int i = 0; i < 5; ++i) {
+        for (GameObject* o : {walker, cart}) {
+            o->setPosition(o->position() + Vec3(0.1f, 0, 0));
+            o->setRotation(o->rotation() * glm::angleAxis(0.01f, kUp));
+        }
+        step();
+    }
+    for (GameObject* o : {walker, cart}) {
+        auto* rb = o->getComponent<Rigidbody>();
+        EXPECT_NEAR(rb->velocity().x, 6.0f, 1e-3f) << o->name();
+        EXPECT_NEAR(rb->angularVelocity().y, 0.6f, 0.01f) << o->name();
+    }
+    EXPECT_EQ(walker->getComponent<Rigidbody>()->velocity(), cart->getComponent<Rigidbody>()->velocity());
+    EXPECT_EQ(walker->getComponent<Rigidbody>()->angularVelocity(), cart->getComponent<Rigidbody>()->angularVelocity());
+    step();
+    EXPECT_EQ(walker->getComponent<Rigidbody>()->velocity(), Vec3(0)) << "it stood still in the last step";
+}
+
 TEST_F(PhysicsTest, ScriptedPoseTeleportsADynamicBodyAndKeepsItsVelocity) {
     GameObject* b = box("ball", {0, 0, 0}, Vec3(1), Kind::Dynamic);
     auto* rb = b->getComponent<Rigidbody>();
