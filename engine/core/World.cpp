@@ -345,27 +345,30 @@ bool World::hasInvoke(const Component& c, std::string_view op) const {
 
 void World::runDelayed() {
     // Calls scheduled during this pass wait for the next frame, so a chain of zero delays cannot spin.
+    // No call is ever due before the calls already waiting (delays are never negative, and a tie goes
+    // by the order of scheduling), so the next call to run is always the first of the list: the pass
+    // takes the front until it is not due yet or was scheduled during the pass. Each call costs one
+    // look at the front, however many are due.
     const uint64_t seqLimit = nextInvokeSeq_;
     int ran = 0;
-    while (true) {
+    while (!invokes_.empty()) {
         auto it = invokes_.begin();
-        while (it != invokes_.end() && it->first.due <= time_.time && it->first.seq >= seqLimit) ++it;
-        if (it == invokes_.end() || it->first.due > time_.time) break;
+        if (it->first.due > time_.time || it->first.seq >= seqLimit) break;
         if (++ran > kMaxInvokesPerFrame) {
             Log::error("more than " + std::to_string(kMaxInvokesPerFrame) + " delayed calls in one frame (last: '" +
                        it->second.name + "'): a runaway chain; the rest wait for the next frame");
             break;
         }
-        InvokeKey key = it->first;
-        InvokeEntry e = std::move(it->second);
-        invokes_.erase(it); // unlinked before it runs: the call may cancel or destroy anything
-        Component* c = componentAt(e.target);
+        auto node = invokes_.extract(it); // unlinked before it runs: the call may cancel or destroy anything
+        Component* c = componentAt(node.mapped().target);
         if (!c || !c->owner_->alive_ || c->owner_->destroyPending_) continue;
-        if (e.repeating) {
-            double next = std::max(key.due + e.interval, time_.time + 1e-9);
-            invokes_.emplace(InvokeKey{next, nextInvokeSeq_++}, e);
+        const OpInfo* op = node.mapped().op;
+        if (node.mapped().repeating) {
+            // Back in the list before it runs, so that the call can cancel its own repeat.
+            node.key() = InvokeKey{std::max(node.key().due + node.mapped().interval, time_.time + 1e-9), nextInvokeSeq_++};
+            invokes_.insert(std::move(node));
         }
-        e.op->call(*c, Value{});
+        op->call(*c, Value{});
     }
 }
 
