@@ -69,6 +69,33 @@ TEST_F(RayScene, OverlapSphereFindsWhatItTouches) {
     EXPECT_TRUE(physics->overlapSphere({0, 0, 7.5f}, 1.5f).empty());
 }
 
+TEST_F(PhysicsTest, RaysHitBoxesExactlyHoweverLongAndHoweverTurned) {
+    // A land box a kilometre and a half long, as the city's are.
+    GameObject* land = box("land", {0, -3, 0}, {1500, 6, 20}, Kind::Static);
+    step();
+    for (float x : {-700.0f, -123.4f, 0.0f, 650.5f}) {
+        auto hit = physics->raycast({x, 1, 3}, {0, -1, 0}, 5);
+        ASSERT_TRUE(hit) << x;
+        EXPECT_EQ(hit->object.get(), land);
+        EXPECT_NEAR(hit->point.y, 0.0f, 1e-5f) << x;
+        EXPECT_NEAR(hit->distance, 1.0f, 1e-5f) << x;
+        EXPECT_NEAR(hit->normal.y, 1.0f, 1e-6f) << x;
+    }
+    // A long box turned a quarter round Y: its 4 m side now lies along X.
+    GameObject* turned = box("turned", {0, 0.5f, 5}, {2, 1, 4}, Kind::Static);
+    turned->setRotation(eulerDegrees({0, 90, 0}));
+    step();
+    auto hit = physics->raycast({-5, 0.5f, 5}, {1, 0, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), turned);
+    EXPECT_NEAR(hit->distance, 3.0f, 1e-4f);
+    EXPECT_NEAR(hit->normal.x, -1.0f, 1e-4f);
+    // From inside a box a ray still finds what lies beyond it.
+    auto beyond = physics->raycast({0, 0.5f, 5}, {0, -1, 0}, 5, kAllLayers, false);
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->object.get(), land);
+}
+
 TEST_F(PhysicsTest, StaticMeshCarriesABodyAndAnswersRays) {
     GameObject* road = world.createObject("road");
     auto* mesh = road->addComponent<MeshCollider>();
@@ -118,7 +145,7 @@ TEST_P(LayerMatrix, DecidesWhetherABodyMeetsTheFloor) {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrix,
                          ::testing::Values(LayerCase{"Meet", true, true}, LayerCase{"Apart", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(PhysicsTest, LayerMatrixChangedAtRunTimeReachesExistingPairs) {
     GameObject* floor = box("floor", {0, -0.5f, 0}, {20, 1, 20}, Kind::Static);
