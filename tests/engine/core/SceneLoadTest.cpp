@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"AmbiguousRef",
                 R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B"}}]},{"name":"B"},{"name":"B"}]})",
                 "ambiguous"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace
 } // namespace siren::test

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"DynamicOnStatic", Kind::Static, false, Kind::Dynamic, false, "hit"},
                       PairCase{"DynamicOnKinematic", Kind::Kinematic, false, Kind::Dynamic, false, "hit"},
                       PairCase{"DynamicInStaticTrigger", Kind::Static, true, Kind::Dynamic, false, "enter"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Two zones around a kinematic "car"; the car's first listener reacts to its first entry.
 class DispatchChanges : public PhysicsTest {

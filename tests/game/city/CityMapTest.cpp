@@ -119,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"map too wide", "[legend]\n~ water\n[map]\n" + std::string(1001, '~') + "\n", 4, 1001,
                "more than 1000 tiles wide"},
         BadMap{"map too long", [] {
-                   std::string t = "[legend]\n~ water\n[map]\n";
-                   for (int i = 0; i < 1001; ++i) t += "~\n";
-                   return t;
+                   std::string text = "[legend]\n~ water\n[map]\n";
+                   for (int i = 0; i < 1001; ++i) text += "~\n";
+                   return text;
                }(),
                1004, 1, "more than 1000 rows"}),
-    [](const ::testing::TestParamInfo<BadMap>& info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<BadMap>& param) {
+        std::string name = param.param.what;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;
