@@ -303,8 +303,20 @@ std::vector<Component*> World::allComponents(bool includeInactive) const {
         if (s.ptr && s.ptr->owner_->alive_ && !s.ptr->owner_->destroyPending_ &&
             (includeInactive || s.ptr->isActiveAndEnabled()))
             out.push_back(s.ptr);
-    std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+    sortBySerial(out);
     return out;
+}
+
+void World::sortBySerial(std::vector<Component*>& list) {
+    // A list of a whole city's components is in order but for the reused slots: a look first, and
+    // the keys copied out for the sort, so that no comparison has to fetch a component.
+    auto earlier = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+    if (std::is_sorted(list.begin(), list.end(), earlier)) return;
+    std::vector<std::pair<uint64_t, Component*>> keyed;
+    keyed.reserve(list.size());
+    for (Component* c : list) keyed.emplace_back(c->serial_, c);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
 }
 
 std::vector<Component*> World::componentsOfType(const TypeInfo& type, bool includeInactive) const {
@@ -430,7 +442,7 @@ void World::runStarts() {
         std::vector<Component*> comps;
         for (Handle h : batch)
             if (Component* c = componentAt(h)) comps.push_back(c);
-        std::sort(comps.begin(), comps.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+        sortBySerial(comps);
         std::vector<Handle> sorted;
         for (Component* c : comps) sorted.push_back(c->handle_);
         for (Handle h : sorted) {

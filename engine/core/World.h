@@ -234,12 +234,13 @@ private:
                 if (known == kUnknown) known = dynamic_cast<T*>(s.ptr) ? kYes : kNo;
                 if (known == kYes) cache.list.push_back(s.ptr);
             }
-            std::sort(cache.list.begin(), cache.list.end(),
-                      [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+            sortBySerial(cache.list);
             cache.version = componentSetVersion_;
         }
         return cache.list;
     }
+    // Into creation order (they mostly come in it already).
+    static void sortBySerial(std::vector<Component*>& list);
     static bool usable(const Component& c, bool includeInactive) {
         return c.owner_->alive_ && !c.owner_->destroyPending_ && (includeInactive || c.isActiveAndEnabled());
     }
