@@ -273,7 +273,7 @@ GameObject* World::find(std::string_view path) const {
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    auto it = tagIndex_.find(std::string(tag));
+    auto it = tagIndex_.find(tag);
     if (it == tagIndex_.end()) return nullptr;
     for (Handle h : it->second)
         if (GameObject* o = objectAt(h); o && o->activeInHierarchy_ && !o->destroyPending_) return o;
@@ -282,8 +282,9 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag, bool includeInactive) const {
     std::vector<GameObject*> out;
-    auto it = tagIndex_.find(std::string(tag));
+    auto it = tagIndex_.find(tag);
     if (it == tagIndex_.end()) return out;
+    out.reserve(it->second.size());
     for (Handle h : it->second)
         if (GameObject* o = objectAt(h); o && !o->destroyPending_ && (includeInactive || o->activeInHierarchy_))
             out.push_back(o);

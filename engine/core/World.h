@@ -282,7 +282,12 @@ private:
     uint64_t nextComponentSerial_ = 1;
     std::vector<Handle> rootOrder_; // roots in creation order (pruned lazily)
 
-    std::unordered_map<std::string, std::vector<Handle>> tagIndex_;
+    // Looked up by string_view without making a string (a tag search runs for every car every frame).
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<Handle>, TagHash, std::equal_to<>> tagIndex_;
 
     std::vector<Handle> startQueue_;
     std::vector<Handle> updateList_, lateUpdateList_, ikList_;

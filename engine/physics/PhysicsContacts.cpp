@@ -108,6 +108,16 @@ void PhysicsSystem::Impl::collectAndDispatch(World& w) {
         }
     }
 
+    // Box triggers against static boxes, from the bridge's own test.
+    for (const TriggerTouch& t : triggerTouches) {
+        if (!(matrix[t.trigger->layer] & layerBit(t.other->layer))) continue;
+        bool swap = t.other->serial < t.trigger->serial;
+        ContactPair p;
+        p.a = sideOf(swap ? *t.other : *t.trigger);
+        p.b = sideOf(swap ? *t.trigger : *t.other);
+        trig.push_back(p);
+    }
+
     // One entry per pair: triggers need nothing but the key; collisions keep the deepest point and
     // the summed impulse.
     std::stable_sort(trig.begin(), trig.end());

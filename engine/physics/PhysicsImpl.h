@@ -121,6 +121,7 @@ struct StaticBatchKey {
 
 struct StaticBatch {
     StaticBatchKey key;
+    bool allBoxes = false; // every child a box: a box trigger's overlaps with it are worked out by the bridge
     // Compound child index -> collider; null once it left. Colliders that joined since the last
     // rebuild are appended past the compound's children.
     std::vector<ColliderRec*> members;
@@ -189,9 +190,23 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// The dispatcher, knowing its bridge: a box trigger against a batch of static boxes is not handed to
+// Bullet's box-box contact generation, whose contact points a trigger never uses; the bridge tests
+// the boxes for overlap itself (PhysicsTriggerBoxes.cpp) and notes the touching pairs.
+struct BridgeDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    PhysicsSystem::Impl* impl = nullptr;
+};
+
+// A trigger and a collider found touching by the bridge's own test, this step.
+struct TriggerTouch {
+    ColliderRec* trigger = nullptr;
+    ColliderRec* other = nullptr;
+};
+
 struct PhysicsSystem::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    BridgeDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -205,6 +220,7 @@ struct PhysicsSystem::Impl {
     std::vector<ContactPair> openTriggers;   // sorted
     std::vector<ContactPair> openCollisions; // sorted
     std::map<StaticBatchKey, std::unique_ptr<StaticBatch>> batches;
+    std::vector<TriggerTouch> triggerTouches; // this step's, from the bridge's own box test
     std::vector<StaticBatch*> dirtyBatches;
 
     uint32_t matrix[kLayerCount]; // row i: layers that layer i meets
@@ -233,6 +249,9 @@ struct PhysicsSystem::Impl {
     template <class Fn>
     void forCollidersOn(const GameObject& o, Fn&& fn);
     void wakeTouching(btCollisionObject* o);
+    // box triggers against static batches (PhysicsTriggerBoxes.cpp)
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    void touchBatch(const btCollisionObject& trigger, ColliderRec& triggerRec, const StaticBatch& batch);
     // static batches (PhysicsStaticBatches.cpp)
     void joinBatch(ColliderRec& r);
     void leaveBatch(ColliderRec& r);

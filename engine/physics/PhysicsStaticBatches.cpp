@@ -136,6 +136,8 @@ void PhysicsSystem::Impl::rebuildBatch(StaticBatch& b) {
     b.compound = std::move(compound);
     b.shapes = std::move(shapes);
     b.members = std::move(children);
+    b.allBoxes = std::all_of(b.shapes.begin(), b.shapes.end(),
+                             [](const ShapeBuild& sb) { return sb.shape->getShapeType() == BOX_SHAPE_PROXYTYPE; });
 }
 
 } // namespace siren

@@ -55,6 +55,8 @@ PhysicsSystem::Impl::Impl() {
     std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
     world.setGravity(toBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.impl = this;
+    dispatcher.setNearCallback(&Impl::nearCallback);
     // Statics sleep and are moved by us (with updateSingleAabb), so Bullet need not refresh every box.
     world.setForceUpdateAllAabbs(false);
     // Moving proxies get boxes stretched ahead of them in the broadphase tree, so a car or walker
@@ -236,6 +238,7 @@ void PhysicsSystem::fixedStep(World& w, float dt) {
             b->preLinear = toVec(b->body->getLinearVelocity());
             b->preAngular = toVec(b->body->getAngularVelocity());
         }
+    m.triggerTouches.clear();
     m.world.stepSimulation(dt, 0, dt); // exactly one substep of dt
     m.pull();
     m.collectAndDispatch(w);

@@ -130,3 +130,57 @@ TEST_F(PhysicsTest, AHugeStaticBoxCarriesBodiesFarFromItsOwnCell) {
 
 } // namespace
 } // namespace siren::physics_test
+
+namespace siren::physics_test {
+namespace {
+
+// The bridge's own overlap test of a box trigger against static boxes, against Bullet's contact
+// test: a small ball in the far corner of the cell makes the second world's batch go to Bullet.
+TEST(StaticBatchTriggers, BoxTriggerOverlapsAgreeWithBulletsContactsInAnyPose) {
+    World own, bullet;
+    for (World* w : {&own, &bullet}) {
+        w->addSystem<PhysicsSystem>();
+        GameObject* wall = w->createObject("wall");
+        wall->setPosition({50, 1, 50});
+        wall->setRotation(eulerDegrees({0, 20, 0}));
+        wall->addComponent<BoxCollider>()->setSize({2, 2, 3});
+    }
+    GameObject* ball = bullet.createObject("ball");
+    ball->setPosition({95, 0.5f, 95});
+    ball->addComponent<SphereCollider>();
+    GameObject* zones[2];
+    for (int k = 0; k < 2; ++k) {
+        World& w = k == 0 ? own : bullet;
+        zones[k] = w.createObject("zone");
+        zones[k]->addComponent<Rigidbody>()->isKinematic = true;
+        auto* c = zones[k]->addComponent<BoxCollider>();
+        c->setSize({1, 1.5f, 2.5f});
+        c->setTrigger(true);
+    }
+    uint32_t seed = 7;
+    auto rnd = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    int touching = 0;
+    for (int i = 0; i < 400; ++i) {
+        Vec3 at{50 + rnd(-3.5f, 3.5f), 1 + rnd(-3, 3), 50 + rnd(-3.5f, 3.5f)};
+        Quat turn = eulerDegrees({rnd(-180, 180), rnd(-180, 180), rnd(-180, 180)});
+        for (int k = 0; k < 2; ++k) {
+            World& w = k == 0 ? own : bullet;
+            w.makeCurrent();
+            zones[k]->setPositionAndRotation(at, turn);
+            w.frame(InputState{}, 1.0f / 60);
+        }
+        const size_t a = own.system<PhysicsSystem>()->openTriggerPairs();
+        const size_t b = bullet.system<PhysicsSystem>()->openTriggerPairs();
+        ASSERT_EQ(a, b) << "pose " << i << " at " << at.x << " " << at.y << " " << at.z;
+        touching += int(a);
+    }
+    EXPECT_GT(touching, 60) << "enough of the poses touch to mean something";
+    EXPECT_LT(touching, 340) << "and enough do not";
+    EXPECT_EQ(own.system<PhysicsSystem>()->staticBatchCount(), 1u);
+}
+
+} // namespace
+} // namespace siren::physics_test
