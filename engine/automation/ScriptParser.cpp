@@ -80,7 +80,7 @@ const std::vector<CommandSpec>& specs() {
         {"expect pref", {{Arg::Text, "KEY"}, {Arg::PrefExpect, "VALUE|absent"}}, false, true},
         {"expect const", {{Arg::Text, "NAME"}, {Arg::Value, "VALUE"}}, false, true},
         {"expect timescale", {{Arg::Number, "VALUE"}}, false, true},
-        {"expect field", {{Arg::Field, "TYPE.FIELD"}, {Arg::Value, "VALUE"}}, false, true},
+        {"expect field", {{Arg::Field, "[PATH@]TYPE.FIELD"}, {Arg::Value, "VALUE"}}, false, true},
         {"expect event", {{Arg::Text, "\"ID\""}}, false, true},
         {"expect no event", {{Arg::Text, "\"ID\""}}, false, true},
         {"expect event prefix", {{Arg::Text, "\"TEXT\""}}, false, true},
@@ -227,9 +227,12 @@ bool checkArg(const ArgSpec& spec, const ScriptToken& t, std::string& error) {
         return true;
     }
     case Arg::Field: {
-        auto dot = t.text.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == t.text.size())
-            return fail("'" + t.text + "' is not TYPE.FIELD");
+        // TYPE.FIELD or PATH@TYPE.FIELD (a path may hold dots of its own).
+        size_t at = t.text.rfind('@');
+        size_t from = at == std::string::npos ? 0 : at + 1;
+        auto dot = t.text.find('.', from);
+        if (dot == std::string::npos || dot == from || dot + 1 == t.text.size() || at == 0)
+            return fail("'" + t.text + "' is not TYPE.FIELD or PATH@TYPE.FIELD");
         return true;
     }
     case Arg::Choice:

@@ -255,7 +255,9 @@ ScriptRunner::Flow ScriptRunner::setPref(const ScriptCommand& c) {
 }
 
 ScriptRunner::Flow ScriptRunner::call(const ScriptCommand& c) {
-    ComponentLookup found = lookupOneComponent(host_.world(), c.args[0].text);
+    const ScriptProviders& p = host_.providers();
+    ComponentLookup found =
+        lookupOneComponent(host_.world(), c.args[0].text, p.playerVehicle ? p.playerVehicle() : nullptr);
     if (!found.component) return fail(c, found.error);
     const OpInfo* op = found.component->type().op(c.args[1].text);
     if (!op) {

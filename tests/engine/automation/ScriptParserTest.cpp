@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect near Car 1 2 3 -1", 1, "RADIUS must be 0 or more"},
         BadLine{"expect interactable Play yes", 1, "'yes' is not true or false"},
         BadLine{"expect field Timer 1", 1, "'Timer' is not TYPE.FIELD"},
+        BadLine{"expect field Cars/Car.1@Timer 1", 1, "is not TYPE.FIELD or PATH@TYPE.FIELD"},
         BadLine{"expect events", 1, "missing arguments"},
         BadLine{"expect progression begin GamePlay Level 1", 1, "not one of start|complete|fail"},
         BadLine{"expect progression start GamePlay Level one", 1, "SCORE: 'one' is not a whole number"},

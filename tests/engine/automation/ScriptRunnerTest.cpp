@@ -261,6 +261,38 @@ TEST_F(RunnerTest, ConstsFieldsAndCallsCompareTextForms) {
     }
 }
 
+TEST_F(RunnerTest, OneComponentIsTheOnlyOneOnAnActiveObjectAndPathAtTypeNamesAnyOther) {
+    // A second probe on an inactive object (a parked car's siren beside the player's).
+    GameObject* parked = host->world().createObject("Parked");
+    parked->addComponent<AutomationProbe>();
+    parked->setActive(false);
+    ASSERT_EQ(run("call AutomationProbe increment\nexpect field AutomationProbe.count 1\n"
+                  "call Parked@AutomationProbe setCount 7\nexpect field Parked@AutomationProbe.count 7\n"
+                  "expect field /Probe@AutomationProbe.count 1\nexpect text Probe@AutomationProbe.label \"count 1\"\n"
+                  "expect field AutomationProbe.count 1"),
+              0)
+        << err.str();
+    EXPECT_EQ(probe().count, 1);
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (const Case& c : {Case{"call Nowhere@AutomationProbe increment", "no object 'Nowhere'"},
+                          Case{"call Canvas@AutomationProbe increment", "no AutomationProbe on 'Canvas'"},
+                          Case{"call Parked@Nothing increment", "no component type 'Nothing'"},
+                          Case{"expect field Parked@AutomationProbe.nothing 1", "has no field 'nothing'"}}) {
+        EXPECT_EQ(run(c.line), 1) << c.line;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.line << " -> " << err.str();
+    }
+    // Two on active objects are ambiguous again, and the message says how to name one.
+    parked->setActive(true);
+    EXPECT_EQ(run("call AutomationProbe increment"), 1);
+    EXPECT_NE(err.str().find("2 components AutomationProbe: Probe, Parked (2 on active objects; name one with "
+                             "PATH@AutomationProbe)"),
+              std::string::npos)
+        << err.str();
+}
+
 TEST_F(RunnerTest, ClockCommandsMoveTheHeadlessClock) {
     host->p.headless = &host->platform;
     ASSERT_EQ(run("set clock 2026-12-24T09:00:00Z\nadvance clock 1h30m"), 0) << err.str();
