@@ -66,6 +66,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (noValue()) o.fullscreen = true;
         } else if (arg == "--no-vsync") {
             if (noValue()) o.vsync = false;
+        } else if (arg == "--verbose") {
+            if (noValue()) o.verbose = true;
         } else if (arg == "--script") {
             if (auto v = takesValue("a script file")) o.script = *v;
         } else if (arg == "--data-dir") {
@@ -123,6 +125,7 @@ std::string usageText(const std::string& program) {
            "  --size WxH          window size (default 1280x720)\n"
            "  --no-vsync          do not wait for the display's refresh\n"
            "  --benchmark         drive a fixed route for 60 s and print frame times\n"
+           "  --verbose           also print the game's debug lines on stderr (scripts see them always)\n"
            "  -h, --help          show this help and exit\n"
            "      --version       show the version and exit\n"
            "\n"

@@ -15,6 +15,7 @@ struct CommandLine {
     bool benchmark = false;
     bool fullscreen = false;
     bool vsync = true;
+    bool verbose = false; // debug lines of the log on stderr too
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;

@@ -68,6 +68,7 @@ std::string findAssetRoot(const CommandLine& options, const std::string& argv0) 
 }
 
 int runProgram(const CommandLine& options, const std::string& argv0) {
+    StderrLogSink::setVerbose(options.verbose);
     RuntimeOptions ro;
     ro.assetRoot = findAssetRoot(options, argv0);
     ro.dataDir = resolveDataDir(options.dataDir);

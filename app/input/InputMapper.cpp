@@ -62,7 +62,7 @@ int InputMapper::loadControllerDatabase(const std::vector<std::filesystem::path>
         Log::info("controllers: " + std::to_string(added) + " mappings from " + file.string());
         return added;
     }
-    Log::info("controllers: no gamecontrollerdb.txt found; using SDL's built-in mappings");
+    Log::debug("controllers: no gamecontrollerdb.txt found; using SDL's built-in mappings");
     return 0;
 }
 

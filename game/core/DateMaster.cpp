@@ -101,7 +101,7 @@ void DateMaster::giveReward() {
     if (!prefs) return;
     auto reward = daily::rewardForDay(activeRewardDay);
     if (!reward) {
-        Log::info("ReardSystem Default");
+        Log::debug("ReardSystem Default");
         return;
     }
     if (reward->vehicleKey) {
@@ -117,14 +117,14 @@ void DateMaster::onDestroy() {
     PreferenceStore* prefs = world().prefs();
     if (!checked_ || !platform || !prefs) return;
     if (days() >= 1) {
-        Log::info("6");
+        Log::debug("6");
         if (prefs->getInt(GameConstants::isDailyRewardGiven, 0) == 1) {
-            Log::info("7");
+            Log::debug("7");
             auto now = platform->now();
             prefs->setString(GameConstants::savedTime, daily::encode(now));
             prefs->setInt(GameConstants::isDailyRewardGiven, 0);
             prefs->save();
-            Log::info("Saving this date to prefs: " + localText(*platform, now));
+            Log::debug("Saving this date to prefs: " + localText(*platform, now));
         }
     }
     prefs->setInt(GameConstants::firstTimeDailyReward, 1);

@@ -118,7 +118,7 @@ void GamePlayManager::loadRun() {
         world().loadScene(world().activeSceneName().empty() ? scenes::kGamePlay : world().activeSceneName());
         return;
     }
-    Log::info("level " + std::to_string(GameConstants::activeLevel) + " is past the last level: to level selection");
+    Log::debug("level " + std::to_string(GameConstants::activeLevel) + " is past the last level: to level selection");
     world().loadScene(scenes::kLevelSelection);
 }
 
@@ -136,8 +136,8 @@ void GamePlayManager::start() {
     GameConstants::secondObjectiveCleared = false;
     GameConstants::thirdObjectiveCleared = false;
     GameConstants::activePassenger = 0;
-    Log::info("hide start");
-    Log::info("hide end");
+    Log::debug("hide start");
+    Log::debug("hide end");
     if (GameConstants::activeLevel == kLastLevel) setActive(nextBtn, false);
     // A skip is offered only where a next level exists.
     if (GameConstants::activeLevel >= kLastLevel) setActive(skipBtn, false);
@@ -201,7 +201,7 @@ void GamePlayManager::GameOver() {
     runEnd_ = RunEnd::Failed;
     setActive(levelFailPanel, true);
     world().setTimeScale(0);
-    Log::info(std::string("Game Over ") + (adCheck ? "True" : "False"));
+    Log::debug(std::string("Game Over ") + (adCheck ? "True" : "False"));
     BrindleAdHandler::showFailureInterstitial();
     BrindleAdHandler::showBanner();
     BrindleAdHandler::showMREC();
@@ -248,7 +248,7 @@ void GamePlayManager::nextLevel() {
         return;
     }
     ++GameConstants::activeLevel;
-    Log::info("temp: " + std::to_string(GameConstants::activeLevel));
+    Log::debug("temp: " + std::to_string(GameConstants::activeLevel));
     if (!prefs) return;
     // 9 already means "all eight open"; a test-mode run past it stores no larger number.
     prefs->setInt(key, std::min(GameConstants::activeLevel, kLastLevel + 1));
@@ -448,11 +448,11 @@ void GamePlayManager::showTesselRewarded(int32_t val) {
     // Double only on the completion panel of a paid completion; skip only on the failure panel of
     // a level that has a next one.
     if (val == 2 && (runEnd_ != RunEnd::Completed || tempReward <= 0)) {
-        Log::info("double reward is offered only after a paid completion");
+        Log::debug("double reward is offered only after a paid completion");
         return;
     }
     if (val != 2 && (runEnd_ != RunEnd::Failed || GameConstants::activeLevel >= kLastLevel)) {
-        Log::info("skip level is offered only on the failure panel of levels 1 to 7");
+        Log::debug("skip level is offered only on the failure panel of levels 1 to 7");
         return;
     }
     activeReward = val;
@@ -506,7 +506,7 @@ void GamePlayManager::setTempReward2() {
 
 void GamePlayManager::logGameTime() {
     float minutes = float(world().time().time / 60.0);
-    Log::info("min: " + Analytics::valueText(minutes));
+    Log::debug("min: " + Analytics::valueText(minutes));
     const char* bucket = nullptr;
     if (minutes > 5) bucket = "MinutesPlayed:GreaterThanFive";
     else if (minutes > 4) bucket = "MinutesPlayed:GreaterThanFour";

@@ -159,7 +159,7 @@ void JsonLinesAnalytics::start() {
     fileName_ = "session-" + compactTimestamp(now) + "-" + session_ + ".jsonl";
     running_ = true;
     if (writer_) writer_->openSession(fileName_);
-    Log::info("analytics: session started");
+    Log::debug("analytics: session started");
     send(record(AnalyticsKind::SessionStart), false);
     for (std::size_t index : waiting_) {
         events_[index].session = session_;
