@@ -9,6 +9,7 @@
 #include "engine/scene/SceneLoadOp.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
+#include "tests/engine/prefs/TestFolder.h"
 
 namespace siren::test {
 namespace {
@@ -130,6 +131,51 @@ TEST_F(SceneTest, BackgroundLoadReportsProgress) {
     EXPECT_TRUE(op->isDone());
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(world.activeSceneName(), "CoreB");
+}
+
+// A scene big enough that reading it takes far longer than a few frames of an empty world.
+void writeBigScene(const std::filesystem::path& scenes, const std::string& name) {
+    std::string text = R"({ "objects": [ { "name": "First", "components": [ { "type": "Recorder" } ] })";
+    for (int k = 0; k < 4000; ++k)
+        text += R"(, { "name": "Crate)" + std::to_string(k) + R"(", "position": [1, 2, 3], "tag": "crate" })";
+    TestFolder::write(scenes / (name + ".json"), text + " ] }");
+}
+
+TEST_F(SceneTest, BackgroundLoadSwitchesAtTheEndOfTheFrameAfterTheRequestHoweverFastFramesRun) {
+    // Headless frames take microseconds; the switch must not wait for wall-clock time.
+    TestFolder assets;
+    std::filesystem::create_directories(assets / "scenes");
+    writeBigScene(assets / "scenes", "Big");
+    TestFolder::write(assets / "scenes" / "Small.json", R"({ "objects": [ { "name": "Menu" } ] })");
+    world.setAssetRoot(assets.path());
+    ASSERT_TRUE(world.loadSceneNow("Small"));
+    auto op = world.loadSceneAsync("Big");
+    EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+    frames(1);
+    EXPECT_EQ(world.activeSceneName(), "Small");
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f) << "read and checked by the end of the request's frame";
+    EXPECT_FALSE(op->isDone());
+    frames(1);
+    EXPECT_EQ(world.activeSceneName(), "Big");
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_NE(world.find("Crate3999"), nullptr);
+}
+
+TEST_F(SceneTest, APlainLoadReplacesABackgroundLoadInFlight) {
+    TestFolder assets;
+    std::filesystem::create_directories(assets / "scenes");
+    writeBigScene(assets / "scenes", "Big");
+    TestFolder::write(assets / "scenes" / "Small.json", R"({ "objects": [ { "name": "Menu" } ] })");
+    world.setAssetRoot(assets.path());
+    auto op = world.loadSceneAsync("Big");
+    world.loadScene("Small");
+    frames(3);
+    EXPECT_EQ(world.activeSceneName(), "Small") << "the background load must not switch scenes later";
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->failed());
+    EXPECT_EQ(world.currentAsyncLoad(), nullptr);
 }
 
 TEST_F(SceneTest, InstantiateCopiesATemplateWithItsOwnReferences) {
