@@ -156,6 +156,10 @@ void GamePlayManager::update() {
         LevelComplete();
         oneTimeCheck = true;
     }
+    // The siren key (keyboard, gamepad, `key siren`) does what the HUD's siren button does, while
+    // the run is on and not paused.
+    if (world().input().pressed(Action::Siren) && runEnd_ == RunEnd::None && world().time().timeScale > 0)
+        toggleSiren();
     // The pause key works while the run is on; it toggles the pause panel.
     if (world().input().pressed(Action::Pause) && runEnd_ == RunEnd::None) {
         GameObject* panel = pausePanel.get();
