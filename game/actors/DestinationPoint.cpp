@@ -133,6 +133,8 @@ void DestinationPoint::setCPNum() {
 bool DestinationPoint::beginCutScene(bool hideVehicle) {
     GamePlayManager* g = manager();
     if (!g) return false;
+    // A box left open would stay over the cut scene.
+    if (DialogScript* d = g->dialogScript.get()) d->closeBoxes();
     setActive(nextScene, true);
     setActive(g->mainCanvas, false);
     if (hideVehicle) {

@@ -112,6 +112,11 @@ void GamePlayManager::setActive(const Ref<GameObject>& o, bool on) {
     if (GameObject* g = o.get()) g->setActive(on);
 }
 
+void GamePlayManager::closeDialogBoxes() {
+    // An objective or story box left open would show through the run's end panel.
+    if (DialogScript* d = dialogScript.get()) d->closeBoxes();
+}
+
 void GamePlayManager::loadRun() {
     bool inRange = GameConstants::activeLevel >= 1 && GameConstants::activeLevel <= kLastLevel;
     if (inRange || GameConstants::freeModeRequested) {
@@ -187,6 +192,7 @@ void GamePlayManager::LevelComplete() {
     if (GameConstants::freeModeRequested) return;
     adCheck = true;
     runEnd_ = RunEnd::Completed;
+    closeDialogBoxes();
     setActive(levelCompletePanel, true);
     GameConstants::isLevelComplete = true;
     setTempReward();
@@ -203,6 +209,7 @@ void GamePlayManager::LevelComplete() {
 void GamePlayManager::GameOver() {
     if (adCheck) return;
     runEnd_ = RunEnd::Failed;
+    closeDialogBoxes();
     setActive(levelFailPanel, true);
     world().setTimeScale(0);
     Log::debug(std::string("Game Over ") + (adCheck ? "True" : "False"));

@@ -102,6 +102,7 @@ private:
     void click();
     void pay(int32_t coins);
     void setActive(const Ref<GameObject>& o, bool on);
+    void closeDialogBoxes();
     // Reloads the gameplay scene for activeLevel, or goes to level selection when activeLevel is
     // past the last level: a run never starts outside 1..kLastLevel.
     void loadRun();

@@ -133,6 +133,19 @@ TEST_F(Mission, EndPointPlaysItsCutSceneAndCompletesOnceEvenWhenEnteredTwice) {
     EXPECT_EQ(prefs.getInt("currency", 0), 400); // paid once
 }
 
+TEST_F(Mission, AnOpenObjectiveBoxClosesBeforeTheCutScene) {
+    DestinationPoint* p = point("next");
+    GameObject* cut = world.createObject("CutScene");
+    cut->setActive(false);
+    p->nextScene = cut->ref();
+    gpm->dialogScript.get()->showDialogBox("Drop the Passenger at the Plaza Within Time!");
+    p->onTriggerEnter(*vehicleCollider);
+    runFor(2.05f);
+    EXPECT_TRUE(cut->activeSelf());
+    EXPECT_FALSE(world.find("ObjBox")->activeSelf()) << "the box would stay over the cut scene";
+    EXPECT_FALSE(hud->activeSelf());
+}
+
 TEST_F(Mission, FuelPointFreezesTheVehicleAndCompletesAtFourSeconds) {
     DestinationPoint* p = point("FUEL");
     p->onTriggerEnter(*vehicleCollider);

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
+#include "game/gameplay/DialogScript.h"
 #include "game/gameplay/GameplayFixture.h"
 #include "game/gameplay/Timer.h"
 #include "packages/vehicle/PoliceSiren.h"
@@ -11,6 +12,25 @@ namespace siren::test {
 namespace {
 
 struct GamePlayManagerTest : GameplayFixture {};
+
+TEST_F(GamePlayManagerTest, TheRunsEndPanelsCloseAnOpenObjectiveOrStoryBoxFirst) {
+    struct Case {
+        const char* name;
+        void (GamePlayManager::*end)();
+        const char* panel;
+    };
+    for (const Case& c : {Case{"complete", &GamePlayManager::LevelComplete, "UI/CompletePanel"},
+                          Case{"fail", &GamePlayManager::GameOver, "UI/FailPanel"}}) {
+        load();
+        DialogScript& dialog = *gpm().dialogScript.get();
+        dialog.showDialogBox("Drop the Passenger at the Plaza Within Time!");
+        dialog.showObjectiveBox("The gang is on the move.");
+        (gpm().*c.end)();
+        EXPECT_TRUE(active(c.panel)) << c.name;
+        EXPECT_FALSE(active("Dialog/ObjBox")) << c.name << ": the box would show through the panel";
+        EXPECT_FALSE(active("Dialog/StoryBox")) << c.name;
+    }
+}
 
 TEST_F(GamePlayManagerTest, StartResetsTheRunAndReportsTheLevel) {
     GameConstants::activeMode = 2;
