@@ -80,7 +80,7 @@ void DestinationPoint::onTriggerEnter(Collider& other) {
     } else if (tag == tags::kPizza) {
         if (!oneTimeCheck) {
             oneTimeCheck = true;
-            g->GameOver();
+            g->failRun(FailReason::PizzaLost);
         }
     } else if (tag == tags::kStart) {
         GameConstants::activePassenger = 0;

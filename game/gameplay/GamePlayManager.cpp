@@ -53,6 +53,7 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("nextBtn", &GamePlayManager::nextBtn)
         .field("doubleBtn", &GamePlayManager::doubleBtn)
         .field("skipBtn", &GamePlayManager::skipBtn)
+        .field("failReasonText", &GamePlayManager::failReasonText)
         .field("BtnSound", &GamePlayManager::BtnSound)
         .field("oneTimeCheck", &GamePlayManager::oneTimeCheck)
         .field("adCheck", &GamePlayManager::adCheck)
@@ -206,10 +207,24 @@ void GamePlayManager::LevelComplete() {
     Analytics::LogLevelComplete(GameConstants::activeLevel - 1);
 }
 
-void GamePlayManager::GameOver() {
+const char* GamePlayManager::failReasonLine(FailReason why) {
+    switch (why) {
+    case FailReason::TimeUp: return "Time is up!";
+    case FailReason::Water: return "Your vehicle went into the water!";
+    case FailReason::Pedestrian: return "You hit a pedestrian!";
+    case FailReason::PizzaLost: return "You lost the pizza!";
+    case FailReason::Unknown: break;
+    }
+    return "";
+}
+
+void GamePlayManager::GameOver() { failRun(FailReason::Unknown); }
+
+void GamePlayManager::failRun(FailReason why) {
     if (adCheck) return;
     runEnd_ = RunEnd::Failed;
     closeDialogBoxes();
+    if (Text* t = failReasonText.get()) t->text = failReasonLine(why);
     setActive(levelFailPanel, true);
     world().setTimeScale(0);
     Log::debug(std::string("Game Over ") + (adCheck ? "True" : "False"));
