@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
@@ -29,6 +30,7 @@ void registerEngineTypes() {
     TypeRegistry::add<Button>("Button");
     TypeRegistry::add<Canvas>("Canvas");
     TypeRegistry::add<Image>("Image");
+    TypeRegistry::add<ModalPanel>("ModalPanel");
     TypeRegistry::add<Slider>("Slider");
     TypeRegistry::add<Text>("Text");
     TypeRegistry::add<UIRect>("UIRect");

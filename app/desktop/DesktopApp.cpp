@@ -84,6 +84,7 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
     world.addSystem<SettingsAccess>(&liveSettings);
     InputState previous{};
     bool paused = false;
+    bool spaceConfirm = false;
     std::string sceneSeen = world.activeSceneName();
     auto last = Clock::now();
     while (!runtime.quitRequested()) {
@@ -123,11 +124,11 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
                                                 : k == SDLK_LEFT ? FocusMove::Left : FocusMove::Right);
                         continue;
                     }
-                    if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) {
-                        window.activateFocus(world);
+                    if ((k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) && window.activateFocus(world))
                         continue;
-                    }
                 }
+                // Space answers an open panel as Enter does (and still works the handbrake).
+                if (e.key.keysym.sym == SDLK_SPACE && window.modalPanelOpen(world)) spaceConfirm = true;
                 break;
             case SDL_CONTROLLERBUTTONDOWN: {
                 auto b = e.cbutton.button;
@@ -138,8 +139,7 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
                                   : b == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? FocusMove::Left
                                                                          : FocusMove::Right;
                     window.moveFocus(world, window.hasFocusedButton() ? m : FocusMove::Next);
-                } else if (b == SDL_CONTROLLER_BUTTON_A && window.hasFocusedButton()) {
-                    window.activateFocus(world);
+                } else if (b == SDL_CONTROLLER_BUTTON_A && window.hasFocusedButton() && window.activateFocus(world)) {
                     continue;
                 }
                 break;
@@ -150,6 +150,8 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
         }
         input.setPointerTransform(PointerTransform::stretch(window.windowWidth(), window.windowHeight()));
         InputState state = input.state();
+        if (spaceConfirm) state.down[size_t(Action::Confirm)] = true; // pressed for this one frame
+        spaceConfirm = false;
         if (edge(state, previous, Action::Fullscreen)) window.toggleFullscreen();
         bool screenshot = edge(state, previous, Action::Screenshot);
         previous = state;

@@ -17,6 +17,7 @@
 #include "app/ui/UiDrawer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/ModalPanel.h"
 
 namespace siren {
 
@@ -154,7 +155,13 @@ void DesktopWindow::moveFocus(World& world, FocusMove move) {
 
 bool DesktopWindow::activateFocus(World& world) {
     world.makeCurrent();
-    return ui_.activateFocused();
+    layoutCache_ = layoutUi(world);
+    return ui_.activateFocused(layoutCache_);
+}
+
+bool DesktopWindow::modalPanelOpen(World& world) {
+    world.makeCurrent();
+    return !openModalPanels(world).empty();
 }
 
 int DesktopWindow::windowWidth() const {

@@ -38,13 +38,13 @@ ScreenRect toScreen(const UIRect::Rect& r, const UiTransform& t) {
 void drawImage(ImDrawList& list, const UiElement& e, const ScreenRect& r, const UiTransform& t,
                const UiDrawState& s) {
     const Image& img = *e.image;
-    float rgb = 1, alpha = 1;
+    float rgb = 1;
     if (e.button) { // the button's own picture shows its state
-        if (!e.button->interactable) rgb = 0.78f, alpha = 0.5f;
+        if (!e.button->interactable) rgb = 0.6f; // darker, never see-through (a box may be a button)
         else if (e.button == s.held || e.button->pressed) rgb = 0.78f;
         else if (e.button == s.hovered) rgb = 0.96f;
     }
-    ImU32 c = color(img.color, alpha, rgb);
+    ImU32 c = color(img.color, 1, rgb);
     if ((c & IM_COL32_A_MASK) == 0) return;
     if (img.sprite == "circle") {
         ImVec2 centre((r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f);
@@ -136,6 +136,10 @@ void drawUi(ImDrawList& list, ImFont* font, const std::vector<UiElement>& elemen
         if (covered[i]) continue;
         const UiElement& e = elements[i];
         ScreenRect r = toScreen(e.rect, t);
+        if (e.dim) {
+            list.AddRectFilled(r.min, r.max, IM_COL32(0, 0, 0, int(kModalDimAlpha * 255)));
+            continue;
+        }
         if (e.slider) drawSlider(list, e, r);
         else if (e.image) drawImage(list, e, r, t, s);
         if (auto* mm = e.object ? e.object->getComponent<Minimap>() : nullptr)

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -39,6 +40,14 @@ void visit(GameObject& o, const UIRect::Rect& parentRect, Button* owner, int ord
     e.slider = enabledComponent<Slider>(o);
     e.owner = e.button ? e.button : owner;
     e.canvasOrder = order;
+    if (auto* modal = o.getComponent<ModalPanel>(); modal && modal->enabled()) {
+        UiElement d;
+        d.object = &o;
+        d.rect = UIRect::Rect{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+        d.dim = true;
+        d.canvasOrder = order;
+        out.push_back(d);
+    }
     if (e.image || e.text || e.button || e.slider) out.push_back(e);
     for (auto& ch : o.children()) {
         GameObject* c = ch.get();
@@ -56,13 +65,20 @@ std::vector<UiElement> layoutUi(World& world) {
     std::vector<UiElement> out;
     const UIRect::Rect full{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
     for (Canvas* c : canvases) visit(c->gameObject(), full, nullptr, c->sortOrder, out);
+    // One dim, under the frontmost open panel; everything drawn before it is beneath it.
+    auto frontDim = std::find_if(out.rbegin(), out.rend(), [](const UiElement& e) { return e.dim; });
+    if (frontDim != out.rend()) {
+        size_t front = size_t(out.rend() - frontDim - 1);
+        for (size_t i = 0; i < front; ++i) out[i].blocked = true;
+        out.erase(std::remove_if(out.begin(), out.begin() + long(front), [](const UiElement& e) { return e.dim; }),
+                  out.begin() + long(front));
+    }
     return out;
 }
 
 bool isOpaqueRect(const UiElement& e) {
     if (!e.image || e.slider || !e.image->sprite.empty() || e.image->cornerRadius > 0) return false;
-    if (e.image->color.a < 0.999f) return false;
-    return !(e.button && !e.button->interactable); // a disabled button is drawn see-through
+    return e.image->color.a >= 0.999f;
 }
 
 namespace {

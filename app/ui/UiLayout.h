@@ -34,9 +34,17 @@ struct UiElement {
     Slider* slider = nullptr;
     Button* owner = nullptr;  // the button this element belongs to (itself or the nearest parent's)
     int canvasOrder = 0;
-    // Receives the pointer (and blocks what lies below): images, buttons and sliders.
-    bool target() const { return image || button || slider; }
+    // The screen dimmed under the frontmost open ModalPanel (object: the panel): it takes the
+    // pointer, so nothing beneath it does.
+    bool dim = false;
+    // Beneath the frontmost open modal panel: drawn dimmed, takes neither the pointer nor focus.
+    bool blocked = false;
+    // Receives the pointer (and blocks what lies below): images, buttons, sliders and the dim.
+    bool target() const { return !blocked && (image || button || slider || dim); }
 };
+
+// How dark the dim under a modal panel is.
+constexpr float kModalDimAlpha = 0.6f;
 
 std::vector<UiElement> layoutUi(World& world);
 

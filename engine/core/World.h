@@ -92,6 +92,7 @@ public:
     float timeScale() const { return time_.timeScale; }
     void setTimeScale(float s);
     const Input& input() const { return input_; }
+    Input& input() { return input_; } // systems that take a press for themselves (Input::consume)
     uint64_t frameCount() const { return time_.frameCount; }
     void setPhaseObserver(std::function<void(FramePhase)> f) { phaseObserver_ = std::move(f); }
     // Runs onApplicationQuit on every component (the program calls it once when quitting).

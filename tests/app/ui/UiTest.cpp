@@ -1,12 +1,15 @@
 // UI layout, hit testing, pointer clicks, held buttons, sliders and focus navigation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/ui/UiInteraction.h"
 #include "app/ui/UiLayout.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -176,7 +179,7 @@ TEST_F(UiTest, ButtonsThatCannotBeUsedIgnoreTapsAndFocus) {
     ui.moveFocus(els, FocusMove::Next);
     EXPECT_EQ(ui.focused(), on);
     on->interactable = false;
-    EXPECT_FALSE(ui.activateFocused());
+    EXPECT_FALSE(ui.activateFocused(layoutUi(world)));
     EXPECT_EQ(counter->clicks, 0);
 }
 
@@ -202,8 +205,44 @@ TEST_F(UiTest, FocusGoesRoundInOrderAndByDirection) {
         ui.moveFocus(els, s.move);
         EXPECT_EQ(ui.focused(), s.expect);
     }
-    EXPECT_TRUE(ui.activateFocused());
+    EXPECT_TRUE(ui.activateFocused(els));
     EXPECT_EQ(counter->clicks, 1);
+}
+
+TEST_F(UiTest, AnOpenModalPanelDimsAndBlocksWhatLiesBeneath) {
+    Button* menu = button("Menu", {100, 100});
+    GameObject* panel = rect("Panel", canvas, {50, 50}, {600, 400});
+    panel->addComponent<Image>();
+    panel->addComponent<ModalPanel>();
+    Button* ok = button("Ok", {200, 300}, {100, 50}, panel);
+    GameObject* top = world.createObject("Top");
+    top->addComponent<Canvas>()->sortOrder = 5; // a canvas drawn above the panel's
+    Button* above = button("Above", {900, 600}, {100, 50}, top);
+    panel->setActive(false);
+    auto closed = layoutUi(world);
+    EXPECT_TRUE(std::none_of(closed.begin(), closed.end(), [](const UiElement& e) { return e.dim; }));
+    ui.moveFocus(closed, FocusMove::Next);
+    ASSERT_EQ(ui.focused(), menu); // focused before the panel opened
+    panel->setActive(true);
+
+    auto els = layoutUi(world);
+    auto dim = std::find_if(els.begin(), els.end(), [](const UiElement& e) { return e.dim; });
+    ASSERT_NE(dim, els.end());
+    EXPECT_FLOAT_EQ(dim->rect.w, Canvas::kReferenceWidth);
+    for (auto it = els.begin(); it != els.end(); ++it)
+        EXPECT_EQ(it->blocked, it < dim) << it->object->name(); // beneath the dim: blocked; the rest not
+    EXPECT_FALSE(ui.activateFocused(els)) << "a focus beneath the panel is dropped, not clicked";
+    EXPECT_EQ(ui.focused(), nullptr);
+    tap({150, 120}); // on the menu button, under the panel's body
+    tap({20, 20});   // on the dim only
+    EXPECT_EQ(counter->clicks, 0);
+    for (int k = 0; k < 3; ++k) {
+        ui.moveFocus(els, FocusMove::Next);
+        EXPECT_TRUE(ui.focused() == ok || ui.focused() == above) << "focus stays off what lies beneath";
+    }
+    tap({300, 370}); // the panel's own button (offsets are inside the panel)
+    tap({950, 620}); // a canvas above the panel's
+    EXPECT_EQ(counter->clicks, 2);
 }
 
 TEST_F(UiTest, InteractableSlidersFollowThePointerDisplayOnesDoNot) {
