@@ -148,7 +148,7 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
             }
             input.handleEvent(e);
         }
-        input.setPointerTransform(PointerTransform::stretch(window.windowWidth(), window.windowHeight()));
+        input.setPointerTransform(PointerTransform::forWindow(window.windowWidth(), window.windowHeight()));
         InputState state = input.state();
         if (spaceConfirm) state.down[size_t(Action::Confirm)] = true; // pressed for this one frame
         spaceConfirm = false;

@@ -1,5 +1,6 @@
 #include "app/ui/UiDrawer.h"
 #include "app/ui/MinimapView.h"
+#include "app/ui/UiText.h"
 #include "engine/core/GameObject.h"
 #include "game/gameplay/Minimap.h"
 
@@ -74,47 +75,14 @@ void drawSlider(ImDrawList& list, const UiElement& e, const ScreenRect& r) {
 void drawText(ImDrawList& list, ImFont* font, const UiElement& e, const ScreenRect& r, const UiTransform& t) {
     const Text& tx = *e.text;
     if (tx.text.empty() || !font) return;
-    float size = tx.fontSize * t.uniform();
-    if (!std::isfinite(size) || size < 1) return;
-    size = std::min(size, 2000.0f);
-    float width = r.max.x - r.min.x;
-    float wrap = tx.wrap && width > 0 ? width : FLT_MAX;
-    // Lines first (wrapped at the rectangle's width), so each can be aligned on its own.
-    struct Line {
-        const char* begin;
-        const char* end;
-        float width;
-    };
-    std::vector<Line> lines;
-    const char* p = tx.text.c_str();
-    const char* end = p + tx.text.size();
-    float scale = size / font->FontSize;
-    while (p < end) {
-        const char* nl = std::find(p, end, '\n');
-        const char* lineEnd = nl;
-        if (wrap < FLT_MAX) {
-            const char* w = font->CalcWordWrapPositionA(scale, p, nl, wrap);
-            if (w > p && w < nl) lineEnd = w;
-        }
-        float lw = font->CalcTextSizeA(size, FLT_MAX, 0, p, lineEnd).x;
-        lines.push_back({p, lineEnd, lw});
-        p = lineEnd;
-        if (p < end && (*p == '\n' || *p == ' ')) ++p;
-    }
-    float lineH = size * 1.15f;
-    float total = lineH * float(lines.size());
-    float y = r.min.y + ((r.max.y - r.min.y) - total) * 0.5f;
+    TextBlock block = layoutText(*font, tx, r.min.x, r.min.y, r.max.x, r.max.y, textPixelSize(tx, t));
     ImU32 c = color(tx.color);
-    for (auto& l : lines) {
-        float x = r.min.x;
-        if (tx.align == "center") x += (width - l.width) * 0.5f;
-        else if (tx.align == "right") x = r.max.x - l.width;
-        list.AddText(font, size, ImVec2(x, y + (lineH - size) * 0.5f), c, l.begin, l.end);
-        y += lineH;
-    }
+    for (auto& l : block.lines) list.AddText(font, block.size, ImVec2(l.x, l.y), c, l.begin, l.end);
 }
 
 } // namespace
+
+float textPixelSize(const Text& text, const UiTransform& t) { return text.fontSize * t.uniform() * t.textScale; }
 
 ImFont* loadUiFont(const std::filesystem::path& fontFile) {
     ImGuiIO& io = ImGui::GetIO();

@@ -13,10 +13,11 @@
 
 namespace siren {
 
-UiTransform UiTransform::forWindow(float width, float height) {
+UiTransform UiTransform::forWindow(float width, float height, float textScale) {
     UiTransform t;
-    t.scaleX = width > 0 ? width / Canvas::kReferenceWidth : 1;
-    t.scaleY = height > 0 ? height / Canvas::kReferenceHeight : 1;
+    t.scale = Canvas::scaleForWindow(width, height);
+    t.canvas = Canvas::sizeForWindow(width, height);
+    t.textScale = textScale > 0 ? textScale : 1;
     return t;
 }
 
@@ -28,7 +29,8 @@ T* enabledComponent(const GameObject& o) {
     return c && c->enabled() ? c : nullptr;
 }
 
-void visit(GameObject& o, const UIRect::Rect& parentRect, Button* owner, int order, std::vector<UiElement>& out) {
+void visit(GameObject& o, const UIRect::Rect& parentRect, const UIRect::Rect& canvasRect, Button* owner, int order,
+           std::vector<UiElement>& out) {
     UIRect::Rect rect = parentRect;
     if (auto* r = o.getComponent<UIRect>()) rect = r->resolve(parentRect);
     UiElement e;
@@ -43,7 +45,7 @@ void visit(GameObject& o, const UIRect::Rect& parentRect, Button* owner, int ord
     if (auto* modal = o.getComponent<ModalPanel>(); modal && modal->enabled()) {
         UiElement d;
         d.object = &o;
-        d.rect = UIRect::Rect{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+        d.rect = canvasRect;
         d.dim = true;
         d.canvasOrder = order;
         out.push_back(d);
@@ -52,19 +54,19 @@ void visit(GameObject& o, const UIRect::Rect& parentRect, Button* owner, int ord
     for (auto& ch : o.children()) {
         GameObject* c = ch.get();
         if (!c || !c->activeInHierarchy() || c->getComponent<Canvas>()) continue; // nested canvases sort apart
-        visit(*c, rect, e.owner, order, out);
+        visit(*c, rect, canvasRect, e.owner, order, out);
     }
 }
 
 } // namespace
 
-std::vector<UiElement> layoutUi(World& world) {
+std::vector<UiElement> layoutUi(World& world, Vec2 canvas) {
     std::vector<Canvas*> canvases = world.findObjectsOfType<Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiElement> out;
-    const UIRect::Rect full{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
-    for (Canvas* c : canvases) visit(c->gameObject(), full, nullptr, c->sortOrder, out);
+    const UIRect::Rect full{0, 0, canvas.x, canvas.y};
+    for (Canvas* c : canvases) visit(c->gameObject(), full, full, nullptr, c->sortOrder, out);
     // One dim, under the frontmost open panel; everything drawn before it is beneath it.
     auto frontDim = std::find_if(out.rbegin(), out.rend(), [](const UiElement& e) { return e.dim; });
     if (frontDim != out.rend()) {
@@ -102,8 +104,8 @@ std::vector<bool> coveredElements(const std::vector<UiElement>& elements) {
     return covered;
 }
 
-bool uiCoversScreen(const std::vector<UiElement>& elements) {
-    const UIRect::Rect full{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+bool uiCoversScreen(const std::vector<UiElement>& elements, Vec2 canvas) {
+    const UIRect::Rect full{0, 0, canvas.x, canvas.y};
     for (auto& e : elements)
         if (isOpaqueRect(e) && containsRect(e.rect, full)) return true;
     return false;

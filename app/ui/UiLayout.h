@@ -1,11 +1,13 @@
 #pragma once
 // The engine's UI model laid out for one frame: every visible element of every active canvas, in
 // drawing order (canvases by sortOrder, then creation; inside a canvas parents before children in
-// hierarchy order). Rectangles are in reference units (1280 x 720), mapped to the window by
-// UiTransform: each axis stretches with the window, text and corners scale with the smaller one.
+// hierarchy order). Rectangles are in reference units on a canvas of the window's shape (see
+// Canvas: 1280 x 720 at 16:9, taller or wider otherwise), mapped to window pixels by UiTransform
+// with one scale for both axes.
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
 
 namespace siren {
@@ -18,11 +20,13 @@ class Button;
 class Slider;
 
 struct UiTransform {
-    float scaleX = 1, scaleY = 1;
-    static UiTransform forWindow(float width, float height);
-    float uniform() const { return scaleX < scaleY ? scaleX : scaleY; }
-    Vec2 toScreen(Vec2 ref) const { return {ref.x * scaleX, ref.y * scaleY}; }
-    Vec2 toReference(Vec2 screen) const { return {screen.x / scaleX, screen.y / scaleY}; }
+    float scale = 1;                                               // window pixels per reference unit
+    Vec2 canvas{Canvas::kReferenceWidth, Canvas::kReferenceHeight}; // the canvas, in reference units
+    float textScale = 1;                                           // the player's text size (1 = 100 %)
+    static UiTransform forWindow(float width, float height, float textScale = 1);
+    float uniform() const { return scale; }
+    Vec2 toScreen(Vec2 ref) const { return ref * scale; }
+    Vec2 toReference(Vec2 screen) const { return screen / scale; }
 };
 
 struct UiElement {
@@ -46,15 +50,16 @@ struct UiElement {
 // How dark the dim under a modal panel is.
 constexpr float kModalDimAlpha = 0.6f;
 
-std::vector<UiElement> layoutUi(World& world);
+// `canvas`: the canvas size in reference units (UiTransform::canvas of the window).
+std::vector<UiElement> layoutUi(World& world, Vec2 canvas = {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
 
 // An opaque plain rectangle: what lies wholly under it need not be drawn (llvmpipe pays for every
 // covered pixel of every layer).
 bool isOpaqueRect(const UiElement& e);
 // For each element: true when a later opaque rectangle covers it completely.
 std::vector<bool> coveredElements(const std::vector<UiElement>& elements);
-// True when one opaque rectangle covers the whole reference screen (the 3D view is hidden).
-bool uiCoversScreen(const std::vector<UiElement>& elements);
+// True when one opaque rectangle covers the whole canvas (the 3D view is hidden).
+bool uiCoversScreen(const std::vector<UiElement>& elements, Vec2 canvas = {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
 
 // The topmost pointer target under `p` (reference units), or null.
 const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p);

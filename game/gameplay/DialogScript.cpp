@@ -92,6 +92,9 @@ void DialogScript::hideBox(const Ref<GameObject>& box, Shown& shown) {
 
 void DialogScript::showDialogBox(std::string textToShow) {
     if (repeats(objShown_, objBox, textToShow)) return;
+    // The HUD's objective line keeps the objective once the box is closed.
+    if (GamePlayManager* g = gpm.get())
+        if (Text* line = g->objTxt.get()) line->text = textToShow;
     if (Text* t = objText.get()) t->text = std::move(textToShow);
     if (GameObject* box = objBox.get()) box->setActive(true);
     setHud(false);

@@ -177,8 +177,9 @@ void GamePlayManager::update() {
 }
 
 void GamePlayManager::startGame() {
+    // The HUD's objective line stays for as long as its objective applies (the objective box
+    // writes each new one into it); hideObjective is left for scene wiring.
     setActive(mainCanvas, true);
-    invoke("hideObjective", 5.0f);
 }
 
 void GamePlayManager::hideObjective() {

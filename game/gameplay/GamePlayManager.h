@@ -43,7 +43,7 @@ public:
     Ref<GameObject> skipBtn; // skip-level button of the failure panel
     Ref<Text> failReasonText; // the failure panel's line under its title: why the run failed
     Ref<AudioSource> BtnSound;
-    Ref<Text> objTxt;
+    Ref<Text> objTxt; // the HUD's objective line: the current objective, for as long as it applies
     std::vector<Ref<PoliceSiren>> siren;
 
     bool oneTimeCheck = false;

@@ -93,12 +93,31 @@ TEST_F(UiTest, CanvasesDrawBySortOrderAndHiddenPartsAreLeftOut) {
     EXPECT_EQ(els[1].object->name(), "OnTop");
 }
 
-TEST_F(UiTest, WindowScaleStretchesLayoutAndTextUsesTheSmallerAxis) {
-    UiTransform t = UiTransform::forWindow(2560, 1080);
-    EXPECT_FLOAT_EQ(t.scaleX, 2);
-    EXPECT_FLOAT_EQ(t.scaleY, 1.5f);
-    EXPECT_FLOAT_EQ(t.uniform(), 1.5f);
-    EXPECT_EQ(t.toReference(t.toScreen({100, 200})), Vec2(100, 200));
+TEST_F(UiTest, OneScaleForBothAxesAndTheCanvasTakesTheWindowsShape) {
+    struct Case {
+        float w, h, scale, canvasW, canvasH;
+    };
+    for (const Case& c : {Case{2560, 1080, 1.5f, 1706.6667f, 720}, Case{800, 600, 0.625f, 1280, 960},
+                          Case{3840, 2160, 3, 1280, 720}}) {
+        UiTransform t = UiTransform::forWindow(c.w, c.h);
+        EXPECT_FLOAT_EQ(t.uniform(), c.scale) << c.w;
+        EXPECT_NEAR(t.canvas.x, c.canvasW, 1e-3) << c.w;
+        EXPECT_FLOAT_EQ(t.canvas.y, c.canvasH) << c.w;
+        EXPECT_EQ(t.toReference(t.toScreen({100, 200})), Vec2(100, 200));
+        // A square stays square; a corner anchor keeps to its corner of the window.
+        GameObject* corner = rect("Corner", canvas, {0, 0}, {100, 100});
+        corner->addComponent<Image>()->sprite = "circle";
+        auto* r = corner->getComponent<UIRect>();
+        r->anchorMin = r->anchorMax = r->pivot = {1, 1};
+        r->offset = {-20, -20};
+        auto els = layoutUi(world, t.canvas);
+        ASSERT_EQ(els.size(), 1u);
+        Vec2 min = t.toScreen({els[0].rect.x, els[0].rect.y}), max = t.toScreen({els[0].rect.x + els[0].rect.w, els[0].rect.y + els[0].rect.h});
+        EXPECT_NEAR(max.x - min.x, max.y - min.y, 1e-3) << c.w;
+        EXPECT_NEAR(max.x, c.w - 20 * c.scale, 1e-2) << c.w;
+        EXPECT_NEAR(max.y, c.h - 20 * c.scale, 1e-2) << c.w;
+        corner->setActive(false);
+    }
 }
 
 TEST_F(UiTest, WhatAnOpaqueRectangleHidesIsNotDrawn) {

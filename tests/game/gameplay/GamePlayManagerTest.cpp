@@ -237,16 +237,17 @@ TEST_F(GamePlayManagerTest, PauseStopsTheWorldAndResumeStartsIt) {
     EXPECT_EQ(world->timeScale(), 1.0f);
 }
 
-TEST_F(GamePlayManagerTest, StartGameShowsTheHudAndHidesTheObjectiveLabelFiveSecondsLater) {
+TEST_F(GamePlayManagerTest, StartGameShowsTheHudWhoseObjectiveLineKeepsTheCurrentObjective) {
     load();
     obj("Dialog/ObjBox")->setActive(false);
     gpm().startGame();
     EXPECT_TRUE(active("HUD"));
     EXPECT_TRUE(active("HUD/ObjTxt"));
-    seconds(4.9f);
-    EXPECT_TRUE(active("HUD/ObjTxt"));
-    seconds(0.2f);
-    EXPECT_FALSE(active("HUD/ObjTxt"));
+    seconds(10);
+    EXPECT_TRUE(active("HUD/ObjTxt")) << "the objective stays on the HUD after the start";
+    gpm().dialogScript.get()->showDialogBox("Drop the Passenger at the Plaza Within Time!");
+    gpm().dialogScript.get()->hideDialogBox();
+    EXPECT_EQ(text("HUD/ObjTxt"), "Drop the Passenger at the Plaza Within Time!");
 }
 
 TEST_F(GamePlayManagerTest, FadeBlendsTowardsBlackThenClear) {
