@@ -17,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/WorldAnchor.h"
 
 namespace siren {
 
@@ -34,6 +35,7 @@ void registerEngineTypes() {
     TypeRegistry::add<Slider>("Slider");
     TypeRegistry::add<Text>("Text");
     TypeRegistry::add<UIRect>("UIRect");
+    TypeRegistry::add<WorldAnchor>("WorldAnchor");
     // Physics types are registered here too (engine/physics).
     TypeRegistry::add<Rigidbody>("Rigidbody");
     TypeRegistry::add<BoxCollider>("BoxCollider");

@@ -1,6 +1,9 @@
 #include "app/ui/UiLayout.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "app/render/DrawList.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -10,6 +13,7 @@
 #include "engine/ui/ModalPanel.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WorldAnchor.h"
 
 namespace siren {
 
@@ -29,10 +33,39 @@ T* enabledComponent(const GameObject& o) {
     return c && c->enabled() ? c : nullptr;
 }
 
-void visit(GameObject& o, const UIRect::Rect& parentRect, const UIRect::Rect& canvasRect, Button* owner, int order,
+struct LayoutContext {
+    UIRect::Rect canvas;
+    ViewSetup view; // for world-anchored elements
+};
+
+// Where a world-anchored element sits: centred (by its pivot) on its target as the camera sees it,
+// kept inside the canvas; nothing while the target is missing, inactive or behind the camera.
+std::optional<UIRect::Rect> anchoredRect(const WorldAnchor& anchor, const UIRect* r, const LayoutContext& ctx) {
+    GameObject* target = anchor.target.get();
+    if (!target || !target->activeInHierarchy() || !ctx.view.hasCamera) return std::nullopt;
+    Vec4 clip = ctx.view.viewProjection * Vec4(target->position() + anchor.worldOffset, 1);
+    if (clip.w <= 1e-4f) return std::nullopt;
+    Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+    Vec2 size = r ? r->size : Vec2(100, 40);
+    Vec2 pivot = r ? r->pivot : Vec2(0.5f);
+    const UIRect::Rect& c = ctx.canvas;
+    Vec2 at(c.x + (ndc.x * 0.5f + 0.5f) * c.w, c.y + (0.5f - ndc.y * 0.5f) * c.h);
+    UIRect::Rect rect{at.x - size.x * pivot.x, at.y - size.y * pivot.y, size.x, size.y};
+    rect.x = std::clamp(rect.x, c.x, std::max(c.x, c.x + c.w - rect.w));
+    rect.y = std::clamp(rect.y, c.y, std::max(c.y, c.y + c.h - rect.h));
+    return rect;
+}
+
+void visit(GameObject& o, const UIRect::Rect& parentRect, const LayoutContext& ctx, Button* owner, int order,
            std::vector<UiElement>& out) {
     UIRect::Rect rect = parentRect;
-    if (auto* r = o.getComponent<UIRect>()) rect = r->resolve(parentRect);
+    auto* r = o.getComponent<UIRect>();
+    if (r) rect = r->resolve(parentRect);
+    if (auto* anchor = o.getComponent<WorldAnchor>(); anchor && anchor->enabled()) {
+        std::optional<UIRect::Rect> at = anchoredRect(*anchor, r, ctx);
+        if (!at) return;
+        rect = *at;
+    }
     UiElement e;
     e.object = &o;
     e.rect = rect;
@@ -45,7 +78,7 @@ void visit(GameObject& o, const UIRect::Rect& parentRect, const UIRect::Rect& ca
     if (auto* modal = o.getComponent<ModalPanel>(); modal && modal->enabled()) {
         UiElement d;
         d.object = &o;
-        d.rect = canvasRect;
+        d.rect = ctx.canvas;
         d.dim = true;
         d.canvasOrder = order;
         out.push_back(d);
@@ -54,7 +87,7 @@ void visit(GameObject& o, const UIRect::Rect& parentRect, const UIRect::Rect& ca
     for (auto& ch : o.children()) {
         GameObject* c = ch.get();
         if (!c || !c->activeInHierarchy() || c->getComponent<Canvas>()) continue; // nested canvases sort apart
-        visit(*c, rect, canvasRect, e.owner, order, out);
+        visit(*c, rect, ctx, e.owner, order, out);
     }
 }
 
@@ -65,8 +98,10 @@ std::vector<UiElement> layoutUi(World& world, Vec2 canvas) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiElement> out;
-    const UIRect::Rect full{0, 0, canvas.x, canvas.y};
-    for (Canvas* c : canvases) visit(c->gameObject(), full, full, nullptr, c->sortOrder, out);
+    LayoutContext ctx;
+    ctx.canvas = UIRect::Rect{0, 0, canvas.x, canvas.y};
+    ctx.view = cameraView(world, canvas.y > 0 ? canvas.x / canvas.y : 1);
+    for (Canvas* c : canvases) visit(c->gameObject(), ctx.canvas, ctx, nullptr, c->sortOrder, out);
     // One dim, under the frontmost open panel; everything drawn before it is beneath it.
     auto frontDim = std::find_if(out.rbegin(), out.rend(), [](const UiElement& e) { return e.dim; });
     if (frontDim != out.rend()) {
