@@ -10,6 +10,7 @@
 #include "app/desktop/FrameStats.h"
 #include "app/ads/AdOverlayView.h"
 #include "app/input/InputMapper.h"
+#include "app/ui/DrivingControlsVisibility.h"
 #include "app/settings/DesktopSettings.h"
 #include "engine/platform/SettingsService.h"
 #include "game/ads/AdServices.h"
@@ -85,14 +86,20 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
     InputState previous{};
     bool paused = false;
     bool spaceConfirm = false;
+    DrivingControlsVisibility drivingControls;
     std::string sceneSeen = world.activeSceneName();
     auto last = Clock::now();
     while (!runtime.quitRequested()) {
         auto frameStart = Clock::now();
+        bool pointerPressed = false;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             window.processEvent(e);
             switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) pointerPressed = true;
+                break;
+            case SDL_FINGERDOWN: pointerPressed = true; break;
             case SDL_QUIT: runtime.platform().requestQuit(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -163,6 +170,10 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
             // A full-screen ad takes the clicks; the game's UI gets none under it.
             HouseAdNetwork* ads = AdServices::network();
             bool adOnTop = ads && adCoversScreen(*ads);
+            // The on-screen driving controls follow what the player drives with (or the setting).
+            drivingControls.setMode(liveSettings.onScreenControls());
+            drivingControls.update(state, pointerPressed && !adOnTop);
+            window.setDrivingControlsShown(drivingControls.shown());
             window.uiPointer(world, state.pointer, state.pointerDown && !adOnTop);
             runtime.step(state, dt);
             if (world.activeSceneName() != sceneSeen) {

@@ -146,21 +146,27 @@ Vec2 DesktopWindow::canvasSize() const {
     return Canvas::sizeForWindow(float(windowWidth()), float(windowHeight()));
 }
 
+std::vector<UiElement> DesktopWindow::layout(World& world) const {
+    std::vector<UiElement> elements = layoutUi(world, canvasSize());
+    if (!drivingControlsShown_) withoutDrivingControls(elements);
+    return elements;
+}
+
 void DesktopWindow::uiPointer(World& world, Vec2 pointer, bool down) {
     world.makeCurrent();
-    layoutCache_ = layoutUi(world, canvasSize());
+    layoutCache_ = layout(world);
     ui_.pointer(layoutCache_, pointer, down);
 }
 
 void DesktopWindow::moveFocus(World& world, FocusMove move) {
     world.makeCurrent();
-    layoutCache_ = layoutUi(world, canvasSize());
+    layoutCache_ = layout(world);
     ui_.moveFocus(layoutCache_, move);
 }
 
 bool DesktopWindow::activateFocus(World& world) {
     world.makeCurrent();
-    layoutCache_ = layoutUi(world, canvasSize());
+    layoutCache_ = layout(world);
     return ui_.activateFocused(layoutCache_);
 }
 
@@ -201,7 +207,7 @@ void DesktopWindow::drawFrame(World& world, bool fresh) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     const Vec2 canvas = canvasSize();
-    std::vector<UiElement> elements = layoutUi(world, canvas);
+    std::vector<UiElement> elements = layout(world);
     if (uiCoversScreen(elements, canvas)) {
         view_.drop();
         renderer_.clear(w, h);

@@ -150,6 +150,15 @@ void readInput(Reader& r, const json& j, InputBindings& in) {
     });
 }
 
+void readControls(Reader& r, const json& j, ControlsSettings& c) {
+    r.object(j, "controls", [&](const std::string& key, const json& v, const std::string& field) {
+        if (key != "onScreen") return r.problem(field, "unknown setting");
+        auto mode = v.is_string() ? onScreenControlsFromName(v.get<std::string>()) : std::nullopt;
+        if (!mode) return r.problem(field, "expected \"auto\", \"always\" or \"never\"");
+        c.onScreen = *mode;
+    });
+}
+
 std::string joinProblems(const std::vector<std::string>& problems) {
     std::string line = problems.front();
     if (problems.size() == 2) line += "; also " + problems[1];
@@ -180,6 +189,7 @@ SettingsReadResult parseSettings(const std::string& text) {
         if (key == "audio") readAudio(r, v, s.audio);
         else if (key == "display") readDisplay(r, v, s.display);
         else if (key == "input") readInput(r, v, s.input);
+        else if (key == "controls") readControls(r, v, s.controls);
         else r.problem(field, "unknown setting");
     });
     return result;
@@ -214,6 +224,7 @@ std::string settingsToJson(const Settings& s) {
           {"vsync", s.display.vsync},
           {"renderScale", s.display.autoRenderScale ? json("auto") : json(s.display.renderScale)}}},
         {"input", {{"deadZone", s.input.deadZone}, {"actions", actions}, {"axes", axes}}},
+        {"controls", {{"onScreen", onScreenControlsName(s.controls.onScreen)}}},
     };
     return j.dump(2) + "\n";
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldAnchor.h"
+#include "packages/vehicle/CarControls.h"
 
 namespace siren {
 
@@ -36,6 +37,7 @@ T* enabledComponent(const GameObject& o) {
 struct LayoutContext {
     UIRect::Rect canvas;
     ViewSetup view; // for world-anchored elements
+    bool drivingControls = false; // the canvas being laid out holds the on-screen driving controls
 };
 
 // Where a world-anchored element sits: centred (by its pivot) on its target as the camera sees it,
@@ -75,6 +77,7 @@ void visit(GameObject& o, const UIRect::Rect& parentRect, const LayoutContext& c
     e.slider = enabledComponent<Slider>(o);
     e.owner = e.button ? e.button : owner;
     e.canvasOrder = order;
+    e.drivingControl = ctx.drivingControls;
     if (auto* modal = o.getComponent<ModalPanel>(); modal && modal->enabled()) {
         UiElement d;
         d.object = &o;
@@ -101,7 +104,10 @@ std::vector<UiElement> layoutUi(World& world, Vec2 canvas) {
     LayoutContext ctx;
     ctx.canvas = UIRect::Rect{0, 0, canvas.x, canvas.y};
     ctx.view = cameraView(world, canvas.y > 0 ? canvas.x / canvas.y : 1);
-    for (Canvas* c : canvases) visit(c->gameObject(), ctx.canvas, ctx, nullptr, c->sortOrder, out);
+    for (Canvas* c : canvases) {
+        ctx.drivingControls = c->gameObject().getComponent<CarControls>() != nullptr;
+        visit(c->gameObject(), ctx.canvas, ctx, nullptr, c->sortOrder, out);
+    }
     // One dim, under the frontmost open panel; everything drawn before it is beneath it.
     auto frontDim = std::find_if(out.rbegin(), out.rend(), [](const UiElement& e) { return e.dim; });
     if (frontDim != out.rend()) {
@@ -111,6 +117,11 @@ std::vector<UiElement> layoutUi(World& world, Vec2 canvas) {
                   out.begin() + long(front));
     }
     return out;
+}
+
+void withoutDrivingControls(std::vector<UiElement>& elements) {
+    elements.erase(std::remove_if(elements.begin(), elements.end(), [](const UiElement& e) { return e.drivingControl; }),
+                   elements.end());
 }
 
 bool isOpaqueRect(const UiElement& e) {

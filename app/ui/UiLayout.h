@@ -43,6 +43,8 @@ struct UiElement {
     bool dim = false;
     // Beneath the frontmost open modal panel: drawn dimmed, takes neither the pointer nor focus.
     bool blocked = false;
+    // Part of the on-screen driving controls (a canvas with CarControls).
+    bool drivingControl = false;
     // Receives the pointer (and blocks what lies below): images, buttons, sliders and the dim.
     bool target() const { return !blocked && (image || button || slider || dim); }
 };
@@ -52,6 +54,9 @@ constexpr float kModalDimAlpha = 0.6f;
 
 // `canvas`: the canvas size in reference units (UiTransform::canvas of the window).
 std::vector<UiElement> layoutUi(World& world, Vec2 canvas = {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
+
+// Leaves out the on-screen driving controls: while they are hidden they are neither drawn nor hit.
+void withoutDrivingControls(std::vector<UiElement>& elements);
 
 // An opaque plain rectangle: what lies wholly under it need not be drawn (llvmpipe pays for every
 // covered pixel of every layer).

@@ -50,6 +50,29 @@ TEST(SettingsFile, WrittenSettingsReadBackTheSame) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST(SettingsFile, OnScreenControlsReadByNameAndABadOneIsReported) {
+    struct Case {
+        const char* json;
+        OnScreenControls mode;
+        const char* problem;
+    };
+    for (const Case& c : {Case{R"({"controls": {"onScreen": "always"}})", OnScreenControls::Always, nullptr},
+                          Case{R"({"controls": {"onScreen": "never"}})", OnScreenControls::Never, nullptr},
+                          Case{R"({})", OnScreenControls::Auto, nullptr},
+                          Case{R"({"controls": {"onScreen": "sometimes"}})", OnScreenControls::Auto,
+                               "field 'controls.onScreen': expected \"auto\", \"always\" or \"never\""},
+                          Case{R"({"controls": {"onScreen": true}})", OnScreenControls::Auto, "controls.onScreen"}}) {
+        auto r = parseSettings(c.json);
+        EXPECT_EQ(r.settings.controls.onScreen, c.mode) << c.json;
+        if (c.problem) {
+            ASSERT_EQ(r.problems.size(), 1u) << c.json;
+            EXPECT_NE(r.problems[0].find(c.problem), std::string::npos) << r.problems[0];
+        } else {
+            EXPECT_TRUE(r.problems.empty()) << c.json;
+        }
+    }
+}
+
 TEST(SettingsFile, LeftOutFieldsKeepTheirDefaults) {
     auto r = parseSettings(R"({ "audio": { "music": 0.1 }, "input": { "actions": { "siren": ["J"] } } })");
     EXPECT_TRUE(r.problems.empty());
