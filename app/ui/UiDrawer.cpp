@@ -77,6 +77,11 @@ void drawText(ImDrawList& list, ImFont* font, const UiElement& e, const ScreenRe
     if (tx.text.empty() || !font) return;
     TextBlock block = layoutText(*font, tx, r.min.x, r.min.y, r.max.x, r.max.y, textPixelSize(tx, t));
     ImU32 c = color(tx.color);
+    if (tx.shadow) {
+        const float d = std::max(1.0f, block.size * 0.06f);
+        const ImU32 dark = IM_COL32(0, 0, 0, int(170 * std::clamp(tx.color.a, 0.0f, 1.0f)));
+        for (auto& l : block.lines) list.AddText(font, block.size, ImVec2(l.x + d, l.y + d), dark, l.begin, l.end);
+    }
     for (auto& l : block.lines) list.AddText(font, block.size, ImVec2(l.x, l.y), c, l.begin, l.end);
 }
 
