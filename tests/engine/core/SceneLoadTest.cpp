@@ -133,20 +133,21 @@ TEST_F(SceneTest, BackgroundLoadReportsProgress) {
     EXPECT_EQ(world.activeSceneName(), "CoreB");
 }
 
-// A scene big enough that reading it takes far longer than a few frames of an empty world.
-void writeBigScene(const std::filesystem::path& scenes, const std::string& name) {
+// An asset folder with the scenes "Small" and "Big", big enough that reading it takes far longer
+// than a few frames of an empty world.
+void writeSmallAndBigScenes(const TestFolder& assets) {
+    std::filesystem::create_directories(assets / "scenes");
     std::string text = R"({ "objects": [ { "name": "First", "components": [ { "type": "Recorder" } ] })";
     for (int k = 0; k < 4000; ++k)
         text += R"(, { "name": "Crate)" + std::to_string(k) + R"(", "position": [1, 2, 3], "tag": "crate" })";
-    TestFolder::write(scenes / (name + ".json"), text + " ] }");
+    TestFolder::write(assets / "scenes" / "Big.json", text + " ] }");
+    TestFolder::write(assets / "scenes" / "Small.json", R"({ "objects": [ { "name": "Menu" } ] })");
 }
 
 TEST_F(SceneTest, BackgroundLoadSwitchesAtTheEndOfTheFrameAfterTheRequestHoweverFastFramesRun) {
     // Headless frames take microseconds; the switch must not wait for wall-clock time.
     TestFolder assets;
-    std::filesystem::create_directories(assets / "scenes");
-    writeBigScene(assets / "scenes", "Big");
-    TestFolder::write(assets / "scenes" / "Small.json", R"({ "objects": [ { "name": "Menu" } ] })");
+    writeSmallAndBigScenes(assets);
     world.setAssetRoot(assets.path());
     ASSERT_TRUE(world.loadSceneNow("Small"));
     auto op = world.loadSceneAsync("Big");
@@ -165,9 +166,7 @@ TEST_F(SceneTest, BackgroundLoadSwitchesAtTheEndOfTheFrameAfterTheRequestHowever
 
 TEST_F(SceneTest, APlainLoadReplacesABackgroundLoadInFlight) {
     TestFolder assets;
-    std::filesystem::create_directories(assets / "scenes");
-    writeBigScene(assets / "scenes", "Big");
-    TestFolder::write(assets / "scenes" / "Small.json", R"({ "objects": [ { "name": "Menu" } ] })");
+    writeSmallAndBigScenes(assets);
     world.setAssetRoot(assets.path());
     auto op = world.loadSceneAsync("Big");
     world.loadScene("Small");
