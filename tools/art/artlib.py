@@ -376,6 +376,20 @@ class Mesh:
             raise ValueError(normal)
         return self.decal(c, mat, rect, size)
 
+    def sign(self, centre, facing, width, height, cell, texture="signs.png", mat="sign", rotate=False):
+        """A panel showing a named region of an atlas (signs.png unless told). `rotate` turns
+        the picture a quarter turn so its text reads upwards (tall blade signs)."""
+        rect, size = texture_region(texture, cell)
+        if not rotate:
+            return self.panel(centre, facing, width, height, mat, rect, size)
+        f = self.panel(centre, facing, width, height, mat, rect, size)
+        uvs = [loop[self.uv].uv.copy() for loop in f.loops]
+        # corners BL, BR, TR, TL take the picture's TL, BL, BR, TR: its top edge lies along the
+        # panel's left side, so the text runs from the bottom up
+        for loop, uv in zip(f.loops, uvs[-1:] + uvs[:-1]):
+            loop[self.uv].uv = uv
+        return f
+
     # -- queries in the part's glTF frame ---------------------------------------------------
     @staticmethod
     def centre(f):
@@ -417,6 +431,10 @@ class Mesh:
 
     def _fix_normals(self, faces):
         bmesh.ops.recalc_face_normals(self.bm, faces=faces)
+
+    def outward(self, faces):
+        """Turns the faces of a hand-made solid to look outwards."""
+        self._fix_normals(faces)
 
     # -- finishing -------------------------------------------------------------------------
     def cut_at(self, *ys):

@@ -73,9 +73,32 @@ def bounds(objs):
     return lo, hi
 
 
-def render_views(path, out_base, rear):
+def linear(hex_text):
+    h = hex_text.lstrip("#")
+    return tuple((c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4)
+                 for c in (int(h[i:i + 2], 16) / 255 for i in (0, 2, 4))) + (1.0,)
+
+
+def tint(entry):
+    """Shows the colours the game will multiply in: the model's first paint colour, and a
+    pedestrian's first skin, hair, shirt and trouser colours."""
+    picks = {}
+    if "paintColours" in entry:
+        picks["paint"] = entry["paintColours"][0]
+    for slot, colours in entry.get("variants", {}).items():
+        picks[slot] = colours[min(len(colours) - 1, 1)]
+    for mat in bpy.data.materials:
+        base = mat.name.split(".")[0]
+        if base in picks and mat.use_nodes:
+            bsdf = mat.node_tree.nodes.get("Principled BSDF")
+            if bsdf:
+                bsdf.inputs["Base Color"].default_value = linear(picks[base])
+
+
+def render_views(path, out_base, rear, entry):
     scene, cam = setup_scene()
     bpy.ops.import_scene.gltf(filepath=path)
+    tint(entry)
     objs = [o for o in scene.objects if o.type == "MESH" and o.name != "ground"]
     lo, hi = bounds(objs)
     centre = (lo + hi) / 2
@@ -89,8 +112,16 @@ def render_views(path, out_base, rear):
     for label, direction in views:
         d = direction.normalized()
         cam.location = centre + d * (radius * 4 + 5)
-        cam.rotation_euler = (-d).to_track_quat("-Z", "Y").to_euler()
-        cam.data.ortho_scale = radius * 2.15
+        rot = (-d).to_track_quat("-Z", "Y")
+        cam.rotation_euler = rot.to_euler()
+        # fit the box's corners as the camera sees them (width and height of the frame)
+        right, up = rot @ Vector((1, 0, 0)), rot @ Vector((0, 1, 0))
+        corners = [Vector((x, y, z)) for x in (lo.x, hi.x) for y in (lo.y, hi.y) for z in (lo.z, hi.z)]
+        span_w = max(c.dot(right) for c in corners) - min(c.dot(right) for c in corners)
+        span_h = max(c.dot(up) for c in corners) - min(c.dot(up) for c in corners)
+        mid = sum(corners, Vector()) / 8
+        cam.location = mid + d * (radius * 4 + 5)
+        cam.data.ortho_scale = 1.12 * max(span_w, span_h * THUMB[0] / THUMB[1])
         cam.data.clip_end = radius * 10 + 50
         out = f"{out_base}-{label}.png"
         scene.render.filepath = out
@@ -154,7 +185,7 @@ def main():
             continue
         model = check.Model(path)
         rear = "wheels" in entry
-        files = render_views(path, os.path.join(out_dir, name), rear)
+        files = render_views(path, os.path.join(out_dir, name), rear, entry)
         caption = f"{name}  {model.triangles} tris  {model.bytes // 1024} KB"
         entries.append((name, files, caption))
     contact_sheet(entries, os.path.join(out_dir, "contact-sheet.png"))
