@@ -55,8 +55,15 @@ def texture_region(texture, region):
 
 
 def build_selected(builders):
-    """Runs the builders named on the command line (all when none is), reports what was written."""
-    wanted = script_args() or list(builders)
+    """Runs the builders named on the command line (all when none is), reports what was written.
+    After "--any" the names this script does not make are left to the other scripts."""
+    args = script_args()
+    lenient = bool(args) and args[0] == "--any"
+    if lenient:
+        args = args[1:]
+        wanted = [n for n in args if n in builders]
+    else:
+        wanted = args or list(builders)
     unknown = [n for n in wanted if n not in builders]
     if unknown:
         raise SystemExit(f"art: no builder for {', '.join(unknown)} here (have: {', '.join(builders)})")
