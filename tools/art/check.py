@@ -6,7 +6,7 @@
 Plain Python (no Blender, no numpy), so it runs anywhere; scripts/art runs it after a rebuild,
 and an artist can run it on their own export. For each model: the .glb reads, has one root node
 named after the model, its kind's parts (and the model's doors, extra parts and light-bar
-segments), triangles within the budget, only the manifest's material names, images that are
+segments) unrotated and unscaled, triangles within the budget, only the manifest's material names, images that are
 the shared PNGs of assets/textures, wheels and joints where the manifest says, a size that
 matches, and a file size within the limit. For each texture: a PNG of the listed power-of-two
 size. Prints one line a model and every problem found; exits 1 if there was any.
@@ -195,6 +195,12 @@ def check_model(manifest, name, entry, model):
     budget = entry.get("triangles", kind["triangles"])
     if model.roots != [name]:
         problems.append(f"the scene's root nodes are {model.roots}, want one called {name}")
+    for node in model.doc.get("nodes", []):
+        turned = "matrix" in node or not near(node.get("rotation", [0, 0, 0, 1]), [0, 0, 0, 1], 1e-4) or \
+            not near(node.get("scale", [1, 1, 1]), [1, 1, 1], 1e-4)
+        if turned:
+            problems.append(f"node {node.get('name')} is rotated or scaled: apply rotation and scale, "
+                            "so a part's frame is the model's")
     for part in required_parts(manifest, name, entry):
         if part not in model.world:
             problems.append(f"part {part} is missing")

@@ -222,7 +222,7 @@ def trim_and_lights(model, b, d, s):
     wsz = d.z(s["ws"])
     for sign in (1, -1):
         b.box((sign * (hw + 0.09), s["belt"][0] + 0.08, wsz - 0.14), (0.16, 0.11, 0.06), d.paint, bevel=d.small_bevel)
-    if s.get("push_bar"):
+    if s.get("push_bar") and not s.get("armour"):
         for sign in (1, -1):
             b.box((sign * d.w * 0.24, d.bottom + 0.3, hl + 0.16), (0.06, 0.5, 0.06), "trim")
         b.box((0, d.bottom + 0.5, hl + 0.16), (d.w * 0.56, 0.06, 0.06), "trim")
@@ -255,16 +255,30 @@ def trim_and_lights(model, b, d, s):
 
 
 def armour(b, d, s):
-    """Bolted plates, a roof hatch and side steps for the armoured unit."""
+    """Bolted plates, guards over the windows, a roof hatch and spotlights, side steps, a spare
+    wheel on the back and a hazard-striped ram for the armoured unit."""
     hw, hl = d.w / 2, d.hl
+    belt = s["belt"][0]
     for sign in (1, -1):
         b.box((sign * (hw + 0.03), d.bottom + 0.12, 0), (0.1, 0.08, d.l * 0.42), "trim")  # side step
         for z in (-0.3, 0.1):
-            b.box((sign * (hw + 0.012), s["belt"][0] - 0.18, d.z(z)), (0.03, 0.14, 0.3), "trim")
+            b.box((sign * (hw + 0.012), belt - 0.18, d.z(z)), (0.03, 0.14, 0.3), "trim")
+        # three bars across the side windows, following the cabin's lean
+        span = d.roof - belt
+        z0, z1 = d.z(s["ws"]) - 0.25, d.z(s["roof_r"]) + 0.1
+        for k in (1, 2, 3):
+            y = belt + span * k / 4
+            x = (hw - 0.05) * (1 - s["tumble"] * (y - belt) / span) + 0.02
+            b.box((sign * x, y, (z0 + z1) / 2), (0.03, 0.04, z0 - z1), "trim")
+        b.box((sign * (hw + 0.1), belt + 0.3, d.z(s["ws"]) - 0.1), (0.16, 0.16, 0.2), "chrome")  # spotlight
     b.box((0, d.roof + 0.025, d.z(-0.55)), (0.8, 0.05, 0.8), d.paint, bevel=0.015)  # hatch
     b.box((0, s["nose"] - 0.28, hl + 0.02), (d.w * 0.5, 0.3, 0.04), "trim")  # grille slats
     for i in range(4):
         b.box((0, s["nose"] - 0.4 + i * 0.08, hl + 0.045), (d.w * 0.48, 0.025, 0.02), "chrome")
+    b.box((0, d.bottom + 0.32, hl + 0.18), (d.w * 0.92, 0.3, 0.1), "trim")  # ram
+    b.sign((0, d.bottom + 0.32, hl + 0.231), "+z", d.w * 0.9, 0.28, "hazard")
+    b.cylinder((0.3, s["tail"] - 0.55, -hl - 0.1), 0.4, 0.18, "tyre", axis="z", sides=10, caps=(True, False))
+    b.cylinder((0.3, s["tail"] - 0.55, -hl - 0.1), 0.22, 0.2, "chrome", axis="z", sides=8, caps=(True, False))
 
 
 def doors(model, d, s):
