@@ -368,7 +368,7 @@ def main(argv):
             continue
         try:
             model = Model(path)
-        except (GlbError, KeyError, IndexError, ValueError) as e:
+        except (GlbError, KeyError, IndexError, ValueError, TypeError, AttributeError, struct.error) as e:
             print(f"{name}: does not read: {e}")
             failed = True
             continue

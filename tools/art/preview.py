@@ -79,14 +79,16 @@ def linear(hex_text):
                  for c in (int(h[i:i + 2], 16) / 255 for i in (0, 2, 4))) + (1.0,)
 
 
-def tint(entry):
-    """Shows the colours the game will multiply in: the model's first paint colour, and a
-    pedestrian's first skin, hair, shirt and trouser colours."""
+def tint(name, entry):
+    """Shows colours the game will multiply in: one of the model's paint colours, and one of a
+    pedestrian's skin, hair, shirt and trouser colours, picked from the name so the sheet shows
+    a spread of them."""
+    seed = sum(ord(c) for c in name)
     picks = {}
     if "paintColours" in entry:
-        picks["paint"] = entry["paintColours"][0]
-    for slot, colours in entry.get("variants", {}).items():
-        picks[slot] = colours[min(len(colours) - 1, 1)]
+        picks["paint"] = entry["paintColours"][seed % len(entry["paintColours"])]
+    for k, (slot, colours) in enumerate(entry.get("variants", {}).items()):
+        picks[slot] = colours[(seed + 3 * k) % len(colours)]
     for mat in bpy.data.materials:
         base = mat.name.split(".")[0]
         if base in picks and mat.use_nodes:
@@ -95,10 +97,10 @@ def tint(entry):
                 bsdf.inputs["Base Color"].default_value = linear(picks[base])
 
 
-def render_views(path, out_base, rear, entry):
+def render_views(path, out_base, rear, name, entry):
     scene, cam = setup_scene()
     bpy.ops.import_scene.gltf(filepath=path)
-    tint(entry)
+    tint(name, entry)
     objs = [o for o in scene.objects if o.type == "MESH" and o.name != "ground"]
     lo, hi = bounds(objs)
     centre = (lo + hi) / 2
@@ -185,7 +187,7 @@ def main():
             continue
         model = check.Model(path)
         rear = "wheels" in entry
-        files = render_views(path, os.path.join(out_dir, name), rear, entry)
+        files = render_views(path, os.path.join(out_dir, name), rear, name, entry)
         caption = f"{name}  {model.triangles} tris  {model.bytes // 1024} KB"
         entries.append((name, files, caption))
     contact_sheet(entries, os.path.join(out_dir, "contact-sheet.png"))

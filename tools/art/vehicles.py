@@ -235,23 +235,25 @@ def trim_and_lights(model, b, d, s):
     if s.get("armour"):
         armour(b, d, s)
     # lamps: headlights front, tail/brake/reverse at the rear (origins between the pair)
-    lamp_y = nose_y - 0.12
-    head = model.part("Headlights", (0, lamp_y, hl))
+    head = lamp_pair(model, "Headlights", nose_y - 0.12, hl, hw - 0.26, (0.34, 0.13, 0.05), "headlight")
     for sign in (1, -1):
-        head.box((sign * (hw - 0.26), 0, 0.0), (0.34, 0.13, 0.05), "headlight", top_scale=(0.96, 0.6))
         head.box((sign * (hw - 0.06), 0, -0.02), (0.08, 0.11, 0.05), "indicator")
     ry = tail_y - 0.14
-    tail = model.part("TailLights", (0, ry, -hl))
-    brake = model.part("BrakeLights", (0, ry, -hl))
-    rev = model.part("ReverseLights", (0, ry - 0.11, -hl))
-    for sign in (1, -1):
-        tail.box((sign * (hw - 0.14), 0, 0), (0.22, 0.14, 0.05), "taillight")
-        brake.box((sign * (hw - 0.34), 0, 0), (0.18, 0.12, 0.05), "brakelight")
-        rev.box((sign * (hw - 0.34), 0, 0), (0.16, 0.06, 0.05), "reverselight")
+    lamp_pair(model, "TailLights", ry, -hl, hw - 0.14, (0.22, 0.14, 0.05), "taillight")
+    brake = lamp_pair(model, "BrakeLights", ry, -hl, hw - 0.34, (0.18, 0.12, 0.05), "brakelight")
+    lamp_pair(model, "ReverseLights", ry - 0.11, -hl, hw - 0.34, (0.16, 0.06, 0.05), "reverselight")
     if not s.get("bed") and abs(d.z(s["rg"]) + hl) < hl:
         # the high brake light under the rear glass's top
         top = d.z(s["roof_r"])
         brake.box((0, d.roof - 0.06 - ry, top - 0.06 + hl), (0.3, 0.05, 0.04), "brakelight")
+
+
+def lamp_pair(model, part, y, z, x, size, mat):
+    """A lights part with its origin between two lamps at +-x (y, z in the model frame)."""
+    p = model.part(part, (0, y, z))
+    for sign in (1, -1):
+        p.box((sign * x, 0, 0), size, mat)
+    return p
 
 
 def armour(b, d, s):
@@ -399,15 +401,10 @@ def truck(name):
     # a stripe of the paint colour along the box so the tint shows on the big white sides
     for sign in (1, -1):
         b.box((sign * (hw + 0.005), d.roof - 0.35, box_z), (0.012, 0.3, box_len * 0.96), "paint")
-    head = model.part("Headlights", (0, 0.8, hl))
-    tail = model.part("TailLights", (0, d.bottom + 0.5, -hl))
-    brake = model.part("BrakeLights", (0, d.bottom + 0.5, -hl))
-    rev = model.part("ReverseLights", (0, d.bottom + 0.38, -hl))
-    for sign in (1, -1):
-        head.box((sign * (hw - 0.3), 0, 0), (0.34, 0.16, 0.05), "headlight", bevel=0.015)
-        tail.box((sign * (hw - 0.15), 0, 0), (0.2, 0.16, 0.05), "taillight")
-        brake.box((sign * (hw - 0.36), 0, 0), (0.18, 0.14, 0.05), "brakelight")
-        rev.box((sign * (hw - 0.36), 0, 0), (0.16, 0.07, 0.05), "reverselight")
+    lamp_pair(model, "Headlights", 0.8, hl, hw - 0.3, (0.34, 0.16, 0.05), "headlight")
+    lamp_pair(model, "TailLights", d.bottom + 0.5, -hl, hw - 0.15, (0.2, 0.16, 0.05), "taillight")
+    lamp_pair(model, "BrakeLights", d.bottom + 0.5, -hl, hw - 0.36, (0.18, 0.14, 0.05), "brakelight")
+    lamp_pair(model, "ReverseLights", d.bottom + 0.38, -hl, hw - 0.36, (0.16, 0.07, 0.05), "reverselight")
     wheels(model, width=0.3, sides=d.wheel_sides)
     return model
 
@@ -447,15 +444,10 @@ def bus(name):
     # doors on the kerb side (the right, -X): dark glass panels
     for z in (hl - 0.9, 0.2):
         b.box((-hw - 0.005, (d.bottom + 0.2 + d.roof - 0.4) / 2, z), (0.012, d.roof - 0.6 - d.bottom, 1.1), "glass")
-    head = model.part("Headlights", (0, d.bottom + 0.45, hl))
-    tail = model.part("TailLights", (0, 1.1, -hl))
-    brake = model.part("BrakeLights", (0, 0.9, -hl))
-    rev = model.part("ReverseLights", (0, 0.72, -hl))
-    for sign in (1, -1):
-        head.box((sign * (hw - 0.3), 0, 0), (0.3, 0.16, 0.05), "headlight")
-        tail.box((sign * (hw - 0.14), 0, 0), (0.16, 0.22, 0.05), "taillight")
-        brake.box((sign * (hw - 0.14), 0, 0), (0.16, 0.16, 0.05), "brakelight")
-        rev.box((sign * (hw - 0.14), 0, 0), (0.14, 0.1, 0.05), "reverselight")
+    lamp_pair(model, "Headlights", d.bottom + 0.45, hl, hw - 0.3, (0.3, 0.16, 0.05), "headlight")
+    lamp_pair(model, "TailLights", 1.1, -hl, hw - 0.14, (0.16, 0.22, 0.05), "taillight")
+    lamp_pair(model, "BrakeLights", 0.9, -hl, hw - 0.14, (0.16, 0.16, 0.05), "brakelight")
+    lamp_pair(model, "ReverseLights", 0.72, -hl, hw - 0.14, (0.14, 0.1, 0.05), "reverselight")
     wheels(model, width=0.3, sides=d.wheel_sides)
     return model
 
