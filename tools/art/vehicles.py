@@ -324,8 +324,9 @@ def lettering(model, d, s):
     hw = d.w / 2
     for sign in (1, -1):
         b.panel((sign * (hw + 0.006), y, z), "+x" if sign > 0 else "-x", w, h, "livery", rect, size)
-    th = min(0.12, (s["tail"] - d.bottom) * 0.2)
-    b.panel((0, s["tail"] - 0.32, -d.hl - 0.006), "-z", th * rect[2] / rect[3], th, "livery", rect, size)
+    # across the tail between the brake lights, at their height (the plate is below)
+    tw = min(0.8, 2 * (d.w / 2 - 0.34 - 0.09) - 0.06)
+    b.panel((0, s["tail"] - 0.14, -d.hl - 0.006), "-z", tw, tw * rect[3] / rect[2], "livery", rect, size)
     rect, size = artlib.texture_region("livery_police.png", "unitNumber")
     rz = d.z((s["roof_f"] + s["roof_r"]) / 2) - 0.35
     b.panel((0, d.roof + 0.004, rz), "+y", 0.84, 0.21, "livery", rect, size)
