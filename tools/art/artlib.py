@@ -416,14 +416,16 @@ class Mesh:
         for f in faces:
             f.material_index = i
 
-    def inset(self, faces, thickness, depth=0.0, inner_mat=None):
-        """Insets each face (a frame round it stays in its material); the inner faces take
-        `inner_mat`. Returns the inner faces."""
+    def inset(self, faces, thickness, depth=0.0, inner_mat=None, frame_mat=None):
+        """Insets each face: a frame round it (in `frame_mat`, else its own material) and the
+        inner face (in `inner_mat`). Returns the inner faces."""
         if not faces:
             return []
-        bmesh.ops.inset_individual(self.bm, faces=faces, thickness=thickness, depth=depth, use_even_offset=True)
+        made = bmesh.ops.inset_individual(self.bm, faces=faces, thickness=thickness, depth=depth, use_even_offset=True)
         if inner_mat:
             self.set_mat(faces, inner_mat)
+        if frame_mat:
+            self.set_mat(made["faces"], frame_mat)
         return faces
 
     def bisect(self, axis, value):
@@ -554,7 +556,7 @@ class Model:
                 continue
             n = f.normal  # Blender frame: x, -z, y of glTF
             nx, ny, nz = abs(n.x), abs(n.z), abs(n.y)
-            if ny > 0.75:
+            if ny > 0.55:  # mostly up (or down): hoods, roofs, sloping decks, chamfers
                 centre = f.calc_center_median()
                 cell = upper if centre.z + oy[1] >= band_y else lower
                 if self.top_cell:

@@ -14,6 +14,8 @@ import math
 import os
 import sys
 
+import bmesh
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import artlib  # noqa: E402
 from artlib import Model, light_bar, wheels  # noqa: E402
@@ -123,7 +125,17 @@ def lower_profile(d, s):
     clearance = 0.09 if s.get("wide_arches") else 0.07
     pts = front + rear
     trim = {}
-    under = arch(d.rear_z, d.r, bottom, clearance, d.arch_steps) + arch(d.front_z, d.r, bottom, clearance, d.arch_steps)
+    # the top line from nose to tail; an arch stays 6 cm under it (low hoods)
+    top_line = sorted([(hl - 0.1, nose_y), (ws_z, belt_f), (rg_z, belt_r), (-hl + 0.1, tail_y)])
+
+    def under_top(z, y):
+        for (za, ya), (zb, yb) in zip(top_line, top_line[1:]):
+            if za <= z <= zb:
+                return min(y, ya + (yb - ya) * (z - za) / max(zb - za, 1e-6) - 0.06)
+        return y
+
+    under = [(z, under_top(z, y)) for z, y in
+             arch(d.rear_z, d.r, bottom, clearance, d.arch_steps) + arch(d.front_z, d.r, bottom, clearance, d.arch_steps)]
     start = len(pts)
     pts += under
     # bottom edges between and beyond the arches, and the arch edges, are dark
@@ -200,11 +212,10 @@ def pickup_bed(b, d, s):
     belt_r = s["belt"][1]
     b.bisect("z", z0)
     tops = b.faces_where(lambda c, n: n[1] > 0.9 and z1 - 0.2 < c[2] < z0 and abs(c[1] - belt_r) < 0.12)
-    inner = b.inset(tops, 0.07, 0.0)
-    import bmesh
+    # the inset's frame becomes the bed's inner walls once the floor is sunk: a black liner
+    inner = b.inset(tops, 0.07, 0.0, inner_mat="trim", frame_mat="trim")
     for f in inner:
         bmesh.ops.translate(b.bm, vec=artlib.to_blender((0, -0.42, 0)), verts=list(f.verts))
-    b.set_mat(inner, "trim")
 
 
 def trim_and_lights(model, b, d, s):
@@ -327,14 +338,21 @@ def lettering(model, d, s):
     # across the tail between the brake lights, at their height (the plate is below)
     tw = min(0.8, 2 * (d.w / 2 - 0.34 - 0.09) - 0.06)
     b.panel((0, s["tail"] - 0.14, -d.hl - 0.006), "-z", tw, tw * rect[3] / rect[2], "livery", rect, size)
+    # the unit number on the roof behind the light bar, where the roof is long enough
     rect, size = artlib.texture_region("livery_police.png", "unitNumber")
-    rz = d.z((s["roof_f"] + s["roof_r"]) / 2) - 0.35
-    b.panel((0, d.roof + 0.004, rz), "+y", 0.84, 0.21, "livery", rect, size)
+    rz = bar_z(d, s) - 0.17 - 0.13
+    if rz - 0.12 > d.z(s["roof_r"]):
+        b.panel((0, d.roof + 0.004, rz), "+y", 0.84, 0.21, "livery", rect, size)
+
+
+def bar_z(d, s):
+    """Where the light bar stands along the roof: a little ahead of the roof's middle."""
+    return d.z(s["roof_f"] * 0.55 + s["roof_r"] * 0.45)
 
 
 def roof_bar(model, d, s):
     slim = s.get("slim_bar")
-    z = d.z(s["roof_f"] * 0.55 + s["roof_r"] * 0.45)
+    z = bar_z(d, s)
     length = min(d.w * (1 - s["tumble"]) - 0.06, 1.3 if not slim else 1.15)
     light_bar(model, (0, d.roof + 0.03, z), length=length, depth=0.28 if not slim else 0.22,
               height=0.08 if not slim else 0.05, segments=model.entry.get("lightBarSegments", 3),
