@@ -116,7 +116,7 @@ def hospital_front(name):
     for x in (-5.2, 5.2):
         f.box((x, 2.4, 6.0), (0.4, 4.8, 0.4), "police_white", skip=("bottom",))
     f.box((0, 5.05, 3.2), (12.0, 0.5, 6.4), "police_white", bevel=0.05)
-    f.box((0, 5.05, 6.41), (12.0, 0.36, 0.02), "hydrant_red")
+    f.box((0, 5.05, 6.41), (12.0, 0.36, 0.02), "red")
     f.box((0, 5.85, 5.9), (6.0, 1.1, 0.3), "police_white", bevel=0.04)
     f.sign((0, 5.85, 6.056), "+z", 4.4, 1.0, "hospital")
     f.box((0, 7.05, 5.9), (1.6, 1.6, 0.3), "police_white", bevel=0.04)
@@ -173,7 +173,7 @@ def court_front(name):
 def hotel_front(name):
     m = Model(name)
     f = m.part("Frontage")
-    f.box((0, 0.02, 3.0), (2.4, 0.04, 6.0), "courier_red", skip=("bottom",))  # the red carpet
+    f.box((0, 0.02, 3.0), (2.4, 0.04, 6.0), "red", skip=("bottom",))  # the red carpet
     doors(f, 2.2, 2.8, z=0.02, count=3, gap=0.25)
     # a marquee canopy reaching the kerb on brass posts, HOTEL on its three faces
     f.box((0, 3.75, 3.0), (8.0, 0.5, 6.0), "trim", bevel=0.05)
@@ -201,7 +201,7 @@ def pizza_shop_front(name):
     f.box((0, 1.4, 0.03), (9.6, 2.8, 0.06), "metal_dark")
     f.box((-1.5, 1.55, 0.07), (5.6, 2.1, 0.02), "glass")
     f.sign((3.0, 1.25, 0.07), "+z", 1.6, 2.5, "glassDoor")
-    f.box((0, 0.3, 0.1), (5.8, 0.6, 0.12), "fuel_red")  # stall riser under the window
+    f.box((0, 0.3, 0.1), (5.8, 0.6, 0.12), "red")  # stall riser under the window
     awning_top, awning_low, out = 3.4, 2.85, 1.9
     rect, size = artlib.texture_region("signs.png", "awning")
     for x0 in (-4.8, -1.6, 1.6):
@@ -213,8 +213,8 @@ def pizza_shop_front(name):
     for sgn in (1, -1):
         x = sgn * 4.8
         tri = [(x, awning_low, out), (x, awning_top, 0.05), (x, awning_low - 0.35, out)]
-        f.poly(tri if sgn < 0 else list(reversed(tri)), "courier_red")
-    f.box((0, 4.35, 0.2), (6.0, 1.5, 0.3), "courier_red", bevel=0.04)
+        f.poly(tri if sgn < 0 else list(reversed(tri)), "red")
+    f.box((0, 4.35, 0.2), (6.0, 1.5, 0.3), "red", bevel=0.04)
     f.sign((0, 4.35, 0.352), "+z", 5.4, 1.35, "pizza")
     # a menu board on the pavement
     f.box((-4.2, 0.55, 1.5), (0.7, 1.0, 0.05), "metal_dark", top_shift=(0, -0.15))
@@ -232,7 +232,7 @@ def bus_station_shelter(name):
         s.box((x, 2.6, 4.2), (0.3, 5.0, 0.3), "metal_grey", skip=("bottom", "top"))
         s.box((x, 2.6, 0.4), (0.3, 5.0, 0.3), "metal_grey", skip=("bottom", "top"))
     s.box((0, 5.25, 2.5), (18.0, 0.35, 6.0), "metal_grey", bevel=0.04)
-    s.box((0, 4.85, 5.45), (18.0, 0.5, 0.1), "bin_green")
+    s.box((0, 4.85, 5.45), (18.0, 0.5, 0.1), "green")
     s.sign((0, 4.85, 5.503), "+z", 2.4, 0.5, "busStation")
     for x in (-5.0, 5.0):
         s.sign((x, 4.85, 5.503), "+z", 1.0, 0.5, "bus")

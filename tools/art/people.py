@@ -33,7 +33,7 @@ OUTFITS = {
     "person_broad": dict(shirt="shirt", sleeve="shirt", trousers="trousers"),
     "person_prisoner": dict(shirt="prisoner_orange", sleeve="prisoner_orange", trousers="prisoner_orange"),
     "person_agent": dict(shirt="suit_dark", sleeve="suit_dark", trousers="suit_dark", agent=True),
-    "person_courier": dict(shirt="courier_red", sleeve="skin", trousers="trousers", courier=True),
+    "person_courier": dict(shirt="red", sleeve="skin", trousers="trousers", courier=True),
 }
 
 
@@ -102,8 +102,8 @@ def person(name):
         head.box((0, hc + 0.012, hr * 0.82), (0.17 * k, 0.035 * k, 0.03 * k), "trim")  # sunglasses
     if out.get("courier"):
         cap = model.part("Cap", (0, hc + hr * 0.45, 0), "Head")
-        cap.cylinder((0, 0.03, 0), hr * 1.0, 0.07, "courier_red", sides=8, radius2=hr * 0.9)
-        cap.box((0, 0.0, hr * 0.95), (hr * 1.3, 0.015, hr * 0.9), "courier_red")
+        cap.cylinder((0, 0.03, 0), hr * 1.0, 0.07, "red", sides=8, radius2=hr * 0.9)
+        cap.box((0, 0.0, hr * 0.95), (hr * 1.3, 0.015, hr * 0.9), "red")
         box = model.part("Box", (0, 0.02 * H, 0.3 * k), "Torso")
         box.box((0, 0, 0), (0.4, 0.06, 0.4), "cardboard", skip=("top",))
         rect, size = artlib.texture_region("signs.png", "pizzaLid")

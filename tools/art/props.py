@@ -65,7 +65,7 @@ def bench(name):
 def litter_bin(name):
     m = Model(name)
     b = m.part("Bin")
-    b.cylinder((0, 0.45, 0), 0.23, 0.9, "bin_green", sides=10, radius2=0.26, caps=(False, False))
+    b.cylinder((0, 0.45, 0), 0.23, 0.9, "green", sides=10, radius2=0.26, caps=(False, False))
     b.cylinder((0, 0.92, 0), 0.275, 0.06, "metal_dark", sides=10)
     b.cylinder((0, 0.97, 0), 0.2, 0.05, "metal_dark", sides=10, radius2=0.14)
     b.cylinder((0, 0.02, 0), 0.24, 0.04, "metal_dark", sides=10)
@@ -140,7 +140,7 @@ def bus_stop(name):
     s.box((0, 0.45, -0.4), (2.4, 0.05, 0.36), "wood")
     for x in (-1.0, 1.0):
         s.box((x, 0.22, -0.4), (0.05, 0.44, 0.3), "metal_dark")
-    s.box((0, 2.36, 0.88), (3.4, 0.28, 0.05), "bin_green")  # fascia
+    s.box((0, 2.36, 0.88), (3.4, 0.28, 0.05), "green")  # fascia
     s.sign((0.9, 2.36, 0.91), "+z", 0.56, 0.28, "bus")
     s.sign((1.7, 1.5, -0.1), "+x", 0.7, 0.9, "glassDoor")  # timetable case
     s.box((1.8, 1.6, 0.74), (0.05, 3.2, 0.05), "metal_grey")
@@ -155,7 +155,7 @@ def fuel_pump(name):
     p = m.part("Pump")
     p.box((0, 0.08, 0), (0.9, 0.16, 0.6), "concrete", bevel=0.02)
     p.box((0, 1.0, 0), (0.7, 1.7, 0.42), "police_white", bevel=0.03)
-    p.box((0, 1.86, 0), (0.74, 0.24, 0.46), "fuel_red", bevel=0.02)
+    p.box((0, 1.86, 0), (0.74, 0.24, 0.46), "red", bevel=0.02)
     for facing, sgn in (("+z", 1), ("-z", -1)):
         p.sign((0, 1.86, sgn * 0.232), facing, 0.5, 0.2, "fuel")
         p.sign((0, 1.38, sgn * 0.212), facing, 0.34, 0.34, "pumpScreen", mat="sign_glow")
@@ -173,7 +173,7 @@ def fuel_canopy(name):
         for z in (-2.6, 2.6):
             c.box((x, 2.45, z), (0.45, 4.9, 0.45), "police_white", skip=("bottom", "top"))
         c.box((x, 0.1, 0), (1.4, 0.2, 6.6), "concrete", bevel=0.03, skip=("bottom",))  # pump island
-    c.box((0, 5.2, 0), (w, 0.8, d), "fuel_red", bevel=0.05, skip=("bottom",))
+    c.box((0, 5.2, 0), (w, 0.8, d), "red", bevel=0.05, skip=("bottom",))
     c.box((0, 4.8, 0), (w - 0.3, 0.04, d - 0.3), "police_white", skip=("top",))
     for x in (-5.0, -1.6, 1.6, 5.0):
         c.box((x, 4.77, 0), (0.5, 0.03, d - 1.4), "lamp_glow")
@@ -187,10 +187,10 @@ def fuel_canopy(name):
 def hydrant(name):
     m = Model(name)
     h = m.part("Hydrant", smooth_angle=50)
-    h.cylinder((0, 0.04, 0), 0.17, 0.08, "hydrant_red", sides=8)
-    h.cylinder((0, 0.36, 0), 0.12, 0.56, "hydrant_red", sides=8, caps=(False, False))
-    h.cylinder((0, 0.68, 0), 0.14, 0.08, "hydrant_red", sides=8)
-    h.cylinder((0, 0.74, 0), 0.12, 0.08, "hydrant_red", sides=8, radius2=0.05)
+    h.cylinder((0, 0.04, 0), 0.17, 0.08, "red", sides=8)
+    h.cylinder((0, 0.36, 0), 0.12, 0.56, "red", sides=8, caps=(False, False))
+    h.cylinder((0, 0.68, 0), 0.14, 0.08, "red", sides=8)
+    h.cylinder((0, 0.74, 0), 0.12, 0.08, "red", sides=8, radius2=0.05)
     for sgn in (1, -1):
         h.cylinder((sgn * 0.16, 0.45, 0), 0.05, 0.1, "chrome", axis="x", sides=6)
     h.cylinder((0, 0.42, 0.15), 0.065, 0.08, "chrome", axis="z", sides=6)
