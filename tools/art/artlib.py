@@ -130,7 +130,9 @@ def material(name):
     bsdf.inputs["Base Color"].default_value = base
     bsdf.inputs["Metallic"].default_value = 0.0
     bsdf.inputs["Roughness"].default_value = 0.6
-    bsdf.inputs["Specular"].default_value = 0.3
+    # Blender's defaults would export every material double-sided (the rasteriser then draws
+    # back faces too) and with a specular extension; our solids are closed and face outwards.
+    mat.use_backface_culling = True
     tex = None
     if "baseColorTexture" in spec:
         tex = nodes.new("ShaderNodeTexImage")
@@ -188,6 +190,7 @@ class Mesh:
 
     def face(self, verts, mat, uvs=None):
         f = self.bm.faces.new(verts)
+        f.normal_update()  # a new face has no normal until asked: the outward tests read it
         f.material_index = self.mat_index(mat)
         if uvs is not None:
             for loop, uv in zip(f.loops, uvs):
@@ -409,6 +412,7 @@ class Mesh:
         return (n.x, n.z, -n.y)
 
     def faces_where(self, pred):
+        self.bm.normal_update()
         return [f for f in self.bm.faces if pred(self.centre(f), self.normal(f))]
 
     def set_mat(self, faces, mat):

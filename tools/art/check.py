@@ -6,8 +6,9 @@
 Plain Python (no Blender, no numpy), so it runs anywhere; scripts/art runs it after a rebuild,
 and an artist can run it on their own export. For each model: the .glb reads, has one root node
 named after the model, its kind's parts (and the model's doors, extra parts and light-bar
-segments) unrotated and unscaled, triangles within the budget, only the manifest's material names, images that are
-the shared PNGs of assets/textures, wheels and joints where the manifest says, a size that
+segments) unrotated and unscaled, triangles within the budget, only the manifest's material names
+(single-sided), images that are
+the shared PNGs of assets/textures, parts not inside out, wheels and joints where the manifest says, a size that
 matches, and a file size within the limit. For each texture: a PNG of the listed power-of-two
 size. Prints one line a model and every problem found; exits 1 if there was any.
 """
@@ -91,6 +92,8 @@ class Model:
         self.bytes = os.path.getsize(path)
         doc, binary = read_glb(path)
         self.doc = doc
+        self.binary = binary
+        self.volumes = {}  # part -> signed volume of its triangles (negative: inside out)
         nodes = doc.get("nodes", [])
         scenes = doc.get("scenes", [])
         scene = scenes[doc.get("scene", 0)] if scenes else {"nodes": []}
@@ -140,6 +143,7 @@ class Model:
             pos = accessors[prim["attributes"]["POSITION"]]
             count = accessors[prim["indices"]]["count"] if "indices" in prim else pos["count"]
             self.triangles += count // 3
+            self.volumes[name] = self.volumes.get(name, 0.0) + self._volume(prim, accessors)
             if "material" in prim:
                 self.materials_used.add(mats[prim["material"]].get("name", f"#{prim['material']}"))
             else:
@@ -155,6 +159,28 @@ class Model:
         self.part_bounds[name] = (lo, hi)
         for k in range(3):
             self.lo[k], self.hi[k] = min(self.lo[k], lo[k]), max(self.hi[k], hi[k])
+
+    def _read(self, accessor, accessors_views=None):
+        """The numbers of an accessor (floats or integers), flat."""
+        view = self.doc["bufferViews"][accessor["bufferView"]]
+        fmt = {5126: "f", 5125: "I", 5123: "H", 5121: "B"}[accessor["componentType"]]
+        n = accessor["count"] * TYPE_SIZES[accessor["type"]]
+        start = view.get("byteOffset", 0) + accessor.get("byteOffset", 0)
+        stride = view.get("byteStride")
+        if stride and stride != struct.calcsize(fmt) * TYPE_SIZES[accessor["type"]]:
+            raise GlbError("interleaved vertex data is not read by this checker")
+        return struct.unpack_from(f"<{n}{fmt}", self.binary, start)
+
+    def _volume(self, prim, accessors):
+        """Signed volume of a primitive's triangles: positive when its faces look outwards."""
+        pos = self._read(accessors[prim["attributes"]["POSITION"]])
+        idx = self._read(accessors[prim["indices"]]) if "indices" in prim else range(len(pos) // 3)
+        v = 0.0
+        for t in range(0, len(idx) - 2, 3):
+            a, b, c = (pos[3 * idx[t + k]: 3 * idx[t + k] + 3] for k in range(3))
+            v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0])
+                  + a[2] * (b[0] * c[1] - b[1] * c[0])) / 6
+        return v
 
     def origin(self, name):
         m = self.world[name]
@@ -204,6 +230,9 @@ def check_model(manifest, name, entry, model):
     for part in required_parts(manifest, name, entry):
         if part not in model.world:
             problems.append(f"part {part} is missing")
+    for part, volume in model.volumes.items():
+        if volume < -1e-4:
+            problems.append(f"part {part} is inside out (its faces look inwards): recalculate its normals outside")
     if model.triangles > budget:
         problems.append(f"{model.triangles} triangles, budget {budget}")
     if model.bad_modes:
@@ -213,6 +242,10 @@ def check_model(manifest, name, entry, model):
             problems.append("a primitive has no material")
         elif mat not in manifest["materials"]:
             problems.append(f"material {mat} is not in the manifest")
+    for mat in model.doc.get("materials", []):
+        if mat.get("doubleSided"):
+            problems.append(f"material {mat.get('name')} is double-sided: turn on Backface Culling in Blender "
+                            "(back faces cost the rasteriser); model both sides where a thin part needs them")
     for img in model.images:
         uri = img.get("uri")
         if uri is None:

@@ -72,8 +72,9 @@ def police_station_front(name):
 def prison_wall(name):
     m = Model(name)
     w = m.part("Wall")
-    w.box((0, 2.75, 0), (10.0, 5.5, 0.6), "concrete", skip=("bottom", "left", "right"))
-    w.box((0, 5.6, 0), (10.0, 0.2, 0.8), "concrete", bevel=0.03, skip=("left", "right"))
+    # ends closed too: at the prison's corners a segment's end is seen from outside
+    w.box((0, 2.75, 0), (10.0, 5.5, 0.6), "concrete", skip=("bottom",))
+    w.box((0, 5.6, 0), (10.0, 0.2, 0.8), "concrete", bevel=0.03)
     for x in (-2.5, 2.5):  # panel joints
         for s in (1, -1):
             w.box((x, 2.75, s * 0.31), (0.08, 5.5, 0.02), "metal_grey", skip=("bottom", "top"))

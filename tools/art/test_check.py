@@ -61,6 +61,29 @@ def glb(nodes, triangles=1, material="concrete", lo=(-0.5, 0.0, -0.5), hi=(0.5, 
     return data[:len(data) - truncate] if truncate else data
 
 
+def solid_glb(root, part, points, faces):
+    """A .glb of one part made of these triangles (vertex indices into points)."""
+    indices = struct.pack(f"<{3 * len(faces)}H", *[i for f in faces for i in f])
+    pad = b"\0" * ((4 - len(indices) % 4) % 4)
+    positions = struct.pack(f"<{3 * len(points)}f", *[c for p in points for c in p])
+    binary = indices + pad + positions
+    lo = [min(p[k] for p in points) for k in range(3)]
+    hi = [max(p[k] for p in points) for k in range(3)]
+    doc = {"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+           "nodes": [{"name": root, "children": [1]}, {"name": part, "mesh": 0}],
+           "meshes": [{"primitives": [{"attributes": {"POSITION": 1}, "indices": 0, "material": 0}]}],
+           "materials": [{"name": "concrete"}],
+           "accessors": [{"bufferView": 0, "componentType": 5123, "count": 3 * len(faces), "type": "SCALAR"},
+                         {"bufferView": 1, "componentType": 5126, "count": len(points), "type": "VEC3", "min": lo, "max": hi}],
+           "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": len(indices)},
+                           {"buffer": 0, "byteOffset": len(indices) + len(pad), "byteLength": len(positions)}],
+           "buffers": [{"byteLength": len(binary)}]}
+    text = json.dumps(doc).encode()
+    text += b" " * ((4 - len(text) % 4) % 4)
+    return (struct.pack("<4sII", b"glTF", 2, 28 + len(text) + len(binary)) + struct.pack("<II", len(text), 0x4E4F534A)
+            + text + struct.pack("<II", len(binary), 0x004E4942) + binary)
+
+
 class CheckerTest(unittest.TestCase):
     def problems(self, name, data):
         with tempfile.TemporaryDirectory() as d:
@@ -92,6 +115,7 @@ class CheckerTest(unittest.TestCase):
             ("rotated part", dict(nodes=[{"name": "post", "kids": ["Lamp"]},
                                          {"name": "Lamp", "mesh": 0, "child": True, "rotation": [0, 0.7071, 0, 0.7071]}]),
              "rotated or scaled"),
+            ("double-sided", dict(extra=lambda d: d["materials"][0].update(doubleSided=True)), "is double-sided"),
             ("embedded image", dict(extra=lambda d: d.update(images=[{"name": "x", "bufferView": 0}])), "is embedded"),
             ("image outside the textures", dict(extra=lambda d: d.update(images=[{"uri": "../../secret.png"}])),
              "is not a file of assets/textures"),
@@ -99,6 +123,16 @@ class CheckerTest(unittest.TestCase):
         for label, kw, text in cases:
             with self.subTest(label):
                 self.assertProblem(self.post(**kw), text)
+
+    def test_a_part_whose_faces_look_inwards_is_inside_out(self):
+        for flip, inside_out in ((False, False), (True, True)):
+            faces = [(0, 2, 1), (0, 1, 3), (0, 3, 2), (1, 2, 3)]
+            if flip:
+                faces = [(a, c, b) for a, b, c in faces]
+            data = solid_glb("post", "Lamp", [(0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1)], faces)
+            with self.subTest(flip=flip):
+                found = any("inside out" in p for p in self.problems("post", data))
+                self.assertEqual(found, inside_out)
 
     def test_wheels_and_joints_must_sit_where_the_manifest_says(self):
         wheel = glb([{"name": "cart", "kids": ["Wheel_F"]},
