@@ -41,7 +41,7 @@ def police_station_front(name):
     doors(f, 2.4, 2.6, z=0.02, count=2)
     # porch: two white piers, a blue canopy with the POLICE sign over a band of checks
     for x in (-3.9, 3.9):
-        f.box((x, 2.1, 3.3), (0.6, 4.2, 0.6), "police_white", bevel=0.04, skip=("bottom",))
+        f.box((x, 2.1, 3.3), (0.6, 4.2, 0.6), "white", bevel=0.04, skip=("bottom",))
     f.box((0, 4.55, 1.85), (9.0, 0.7, 3.7), "police_blue", bevel=0.05)
     f.sign((0, 4.55, 3.706), "+z", 6.0, 0.62, "checker")
     f.box((0, 5.4, 3.1), (5.2, 1.1, 0.4), "police_blue", bevel=0.04)
@@ -115,17 +115,17 @@ def hospital_front(name):
     doors(f, 2.6, 2.7, z=0.02, count=2)
     # a drive-up canopy on two columns with the HOSPITAL sign and the red cross above
     for x in (-5.2, 5.2):
-        f.box((x, 2.4, 6.0), (0.4, 4.8, 0.4), "police_white", skip=("bottom",))
-    f.box((0, 5.05, 3.2), (12.0, 0.5, 6.4), "police_white", bevel=0.05)
+        f.box((x, 2.4, 6.0), (0.4, 4.8, 0.4), "white", skip=("bottom",))
+    f.box((0, 5.05, 3.2), (12.0, 0.5, 6.4), "white", bevel=0.05)
     f.box((0, 5.05, 6.41), (12.0, 0.36, 0.02), "red")
-    f.box((0, 5.85, 5.9), (6.0, 1.1, 0.3), "police_white", bevel=0.04)
+    f.box((0, 5.85, 5.9), (6.0, 1.1, 0.3), "white", bevel=0.04)
     f.sign((0, 5.85, 6.056), "+z", 4.4, 1.0, "hospital")
-    f.box((0, 7.05, 5.9), (1.6, 1.6, 0.3), "police_white", bevel=0.04)
+    f.box((0, 7.05, 5.9), (1.6, 1.6, 0.3), "white", bevel=0.04)
     f.sign((0, 7.05, 6.056), "+z", 1.5, 1.5, "cross", mat="sign_glow")
     f.sign((0, 7.05, 5.744), "-z", 1.5, 1.5, "cross", mat="sign_glow")
     for x in (-7.2, 7.2):  # H signs on posts at the driveway
         f.box((x, 1.2, 5.8), (0.1, 2.4, 0.1), "metal_grey")
-        f.box((x, 2.7, 5.8), (0.9, 0.9, 0.08), "police_white")
+        f.box((x, 2.7, 5.8), (0.9, 0.9, 0.08), "white")
         f.sign((x, 2.7, 5.842), "+z", 0.86, 0.86, "hospitalH")
         f.sign((x, 2.7, 5.758), "-z", 0.86, 0.86, "hospitalH")
     return m
@@ -136,7 +136,7 @@ def hospital_cross(name):
     c = m.part("Cross")
     for x in (-1.2, 1.2):
         c.box((x, 0.55, 0), (0.12, 1.1, 0.12), "metal_dark")
-    c.box((0, 2.65, 0), (3.4, 3.3, 0.5), "police_white", bevel=0.05)
+    c.box((0, 2.65, 0), (3.4, 3.3, 0.5), "white", bevel=0.05)
     c.sign((0, 2.65, 0.252), "+z", 3.0, 3.0, "cross", mat="sign_glow")
     c.sign((0, 2.65, -0.252), "-z", 3.0, 3.0, "cross", mat="sign_glow")
     return m
@@ -228,7 +228,7 @@ def bus_station_shelter(name):
     m = Model(name)
     s = m.part("Shelter")
     s.box((0, 0.1, 2.6), (18.0, 0.2, 5.2), "concrete", skip=("bottom",))  # platform
-    s.box((0, 0.12, 5.25), (18.0, 0.24, 0.1), "police_white")  # platform edge line
+    s.box((0, 0.12, 5.25), (18.0, 0.24, 0.1), "white")  # platform edge line
     for x in (-7.5, -2.5, 2.5, 7.5):
         s.box((x, 2.6, 4.2), (0.3, 5.0, 0.3), "metal_grey", skip=("bottom", "top"))
         s.box((x, 2.6, 0.4), (0.3, 5.0, 0.3), "metal_grey", skip=("bottom", "top"))

@@ -69,7 +69,7 @@ def litter_bin(name):
     b.cylinder((0, 0.92, 0), 0.275, 0.06, "metal_dark", sides=10)
     b.cylinder((0, 0.97, 0), 0.2, 0.05, "metal_dark", sides=10, radius2=0.14)
     b.cylinder((0, 0.02, 0), 0.24, 0.04, "metal_dark", sides=10)
-    b.box((0, 0.6, 0.24), (0.2, 0.14, 0.04), "police_white")  # label plate
+    b.box((0, 0.6, 0.24), (0.2, 0.14, 0.04), "white")  # label plate
     return m
 
 
@@ -144,7 +144,7 @@ def bus_stop(name):
     s.sign((0.9, 2.36, 0.91), "+z", 0.56, 0.28, "bus")
     s.sign((1.7, 1.5, -0.1), "+x", 0.7, 0.9, "glassDoor")  # timetable case
     s.box((1.8, 1.6, 0.74), (0.05, 3.2, 0.05), "metal_grey")
-    s.box((1.8, 2.9, 0.74), (0.04, 0.5, 0.5), "police_white")
+    s.box((1.8, 2.9, 0.74), (0.04, 0.5, 0.5), "white")
     s.sign((1.823, 2.9, 0.74), "+x", 0.48, 0.48, "busStopFlag")
     s.sign((1.777, 2.9, 0.74), "-x", 0.48, 0.48, "busStopFlag")
     return m
@@ -154,7 +154,7 @@ def fuel_pump(name):
     m = Model(name)
     p = m.part("Pump")
     p.box((0, 0.08, 0), (0.9, 0.16, 0.6), "concrete", bevel=0.02)
-    p.box((0, 1.0, 0), (0.7, 1.7, 0.42), "police_white", bevel=0.03)
+    p.box((0, 1.0, 0), (0.7, 1.7, 0.42), "white", bevel=0.03)
     p.box((0, 1.86, 0), (0.74, 0.24, 0.46), "red", bevel=0.02)
     for facing, sgn in (("+z", 1), ("-z", -1)):
         p.sign((0, 1.86, sgn * 0.232), facing, 0.5, 0.2, "fuel")
@@ -171,10 +171,10 @@ def fuel_canopy(name):
     w, d = 14.0, 9.0
     for x in (-3.5, 3.5):
         for z in (-2.6, 2.6):
-            c.box((x, 2.45, z), (0.45, 4.9, 0.45), "police_white", skip=("bottom", "top"))
+            c.box((x, 2.45, z), (0.45, 4.9, 0.45), "white", skip=("bottom", "top"))
         c.box((x, 0.1, 0), (1.4, 0.2, 6.6), "concrete", bevel=0.03, skip=("bottom",))  # pump island
     c.box((0, 5.2, 0), (w, 0.8, d), "red", bevel=0.05, skip=("bottom",))
-    c.box((0, 4.8, 0), (w - 0.3, 0.04, d - 0.3), "police_white", skip=("top",))
+    c.box((0, 4.8, 0), (w - 0.3, 0.04, d - 0.3), "white", skip=("top",))
     for x in (-5.0, -1.6, 1.6, 5.0):
         c.box((x, 4.77, 0), (0.5, 0.03, d - 1.4), "lamp_glow")
     for facing, sgn in (("+z", 1), ("-z", -1)):

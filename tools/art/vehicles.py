@@ -228,7 +228,7 @@ def trim_and_lights(model, b, d, s):
     b.box((0, (bumper_top + nose_y) / 2 - 0.02, hl + 0.004), (d.w * 0.36, (nose_y - bumper_top) * 0.5, 0.04), "trim")
     # number plates
     for sign in (1, -1):
-        b.box((0, d.bottom + 0.27, sign * (hl + 0.01)), (0.5, 0.12, 0.02), "police_white" if model.livery else "chrome")
+        b.box((0, d.bottom + 0.27, sign * (hl + 0.01)), (0.5, 0.12, 0.02), "white" if model.livery else "chrome")
     # mirrors at the windscreen's foot
     wsz = d.z(s["ws"])
     for sign in (1, -1):
@@ -361,7 +361,7 @@ def roof_bar(model, d, s):
 
 def taxi_sign(model, d, s):
     sign = model.part("TaxiSign", (0, d.roof, d.z((s["roof_f"] + s["roof_r"]) / 2)))
-    sign.box((0, 0.11, 0), (0.62, 0.2, 0.22), "police_white", bevel=0.02, top_scale=(0.9, 0.7))
+    sign.box((0, 0.11, 0), (0.62, 0.2, 0.22), "white", bevel=0.02, top_scale=(0.9, 0.7))
     rect, size = artlib.texture_region("signs.png", "taxi")
     for nz, sgn in (("+z", 1), ("-z", -1)):
         sign.panel((0, 0.1, sgn * 0.108), nz, 0.44, 0.15, "sign", rect, size)
@@ -409,7 +409,7 @@ def truck(name):
     # cargo box and chassis
     box_len = d.l - cab_len - 0.1
     box_z = cab_back - 0.1 - box_len / 2
-    b.box((0, (d.bottom + 0.55 + d.roof) / 2, box_z), (d.w, d.roof - d.bottom - 0.55, box_len), "police_white", bevel=0.05)
+    b.box((0, (d.bottom + 0.55 + d.roof) / 2, box_z), (d.w, d.roof - d.bottom - 0.55, box_len), "white", bevel=0.05)
     b.box((0, d.bottom + 0.3, box_z), (d.w * 0.7, 0.3, box_len), "trim")
     for sign in (1, -1):
         b.box((sign * (hw - 0.05), d.bottom + 0.32, d.rear_z), (0.12, 0.3, d.r * 2.6), "trim")  # mudguards
