@@ -105,7 +105,22 @@ void VoiceMixer::mix(float* out, int frames) {
             }
         }
     }
-    for (size_t k = 0, n = size_t(frames) * size_t(channels_); k < n; ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
+    limit(out, frames);
 }
+
+void VoiceMixer::limit(float* out, int frames) {
+    const float decay = std::exp(-1.0f / (kLimiterReleaseSeconds * float(rate_)));
+    for (int f = 0; f < frames; ++f) {
+        float* o = out + size_t(f) * size_t(channels_);
+        float peak = 0;
+        for (int c = 0; c < channels_; ++c) peak = std::max(peak, std::fabs(o[c]));
+        if (!std::isfinite(peak)) peak = 0; // a broken clip must not silence the game for good
+        limiterPeak_ = std::max(peak, limiterPeak_ * decay);
+        const float gain = limiterPeak_ > kCeiling ? kCeiling / limiterPeak_ : 1.0f;
+        for (int c = 0; c < channels_; ++c) o[c] = std::isfinite(o[c]) ? o[c] * gain : 0.0f;
+    }
+}
+
+float VoiceMixer::limiterGain() const { return limiterPeak_ > kCeiling ? kCeiling / limiterPeak_ : 1.0f; }
 
 } // namespace siren
