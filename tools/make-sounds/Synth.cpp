@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "tools/sound-analysis/Loudness.h"
+
 namespace siren::sounds {
 
 namespace {
@@ -364,7 +366,15 @@ void put32(std::string& s, uint32_t v) {
 
 std::vector<float> synthesise(const std::string& name) {
     auto it = recipes().find(name);
-    return it == recipes().end() ? std::vector<float>{} : it->second();
+    if (it == recipes().end()) return {};
+    std::vector<float> out = it->second();
+    const double loudness = sound::measureLoudness(out, 1, kRate).momentaryMax;
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    if (peak <= 0) return out;
+    const double gain = std::min(std::pow(10.0, (kClipLoudness - loudness) / 20.0), kClipPeak / peak);
+    for (float& v : out) v = float(v * gain);
+    return out;
 }
 
 std::vector<std::string> knownSounds() {
