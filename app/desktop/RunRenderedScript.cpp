@@ -3,14 +3,15 @@
 #include <iostream>
 
 #include "app/desktop/RenderingScriptHost.h"
-#include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StderrLogSink.h"
 #include "game/automation/GameScriptHost.h"
+#include "game/automation/RunGameScript.h"
 
 namespace siren {
 
-int runRenderedScript(const std::string& scriptFile, const RuntimeOptions& options, WindowOptions windowOptions) {
+int runRenderedScript(const std::string& scriptFile, const RuntimeOptions& options, WindowOptions windowOptions,
+                      ScriptHostLayer* layer) {
     Script script;
     std::string error;
     if (!readScriptFile(scriptFile, script, error)) {
@@ -28,9 +29,7 @@ int runRenderedScript(const std::string& scriptFile, const RuntimeOptions& optio
         } else {
             GameScriptHost inner(options);
             RenderingScriptHost host(inner, window);
-            ScriptRunner runner(host, std::cerr);
-            if (!inner.start(error)) std::cerr << scriptFile << ": the game cannot start: " << error << "\n";
-            else result = runner.run(script);
+            result = runScriptOnHost(script, host, layer, [&inner](std::string& e) { return inner.start(e); });
         }
     }
     return result;

@@ -206,7 +206,7 @@ TEST_F(MixerTest, ForgottenSourcesFallSilentAndStartAfreshWhenTheyPlayOn) {
     run(0.1f);
     mixer.forgetSources(); // what a restart does: the old World's voices end
     std::vector<float> block(size_t(kFramesPerStep) * 2);
-    mixer.render(block.data(), kFramesPerStep);
+    for (int i = 0; i < 3; ++i) mixer.render(block.data(), kFramesPerStep); // the fade
     EXPECT_EQ(mixer.playingVoices(), 0);
     run(0.1f); // a source still playing is one of a new World: it gets a voice of its own
     EXPECT_EQ(mixer.playingVoices(), 1);

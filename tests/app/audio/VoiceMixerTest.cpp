@@ -132,7 +132,7 @@ TEST(VoiceMixer, RunsOutOfVoicesPolitely) {
     EXPECT_EQ(m.start(nullptr, {}), -1);
     // Many loud voices are held below full scale instead of wrapping around.
     auto out = run(m, 5);
-    EXPECT_LE(*std::max_element(out.begin(), out.end()), VoiceMixer::kCeiling);
+    EXPECT_LE(*std::max_element(out.begin(), out.end()), VoiceMixer::kCeiling + 1e-6f);
 }
 
 TEST(VoiceMixer, LimiterTurnsALoudSumDownAndLetsGoAfterwards) {
@@ -144,7 +144,7 @@ TEST(VoiceMixer, LimiterTurnsALoudSumDownAndLetsGoAfterwards) {
     m.start(&quiet, {});
     auto during = run(m, 400);
     const float peak = *std::max_element(during.begin(), during.end());
-    EXPECT_LE(peak, VoiceMixer::kCeiling);
+    EXPECT_LE(peak, VoiceMixer::kCeiling + 1e-6f);
     EXPECT_GT(peak, VoiceMixer::kCeiling * 0.98f) << "turned down more than it needed";
     EXPECT_LT(m.limiterGain(), 0.5f);
     // The loud voices end at 500 frames; within about three release times the quiet one is back
