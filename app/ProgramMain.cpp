@@ -54,20 +54,13 @@ int runHeadlessLoop(const CommandLine& options, RuntimeOptions ro) {
 
 } // namespace
 
-namespace {
-std::filesystem::path executableFolder(const std::string& argv0) {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv0, ec);
-    return exe.parent_path();
-}
-} // namespace
-
 std::string findAssetRoot(const CommandLine& options, const std::string& argv0) {
     namespace fs = std::filesystem;
     if (options.assets) return *options.assets;
     std::error_code ec;
-    fs::path installed = executableFolder(argv0).parent_path() / "share" / "siren-city" / "assets";
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    fs::path installed = exe.parent_path().parent_path() / "share" / "siren-city" / "assets";
     if (fs::exists(installed / "scenes", ec)) return installed.string();
 #ifdef SIREN_DEFAULT_ASSETS
     return SIREN_DEFAULT_ASSETS;
@@ -77,9 +70,11 @@ std::string findAssetRoot(const CommandLine& options, const std::string& argv0) 
 }
 
 std::filesystem::path findSoundsFolder(const std::filesystem::path& assetRoot, const std::string& argv0) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::path built = executableFolder(argv0) / "sounds";
-    if (std::filesystem::is_directory(built, ec)) return built;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    if (fs::path built = exe.parent_path() / "sounds"; fs::is_directory(built, ec)) return built;
     return assetRoot / "sounds";
 }
 
