@@ -32,7 +32,7 @@ int runScriptOnHost(const Script& script, ScriptHost& host, ScriptHostLayer* lay
     return result;
 }
 
-int runGameScript(const std::string& scriptFile, const RuntimeOptions& options, ScriptHostLayer* layer) {
+int runScriptFile(const std::string& scriptFile, const std::function<int(const Script& script)>& run) {
     Script script;
     std::string error;
     if (!readScriptFile(scriptFile, script, error)) {
@@ -40,8 +40,14 @@ int runGameScript(const std::string& scriptFile, const RuntimeOptions& options, 
         return 2;
     }
     StderrLogSink stderrLog; // the debug log on stderr while this runs
-    GameScriptHost host(options);
-    return runScriptOnHost(script, host, layer, [&host](std::string& e) { return host.start(e); });
+    return run(script);
+}
+
+int runGameScript(const std::string& scriptFile, const RuntimeOptions& options, ScriptHostLayer* layer) {
+    return runScriptFile(scriptFile, [&](const Script& script) {
+        GameScriptHost host(options);
+        return runScriptOnHost(script, host, layer, [&host](std::string& e) { return host.start(e); });
+    });
 }
 
 } // namespace siren

@@ -17,9 +17,11 @@ class ScriptHostLayer;
 // host; its failure fails the run.
 int runGameScript(const std::string& scriptFile, const RuntimeOptions& options, ScriptHostLayer* layer = nullptr);
 
-// What both script runs (headless and drawn) do with their host: wrap it in `layer` (optional),
-// start the game with `startGame`, run the script, finish the layer. Messages go to stderr; the
-// result is runGameScript's.
+// What both script runs (headless and drawn) share. runScriptFile reads the script (2 with the
+// error on stderr when it does not parse) and calls `run` with it, the debug log on stderr;
+// runScriptOnHost wraps the host in `layer` (optional), starts the game with `startGame`, runs the
+// script and finishes the layer. Their results are runGameScript's.
+int runScriptFile(const std::string& scriptFile, const std::function<int(const Script& script)>& run);
 int runScriptOnHost(const Script& script, ScriptHost& host, ScriptHostLayer* layer,
                     const std::function<bool(std::string& error)>& startGame);
 
