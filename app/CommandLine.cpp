@@ -117,7 +117,7 @@ std::string usageText(const std::string& program) {
     return "Usage: " + program + " [OPTION]...\n"
            "Siren City: drive police vehicles through the city on short missions.\n"
            "\n"
-           "  --headless          run without a window (no rendering, no sound)\n"
+           "  --headless          run without a window (no rendering; no sound but --audio-out)\n"
            "  --script FILE       run an automation script headless and exit with its result\n"
            "  --render            with --script: draw the game in a window (screenshots work)\n"
            "  --audio-out FILE    with --script: mix the run's sound into FILE as the window\n"
