@@ -209,7 +209,7 @@ def signs():
     x, y, w, h = bordered(c, "hotel", MAROON, GOLD)
     c.text((x, y, x + w, y + h), "HOTEL", SERIF_BOLD, GOLD, 0.58, 0.08)
     x, y, w, h = bordered(c, "court", STONE, (188, 178, 156), 4)
-    c.text((x, y, x + w, y + h), "CITY COURT", SERIF_BOLD, (70, 62, 52), 0.42, 0.04)
+    c.text((x, y, x + w, y + h), "CITY COURT", SERIF_BOLD, (48, 42, 36), 0.5, 0.02)
     x, y, w, h = bordered(c, "bus", GREEN, WHITE)
     bus_icon(c, x + 16, y + 30, 80, 64, WHITE)
     c.text((x + 100, y, x + w, y + h), "BUS", SANS_BOLD, WHITE, 0.6)
