@@ -85,10 +85,6 @@ def add(a, b):
     return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
 
 
-def lerp(a, b, t):
-    return a + (b - a) * t
-
-
 # ---------------------------------------------------------------------------------------------
 # 3. Materials
 # ---------------------------------------------------------------------------------------------
@@ -176,7 +172,6 @@ class Mesh:
         self.fixed = self.bm.faces.layers.int.new("uvfixed")
         self.materials = []
         self.smooth_angle = smooth_angle
-        self.cuts = []  # heights (y, in the model frame) to split livery faces at
 
     # -- materials -------------------------------------------------------------------------
     def mat_index(self, name):
@@ -242,25 +237,6 @@ class Mesh:
         for i in range(n):
             j = (i + 1) % n
             faces.append(self.face([left[j], left[i], right[i], right[j]], (band_mats or {}).get(i, mat)))
-        self._fix_normals(faces)
-        self._bevel(faces, bevel, segments)
-        return faces
-
-    def prism_y(self, outline, y0, y1, mat, bevel=0.0, top_scale=1.0, caps=(True, True), segments=1):
-        """Extrudes a closed outline of (x, z) points from y0 up to y1 (optionally narrowed at the top)."""
-        cx = sum(p[0] for p in outline) / len(outline)
-        cz = sum(p[1] for p in outline) / len(outline)
-        low = [self.vert((x, y0, z)) for x, z in outline]
-        high = [self.vert((cx + (x - cx) * top_scale, y1, cz + (z - cz) * top_scale)) for x, z in outline]
-        n = len(outline)
-        faces = []
-        if caps[0]:
-            faces.append(self.face(list(reversed(low)), mat))
-        if caps[1]:
-            faces.append(self.face(high, mat))
-        for i in range(n):
-            j = (i + 1) % n
-            faces.append(self.face([low[i], low[j], high[j], high[i]], mat))
         self._fix_normals(faces)
         self._bevel(faces, bevel, segments)
         return faces
@@ -450,13 +426,11 @@ class Mesh:
         self._fix_normals(faces)
 
     # -- finishing -------------------------------------------------------------------------
-    def cut_at(self, *ys):
-        """Splits faces at these heights (model frame) so that a livery band maps linearly."""
-        self.cuts.extend(ys)
-
     def build(self):
         bm = self.bm
-        cuts = list(self.cuts)
+        # Livery faces are split at the band region's edges so that the band maps linearly
+        # on every face (beyond the edges a face takes the flat colour of its side).
+        cuts = []
         if "livery" in self.materials and self.model.livery:
             band_y = self.model.livery["bandY"]
             cuts += [band_y - 0.5, band_y + 0.5]
@@ -501,7 +475,7 @@ class Model:
         self.parts = {}      # name -> Mesh or None (an empty)
         self.nodes = {name: self.root}
         self.order = []
-        self.positions = {name: (0, 0, 0)}
+        self._empty = {}     # name -> (origin, parent) of the empty nodes
         self.livery = self.entry.get("livery")
         self.top_cell = None  # livery region for top faces instead of the scheme's, f(centre) -> name
 
@@ -520,7 +494,6 @@ class Model:
             raise SystemExit(f"art: {self.name}: part '{name}' made twice")
         self.parts[name] = None
         self.order.append(name)
-        self._empty = getattr(self, "_empty", {})
         self._empty[name] = (tuple(origin), parent or self.name)
         return name
 
@@ -582,7 +555,7 @@ class Model:
 
     # -- export ----------------------------------------------------------------------------
     def _objects(self):
-        empties = getattr(self, "_empty", {})
+        empties = self._empty
         for name in self.order:
             m = self.parts[name]
             if m is None:

@@ -27,43 +27,46 @@ from artlib import Model, light_bar, wheels  # noqa: E402
 #   belt            height of the waist line (bottom of the side windows), front and rear
 #   ws, roof_f      windscreen foot and top (z), roof_r, rg rear glass top and foot (z)
 #   tumble          how much narrower the roof is than the waist (fraction of the width)
-#   pillars         z of the side pillars between windows (fractions), pillar width in metres
-#   hood_rise       how far the hood rises from nose to windscreen
+#   pillars         z of the side pillars between windows (fractions; 12 cm wide, 30 on armour)
+#   lettering       height and letter height of POLICE on the sides (police only)
+# and flags: push_bar, spoiler (its height), slim_bar (a low light bar), wide_arches, dark_top
+# (black hood, roof and boot), roof_rails, bed (a pick-up's open bed from/to z), blind_rear (no
+# rear glass; glass_to: side glass only ahead of this z), armour and small_windows, taxi_sign.
 # ---------------------------------------------------------------------------------------------
 SHAPES = {
     "police_sedan": dict(nose=0.74, tail=0.86, belt=(0.98, 1.0), ws=0.36, roof_f=0.1, roof_r=-0.42, rg=-0.62,
-                         tumble=0.16, pillars=[-0.14], hood_rise=0.14, push_bar=True, lettering=(0.88, 0.19)),
+                         tumble=0.16, pillars=[-0.14], push_bar=True, lettering=(0.88, 0.19)),
     "police_sedan_2": dict(nose=0.72, tail=0.88, belt=(0.96, 1.0), ws=0.4, roof_f=0.06, roof_r=-0.36, rg=-0.7,
-                           tumble=0.2, pillars=[-0.12], hood_rise=0.12, spoiler=0.06, slim_bar=True, lettering=(0.86, 0.18)),
+                           tumble=0.2, pillars=[-0.12], spoiler=0.06, slim_bar=True, lettering=(0.86, 0.18)),
     "police_interceptor": dict(nose=0.7, tail=0.84, belt=(0.94, 0.97), ws=0.34, roof_f=0.04, roof_r=-0.4, rg=-0.64,
-                               tumble=0.18, pillars=[-0.16], hood_rise=0.14, push_bar=True, spoiler=0.05,
+                               tumble=0.18, pillars=[-0.16], push_bar=True, spoiler=0.05,
                                lettering=(0.84, 0.18), wide_arches=True, dark_top=True, slim_bar=True),
     "police_suv": dict(nose=1.0, tail=1.08, belt=(1.3, 1.32), ws=0.5, roof_f=0.3, roof_r=-0.95, rg=-0.99,
-                       tumble=0.1, pillars=[0.02, -0.56], hood_rise=0.08, push_bar=True, roof_rails=True,
+                       tumble=0.1, pillars=[0.02, -0.56], push_bar=True, roof_rails=True,
                        lettering=(1.2, 0.2)),
     "police_pickup": dict(nose=1.0, tail=1.14, belt=(1.28, 1.14), ws=0.56, roof_f=0.38, roof_r=-0.05, rg=-0.07,
-                          tumble=0.1, pillars=[0.12], hood_rise=0.1, push_bar=True, bed=(-0.1, -0.98),
+                          tumble=0.1, pillars=[0.12], push_bar=True, bed=(-0.1, -0.98),
                           lettering=(1.04, 0.16)),
     "police_van": dict(nose=1.02, tail=1.3, belt=(1.32, 1.32), ws=0.74, roof_f=0.46, roof_r=-0.99, rg=-1.0,
-                       tumble=0.06, pillars=[0.2, -0.2, -0.6], hood_rise=0.14, blind_rear=True,
+                       tumble=0.06, pillars=[0.2, -0.2, -0.6], blind_rear=True,
                        lettering=(1.08, 0.3)),
     "police_minibus": dict(nose=1.05, tail=1.4, belt=(1.42, 1.42), ws=0.86, roof_f=0.72, roof_r=-0.99, rg=-1.0,
-                           tumble=0.06, pillars=[0.44, 0.16, -0.12, -0.4, -0.68], hood_rise=0.12,
+                           tumble=0.06, pillars=[0.44, 0.16, -0.12, -0.4, -0.68],
                            lettering=(1.15, 0.24)),
     "police_sports": dict(nose=0.62, tail=0.82, belt=(0.86, 0.9), ws=0.3, roof_f=-0.06, roof_r=-0.34, rg=-0.74,
-                          tumble=0.24, pillars=[], hood_rise=0.12, spoiler=0.12, slim_bar=True,
+                          tumble=0.24, pillars=[], spoiler=0.12, slim_bar=True,
                           lettering=(0.74, 0.14), wide_arches=True),
     "police_armoured": dict(nose=1.32, tail=1.5, belt=(1.72, 1.74), ws=0.5, roof_f=0.38, roof_r=-0.97, rg=-0.99,
-                            tumble=0.14, pillars=[0.1], hood_rise=0.22, push_bar=True, armour=True,
+                            tumble=0.14, pillars=[0.1], push_bar=True, armour=True,
                             small_windows=True, lettering=(1.38, 0.26)),
     "traffic_hatchback": dict(nose=0.72, tail=0.96, belt=(0.96, 1.0), ws=0.42, roof_f=0.16, roof_r=-0.8, rg=-0.96,
-                              tumble=0.14, pillars=[-0.18], hood_rise=0.14),
+                              tumble=0.14, pillars=[-0.18]),
     "traffic_sedan": dict(nose=0.72, tail=0.86, belt=(0.96, 0.98), ws=0.36, roof_f=0.1, roof_r=-0.42, rg=-0.62,
-                          tumble=0.16, pillars=[-0.14], hood_rise=0.13),
+                          tumble=0.16, pillars=[-0.14]),
     "traffic_taxi": dict(nose=0.72, tail=0.86, belt=(0.96, 0.98), ws=0.36, roof_f=0.1, roof_r=-0.42, rg=-0.62,
-                         tumble=0.16, pillars=[-0.14], hood_rise=0.13, taxi_sign=True),
+                         tumble=0.16, pillars=[-0.14], taxi_sign=True),
     "traffic_van": dict(nose=1.02, tail=1.3, belt=(1.32, 1.32), ws=0.74, roof_f=0.46, roof_r=-0.99, rg=-1.0,
-                        tumble=0.06, pillars=[0.2], hood_rise=0.14, blind_rear=True, glass_to=0.2),
+                        tumble=0.06, pillars=[0.2], blind_rear=True, glass_to=0.2),
 }
 
 
@@ -156,8 +159,6 @@ def body(model, d, s):
     hw = d.w / 2
     pts, trim = lower_profile(d, s)
     b.prism_x(pts, -hw, hw, paint, bevel=0.035, band_mats=trim)
-    # hood rise: lift the nose-side points a little (hood slopes down to the nose) is in the
-    # profile already; here the greenhouse.
     greenhouse(b, d, s)
     if s.get("bed"):
         pickup_bed(b, d, s)
