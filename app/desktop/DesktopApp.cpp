@@ -73,7 +73,7 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
     input.setBindings(settings.settings.input);
     input.loadControllerDatabase(InputMapper::controllerDatabaseCandidates(configDir, options.window.assetRoot));
     Mixer mixer;
-    mixer.open(options.window.assetRoot / "sounds");
+    mixer.open(runtime.soundsFolder());
     mixer.setVolumes(settings.settings.audio.master, settings.settings.audio.music, settings.settings.audio.effects);
     // The settings panel edits these live: volumes to the mixer, bindings to the input, fullscreen
     // to the window; it saves settings.json itself.

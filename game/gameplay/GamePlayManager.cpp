@@ -55,6 +55,9 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("skipBtn", &GamePlayManager::skipBtn)
         .field("failReasonText", &GamePlayManager::failReasonText)
         .field("BtnSound", &GamePlayManager::BtnSound)
+        .field("coinSound", &GamePlayManager::coinSound)
+        .field("completeSound", &GamePlayManager::completeSound)
+        .field("failSound", &GamePlayManager::failSound)
         .field("oneTimeCheck", &GamePlayManager::oneTimeCheck)
         .field("adCheck", &GamePlayManager::adCheck)
         .field("objTxt", &GamePlayManager::objTxt)
@@ -103,10 +106,13 @@ void GamePlayManager::pay(int32_t coins) {
     int64_t sum = int64_t(stored::currency(*prefs)) + coins;
     prefs->setInt(GameConstants::currency, int32_t(std::clamp<int64_t>(sum, 0, INT32_MAX)));
     prefs->save();
+    if (coins > 0) play(coinSound);
 }
 
-void GamePlayManager::click() {
-    if (AudioSource* s = BtnSound.get()) s->play();
+void GamePlayManager::click() { play(BtnSound); }
+
+void GamePlayManager::play(const Ref<AudioSource>& sound) {
+    if (AudioSource* s = sound.get()) s->play();
 }
 
 void GamePlayManager::setActive(const Ref<GameObject>& o, bool on) {
@@ -195,6 +201,7 @@ void GamePlayManager::LevelComplete() {
     adCheck = true;
     runEnd_ = RunEnd::Completed;
     closeDialogBoxes();
+    play(completeSound);
     setActive(levelCompletePanel, true);
     GameConstants::isLevelComplete = true;
     setTempReward();
@@ -226,6 +233,7 @@ void GamePlayManager::failRun(FailReason why) {
     runEnd_ = RunEnd::Failed;
     closeDialogBoxes();
     if (Text* t = failReasonText.get()) t->text = failReasonLine(why);
+    play(failSound);
     setActive(levelFailPanel, true);
     world().setTimeScale(0);
     Log::debug(std::string("Game Over ") + (adCheck ? "True" : "False"));

@@ -43,6 +43,9 @@ public:
     Ref<GameObject> skipBtn; // skip-level button of the failure panel
     Ref<Text> failReasonText; // the failure panel's line under its title: why the run failed
     Ref<AudioSource> BtnSound;
+    Ref<AudioSource> coinSound;     // coins paid (a reward, a free-mode destination)
+    Ref<AudioSource> completeSound; // the level completed
+    Ref<AudioSource> failSound;     // the run failed
     Ref<Text> objTxt; // the HUD's objective line: the current objective, for as long as it applies
     std::vector<Ref<PoliceSiren>> siren;
 
@@ -108,6 +111,7 @@ public:
 
 private:
     void click();
+    void play(const Ref<AudioSource>& sound);
     void pay(int32_t coins);
     void setActive(const Ref<GameObject>& o, bool on);
     void closeDialogBoxes();
