@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "engine/automation/ObjectLookup.h"
 #include "engine/automation/ScriptHost.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/prefs/PrefsFile.h"
 
 namespace siren {
 
@@ -95,11 +96,8 @@ std::string dumpWorldJson(World& world, const ScriptProviders& providers) {
 
 bool writeWorldDump(World& world, const ScriptProviders& providers, const std::string& path, std::string& error) {
     std::string text = dumpWorldJson(world, providers);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (f) f << text;
-    if (f) f.flush();
-    if (!f) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+    if (int err = prefsfile::writeDurably(path, text); err != 0) {
+        error = "cannot write '" + printableForLog(path) + "': " + errnoText(err);
         return false;
     }
     return true;

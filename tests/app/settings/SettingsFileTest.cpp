@@ -66,7 +66,7 @@ TEST(SettingsFile, BadFilesNameTheFieldAndUseDefaults) {
         const char* text;
         const char* field;
     } cases[] = {
-        {"not JSON", "{ \"audio\": ", "'(file)': not valid JSON at byte"},
+        {"not JSON", "{ \"audio\": ", "not valid JSON at byte 11 (line 1, column 12)"},
         {"not an object", "[1, 2]", "'(top level)': expected an object"},
         {"volume too loud", R"({ "audio": { "master": 3, "music": 0.5 } })", "'audio.master': expected a number from 0 to 1"},
         {"volume as text", R"({ "audio": { "effects": "loud" } })", "'audio.effects'"},

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownField", R"({"objects":[{"name":"A","components":[{"type":"Recorder","x":1}]}]})",
                 "object 'A': component 'Recorder': field 'x': unknown field"},
         BadCase{"WrongType", R"({"objects":[{"name":"A","components":[{"type":"Recorder","counter":1.5}]}]})",
-                "field 'counter': expected an integer"},
+                "field 'counter': expected a whole number, found 1.5"},
         BadCase{"IntRange", R"({"objects":[{"name":"A","components":[{"type":"Recorder","counter":4294967296}]}]})",
                 "out of the 32-bit range"},
         BadCase{"MissingRef", R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B/C"}}]}]})",
