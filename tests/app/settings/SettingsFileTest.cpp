@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 #include "tests/app/settings/EnvGuard.h"
 #include "tests/engine/prefs/TestFolder.h"
@@ -61,6 +67,7 @@ TEST(SettingsFile, LeftOutFieldsKeepTheirDefaults) {
 
 // Each bad file: one log line naming the file and the field; that field at its default; the file untouched.
 TEST(SettingsFile, BadFilesNameTheFieldAndUseDefaults) {
+    const std::string deepSettings = "{\"audio\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     const struct {
         const char* name;
         const char* text;
@@ -80,6 +87,12 @@ TEST(SettingsFile, BadFilesNameTheFieldAndUseDefaults) {
         {"button as an axis", R"({ "input": { "axes": { "steer": ["pad:a"] } } })", "'input.axes.steer[0]': \"pad:a\" is not a controller axis"},
         {"dead zone too big", R"({ "input": { "deadZone": 1 } })", "'input.deadZone'"},
         {"unknown section", R"({ "vidoe": {} })", "'vidoe': unknown setting"},
+        // Numbers past a double's range are the file's problem, not the end of the program.
+        {"volume beyond a double", R"({"audio":{"master":1e999}})", "a number is too large"},
+        {"a bare huge number", "1e380", "a number is too large"},
+        {"nested too deep", deepSettings.c_str(), "nested more than 64 levels deep"},
+        // Names from the file are shown with their control characters escaped.
+        {"control characters in a name", "{ \"vid\\u001b[2Jeo\": {} }", "'vid\\x1b[2Jeo': unknown setting"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,6 +144,23 @@ TEST(SettingsFile, UnreadableOrUnwritablePathsAreReported) {
     EXPECT_EQ(log.count("settings not saved"), 1);
     EXPECT_TRUE(fs::is_directory(dir / "settings.json"));
     EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
+}
+
+TEST(SettingsFile, NamedPipeIsRefusedWithoutWaiting) {
+    TestFolder dir;
+    const fs::path file = dir / "settings.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    LogCapture log;
+    auto reading = std::async(std::launch::async, [&] { return readSettings(file); });
+    if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "readSettings waits for a writer on the pipe";
+        int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        reading.wait();
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    EXPECT_EQ(reading.get().settings.audio.master, AudioSettings{}.master);
+    EXPECT_EQ(log.count("is a named pipe, not a regular file"), 1);
 }
 
 TEST(SettingsFile, LivesInTheConfigFolderFromTheEnvironment) {
