@@ -8,29 +8,13 @@ namespace siren {
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Reads a colour; on failure `why` says what is wrong (naming the type found, never the value).
 bool readColor(const JsonValue& v, Color& out, std::string& why) {
     if (v.isString()) {
-        const std::string& s = v.asString();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') {
+        float c[4];
+        if (!parseHexColor(v.asString(), c)) {
             why = "expected \"#RRGGBB\" or \"#RRGGBBAA\", found a text of another form";
             return false;
-        }
-        float c[4] = {1, 1, 1, 1};
-        for (size_t k = 0; k * 2 + 1 < s.size(); ++k) {
-            int hi = hexDigit(s[1 + 2 * k]), lo = hexDigit(s[2 + 2 * k]);
-            if (hi < 0 || lo < 0) {
-                why = "expected hexadecimal digits after '#'";
-                return false;
-            }
-            c[k] = float(hi * 16 + lo) / 255.0f;
         }
         out = {c[0], c[1], c[2], c[3]};
         return true;

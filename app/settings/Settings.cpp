@@ -15,12 +15,12 @@ namespace {
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 
 // Settings are read through the checked reader; each problem leaves its setting at the default.
-void unitFloat(const JsonField& f, float& out) {
+void readUnitFloat(const JsonField& f, float& out) {
     if (auto v = f.floating(0, 1)) out = *v;
 }
 
 // A list of input names; one bad entry leaves the whole list at its default.
-void inputs(const JsonField& f, bool axesOnly, std::vector<std::string>& out) {
+void readInputNames(const JsonField& f, bool axesOnly, std::vector<std::string>& out) {
     if (!f.isArray()) {
         if (f.present()) f.problem(std::string("expected a list of input names, found ") + jsonTypeName(f.value()));
         return;
@@ -49,9 +49,9 @@ void inputs(const JsonField& f, bool axesOnly, std::vector<std::string>& out) {
 
 void readAudio(const JsonField& j, AudioSettings& a) {
     j.forEachMember([&](const std::string& key, const JsonField& v) {
-        if (key == "master") unitFloat(v, a.master);
-        else if (key == "music") unitFloat(v, a.music);
-        else if (key == "effects") unitFloat(v, a.effects);
+        if (key == "master") readUnitFloat(v, a.master);
+        else if (key == "music") readUnitFloat(v, a.music);
+        else if (key == "effects") readUnitFloat(v, a.effects);
         else v.problem("unknown setting");
     });
 }
@@ -90,13 +90,13 @@ void readInput(const JsonField& j, InputBindings& in) {
             v.forEachMember([&](const std::string& name, const JsonField& list) {
                 auto action = actionFromName(name);
                 if (!action) return list.problem("unknown action");
-                inputs(list, false, in.actions[size_t(*action)]);
+                readInputNames(list, false, in.actions[size_t(*action)]);
             });
         } else if (key == "axes") {
             v.forEachMember([&](const std::string& name, const JsonField& list) {
                 auto axis = axisFromName(name);
                 if (!axis) return list.problem("unknown axis");
-                inputs(list, true, in.axes[size_t(*axis)]);
+                readInputNames(list, true, in.axes[size_t(*axis)]);
             });
         } else {
             v.problem("unknown setting");

@@ -197,6 +197,24 @@ bool parseJson(std::string_view text, JsonValue& out, JsonSyntaxError& error, in
     return false;
 }
 
+bool parseHexColor(std::string_view s, float (&rgba)[4]) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    float out[4] = {1, 1, 1, 1};
+    for (std::size_t k = 0; 2 * k + 1 < s.size(); ++k) {
+        const int hi = digit(s[1 + 2 * k]), lo = digit(s[2 + 2 * k]);
+        if (hi < 0 || lo < 0) return false;
+        out[k] = float(hi * 16 + lo) / 255.0f;
+    }
+    std::copy(out, out + 4, rgba);
+    return true;
+}
+
 std::string jsonNumberText(double d) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", d);
@@ -323,7 +341,7 @@ bool JsonFile::loadAsset(const std::filesystem::path& file, int maxDepth) {
 
 JsonField JsonFile::root() const { return JsonField(*this, parsed_ ? &root_ : nullptr, ""); }
 
-std::string JsonFile::message(const JsonProblem& p) const { return name_ + ": " + p.text(); }
+std::string JsonFile::message(const JsonProblem& p) const { return printableForLog(name_ + ": " + p.text(), 1000); }
 
 // ---- JsonField ----
 

@@ -53,6 +53,9 @@ bool readJsonInt(const JsonValue& v, int64_t lo, int64_t hi, int64_t& out, std::
 bool readJsonInt32(const JsonValue& v, int32_t& out, std::string& why);
 bool readJsonText(const JsonValue& v, std::string& out, std::string& why, bool nonEmpty = false);
 
+// A colour written "#rrggbb" or "#rrggbbaa" (either case); alpha is 1 when left out.
+bool parseHexColor(std::string_view text, float (&rgba)[4]);
+
 // How a number appears in a message: "0.5", "1e+06".
 std::string jsonNumberText(double d);
 

@@ -81,27 +81,11 @@ Quat rotationValue(const Context& ctx, const std::string& where, const json& j) 
     return q / len;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 Color colorValue(const Context& ctx, const std::string& where, const json& j) {
     if (j.isString()) {
-        const std::string& s = j.asString();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            float c[4] = {1, 1, 1, 1};
-            bool ok = true;
-            for (size_t k = 0; k + 1 < s.size(); k += 2) {
-                int hi = hexDigit(s[k + 1]), lo = k + 2 < s.size() ? hexDigit(s[k + 2]) : -1;
-                if (hi < 0 || lo < 0) ok = false;
-                else c[k / 2] = float(hi * 16 + lo) / 255.0f;
-            }
-            if (ok) return {c[0], c[1], c[2], c[3]};
-        }
-        fail(ctx, where, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found the text \"" + printableForLog(s, 40) + "\"");
+        float c[4];
+        if (parseHexColor(j.asString(), c)) return {c[0], c[1], c[2], c[3]};
+        fail(ctx, where, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found the text \"" + printableForLog(j.asString(), 40) + "\"");
     }
     Vec4 v = numbers(ctx, where, j, 3, 4);
     return {v.x, v.y, v.z, j.items().size() == 4 ? v.w : 1.0f};

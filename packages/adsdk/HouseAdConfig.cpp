@@ -34,25 +34,6 @@ std::vector<HouseAd> builtInInventory() {
     };
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool parseColor(const std::string& s, AdColor& out) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-    float parts[4] = {0, 0, 0, 1.0f};
-    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-        int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);
-        if (hi < 0 || lo < 0) return false;
-        parts[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    out = AdColor{parts[0], parts[1], parts[2], parts[3]};
-    return true;
-}
-
 // Reads through the checked reader; each problem it finds is logged with what happens instead.
 class HouseAdReader {
 public:
@@ -82,8 +63,8 @@ public:
 
     void color(const JsonField& f, AdColor& out) {
         if (auto v = f.text()) {
-            AdColor c;
-            if (parseColor(*v, c)) out = c;
+            float c[4];
+            if (parseHexColor(*v, c)) out = AdColor{c[0], c[1], c[2], c[3]};
             else f.problem("expected a colour like \"#1a2b3c\" or \"#1a2b3cff\"");
         }
         logNew("using the default");
