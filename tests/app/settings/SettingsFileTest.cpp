@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fcntl.h>
-#include <future>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "tests/app/settings/EnvGuard.h"
+#include "tests/engine/prefs/NamedPipe.h"
 #include "tests/engine/prefs/TestFolder.h"
 
 namespace siren {
@@ -151,15 +148,12 @@ TEST(SettingsFile, NamedPipeIsRefusedWithoutWaiting) {
     const fs::path file = dir / "settings.json";
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     LogCapture log;
-    auto reading = std::async(std::launch::async, [&] { return readSettings(file); });
-    if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    SettingsReadResult r;
+    if (!test::finishesWithoutWaitingOn(file, [&] { r = readSettings(file); })) {
         ADD_FAILURE() << "readSettings waits for a writer on the pipe";
-        int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
-        reading.wait();
-        if (fd >= 0) ::close(fd);
         return;
     }
-    EXPECT_EQ(reading.get().settings.audio.master, AudioSettings{}.master);
+    EXPECT_EQ(r.settings.audio.master, AudioSettings{}.master);
     EXPECT_EQ(log.count("is a named pipe, not a regular file"), 1);
 }
 

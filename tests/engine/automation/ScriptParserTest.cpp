@@ -1,13 +1,10 @@
 // Reading automation scripts: every bad line is caught before anything runs, with its line number.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fcntl.h>
-#include <future>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/automation/ScriptParser.h"
+#include "tests/engine/prefs/NamedPipe.h"
 #include "tests/engine/prefs/TestFolder.h"
 
 namespace siren::test {
@@ -183,21 +180,13 @@ TEST(ScriptParserTest, FoldersDevicesPipesAndHugeFilesAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        // A reader that blocked on the pipe would never come back: run it aside and give up on it.
-        auto read = std::async(std::launch::async, [&] {
-            Script s;
-            std::string error;
-            bool ok = readScriptFile(c.path, s, error);
-            return std::make_pair(ok, error);
-        });
-        if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        Script s;
+        std::string error;
+        bool ok = true;
+        if (!test::finishesWithoutWaitingOn(fifo, [&] { ok = readScriptFile(c.path, s, error); })) {
             ADD_FAILURE() << "reading the script waits for a writer";
-            int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); // lets the stuck reader go on
-            read.wait();
-            if (fd >= 0) ::close(fd);
             continue;
         }
-        auto [ok, error] = read.get();
         EXPECT_FALSE(ok);
         EXPECT_NE(error.find(c.path), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;

@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <fcntl.h>
 #include <functional>
-#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "engine/prefs/NamedPipe.h"
 
 namespace siren {
 namespace {
@@ -181,12 +180,8 @@ TEST(PreferenceStoreRecovery, NamedPipeInPlaceOfTheFileIsSetAsideWithoutWaiting)
     TestFolder::write(dir / "prefs.json.bak", kGood);
     LogCapture log;
     PreferenceStore s(file);
-    auto loading = std::async(std::launch::async, [&] { s.load(); });
-    if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    if (!test::finishesWithoutWaitingOn(file, [&] { s.load(); })) {
         ADD_FAILURE() << "load() waits for a writer on the pipe";
-        int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK); // lets the stuck reader go on
-        loading.wait();
-        if (fd >= 0) ::close(fd);
         return;
     }
     EXPECT_EQ(s.getInt("currency"), 250);
