@@ -55,11 +55,17 @@ int runHeadlessLoop(const CommandLine& options, RuntimeOptions ro) {
 std::string findAssetRoot(const CommandLine& options, const std::string& argv0) {
     namespace fs = std::filesystem;
     if (options.assets) return *options.assets;
+#ifdef SIREN_INSTALLED_ASSETS
+    // Installed (or unpacked from the package anywhere): the assets sit at a fixed place relative to
+    // the program's own folder. A build folder has none there and falls through to the source tree.
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0, ec);
-    fs::path installed = exe.parent_path().parent_path() / "share" / "siren-city" / "assets";
-    if (fs::exists(installed / "scenes", ec)) return installed.string();
+    fs::path installed = (exe.parent_path() / SIREN_INSTALLED_ASSETS).lexically_normal();
+    if (fs::is_directory(installed / "scenes", ec)) return installed.string();
+#else
+    (void)argv0;
+#endif
 #ifdef SIREN_DEFAULT_ASSETS
     return SIREN_DEFAULT_ASSETS;
 #else

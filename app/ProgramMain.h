@@ -9,7 +9,8 @@ namespace siren {
 // benchmark.
 int runProgram(const CommandLine& options, const std::string& argv0);
 
-// Where the assets are: --assets, else next to an installed binary, else the source tree.
+// Where the assets are: --assets, else those installed beside the program (PREFIX/share/siren-city
+// for PREFIX/games/siren-city), else the source tree the program was built from.
 std::string findAssetRoot(const CommandLine& options, const std::string& argv0);
 
 } // namespace siren

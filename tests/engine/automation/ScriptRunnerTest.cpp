@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "engine/EngineTypes.h"
 #include "engine/automation/AutomationProbe.h"
@@ -79,7 +80,8 @@ struct RunnerTest : ::testing::Test {
         registerEngineTypes();
         InputRecorder::frames().clear();
         dir = std::filesystem::temp_directory_path() /
-              ("siren-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("siren-runner-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         host = std::make_unique<FakeHost>(dir);

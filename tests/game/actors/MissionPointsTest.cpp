@@ -1,6 +1,7 @@
 // Mission trigger points, the checkpoint tracker, the player-vehicle contacts and the small visual
 // behaviours, on a hand-built gameplay controller.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -36,7 +37,7 @@ namespace {
 struct Mission : ::testing::Test {
     World world;
     HeadlessPlatform platform;
-    PreferenceStore prefs{std::filesystem::temp_directory_path() / "siren-mission-test-prefs.json"};
+    PreferenceStore prefs{std::filesystem::temp_directory_path() / ("siren-mission-test-prefs-" + std::to_string(::getpid()) + ".json")};
     GamePlayManager* gpm = nullptr;
     GameObject *hud, *controls, *vehicle, *completePanel, *failPanel;
     BoxCollider* vehicleCollider = nullptr;
