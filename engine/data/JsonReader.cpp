@@ -1,3 +1,8 @@
+// The JSON reader, in four sections:
+//   parsing      nlohmann's event parser building a JsonValue, with our depth and key checks
+//   typed reads  readJsonBool, readJsonNumber, ... and the hex colours
+//   JsonFile     a file's name, parsed value and problems
+//   JsonField    a place in a file and its checked reads
 #include "engine/data/JsonReader.h"
 
 #include <algorithm>
@@ -12,6 +17,8 @@
 #include "engine/data/AssetFiles.h"
 
 namespace siren {
+
+// ==== parsing ====
 
 namespace {
 
@@ -197,6 +204,8 @@ bool parseJson(std::string_view text, JsonValue& out, JsonSyntaxError& error, in
     return false;
 }
 
+// ==== typed reads ====
+
 bool parseHexColor(std::string_view s, float (&rgba)[4]) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
     auto digit = [](char c) {
@@ -319,7 +328,7 @@ bool readJsonText(const JsonValue& v, std::string& out, std::string& why, bool n
     return true;
 }
 
-// ---- JsonFile ----
+// ==== JsonFile ====
 
 std::string JsonProblem::text() const { return field.empty() ? what : "field '" + field + "': " + what; }
 
@@ -343,7 +352,7 @@ JsonField JsonFile::root() const { return JsonField(*this, parsed_ ? &root_ : nu
 
 std::string JsonFile::message(const JsonProblem& p) const { return printableForLog(name_ + ": " + p.text(), 1000); }
 
-// ---- JsonField ----
+// ==== JsonField ====
 
 std::string JsonField::memberPath(std::string_view key) const {
     std::string k = printableForLog(key, 60);
