@@ -1,6 +1,7 @@
 #pragma once
-// A JSON value as the engine's readers see it: parsed by readJson (JsonReader.h), written by
-// writeJson. Objects keep their members in file order; a key appears at most once.
+// A JSON value as the engine's readers see it: made by parseJson (JsonReader.h), written by
+// writeJson. Objects keep their members in file order; parseJson refuses a key given twice, and
+// set() replaces a member of the same key (code that appends to members() keeps keys unique itself).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ public:
     JsonValue() = default;
     static JsonValue boolean(bool b);
     static JsonValue integer(int64_t i);
-    static JsonValue number(double d); // a finite number; written with a fraction or exponent if it has one
+    static JsonValue number(double d); // written with a fraction or an exponent ("2.0"), so it reads back as a number
     static JsonValue text(std::string s);
     static JsonValue array();
     static JsonValue object();
