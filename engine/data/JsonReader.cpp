@@ -277,19 +277,26 @@ bool readJsonNumber(const JsonValue& v, double lo, double hi, double& out, std::
 }
 
 bool readJsonFloat(const JsonValue& v, float lo, float hi, float& out, std::string& why) {
+    const float big = std::numeric_limits<float>::max();
+    if (lo <= -big && hi >= big) return readJsonFloat(v, out, why);
     double d = 0;
-    if (!readJsonNumber(v, double(lo), double(hi), d, why)) {
-        const float big = std::numeric_limits<float>::max();
-        if (lo <= -big && hi >= big && v.isNumber()) why = "expected a number within the range of a float, found " + jsonNumberText(v.asNumber());
-        return false;
-    }
+    if (!readJsonNumber(v, double(lo), double(hi), d, why)) return false;
     out = float(d);
     return true;
 }
 
 bool readJsonFloat(const JsonValue& v, float& out, std::string& why) {
-    const float big = std::numeric_limits<float>::max();
-    return readJsonFloat(v, -big, big, out, why);
+    if (!v.isNumber()) {
+        why = expectedFound("a number", v);
+        return false;
+    }
+    const double d = v.asNumber();
+    if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) {
+        why = "expected a number within the range of a float, found " + jsonNumberText(d);
+        return false;
+    }
+    out = float(d);
+    return true;
 }
 
 bool readJsonInt(const JsonValue& v, int64_t lo, int64_t hi, int64_t& out, std::string& why) {
