@@ -19,6 +19,7 @@ struct CommandLine {
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
     std::optional<std::string> scene; // first scene instead of the game's own
+    std::optional<std::string> audioOut; // a script's sound mixed into this WAV file
     std::optional<uint64_t> seed;
     int width = 1280;
     int height = 720;

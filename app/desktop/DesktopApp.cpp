@@ -68,7 +68,7 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
     InputMapper input;
     input.loadControllerDatabase(InputMapper::controllerDatabaseCandidates(configDir, options.window.assetRoot));
     Mixer mixer;
-    mixer.open(options.window.assetRoot / "sounds");
+    mixer.open(runtime.soundsFolder());
     // The settings panel edits these live: volumes to the mixer, bindings to the input, fullscreen
     // to the window; it saves settings.json itself. Read once, so a bad file costs one warning.
     DesktopSettings liveSettings(settingsFilePath(options.configDir), &mixer, &input);

@@ -54,6 +54,9 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("doubleBtn", &GamePlayManager::doubleBtn)
         .field("skipBtn", &GamePlayManager::skipBtn)
         .field("BtnSound", &GamePlayManager::BtnSound)
+        .field("coinSound", &GamePlayManager::coinSound)
+        .field("completeSound", &GamePlayManager::completeSound)
+        .field("failSound", &GamePlayManager::failSound)
         .field("oneTimeCheck", &GamePlayManager::oneTimeCheck)
         .field("adCheck", &GamePlayManager::adCheck)
         .field("objTxt", &GamePlayManager::objTxt)
@@ -102,10 +105,13 @@ void GamePlayManager::pay(int32_t coins) {
     int64_t sum = int64_t(stored::currency(*prefs)) + coins;
     prefs->setInt(GameConstants::currency, int32_t(std::clamp<int64_t>(sum, 0, INT32_MAX)));
     prefs->save();
+    if (coins > 0) play(coinSound);
 }
 
-void GamePlayManager::click() {
-    if (AudioSource* s = BtnSound.get()) s->play();
+void GamePlayManager::click() { play(BtnSound); }
+
+void GamePlayManager::play(const Ref<AudioSource>& sound) {
+    if (AudioSource* s = sound.get()) s->play();
 }
 
 void GamePlayManager::setActive(const Ref<GameObject>& o, bool on) {
@@ -183,6 +189,7 @@ void GamePlayManager::LevelComplete() {
     if (GameConstants::freeModeRequested) return;
     adCheck = true;
     runEnd_ = RunEnd::Completed;
+    play(completeSound);
     setActive(levelCompletePanel, true);
     GameConstants::isLevelComplete = true;
     setTempReward();
@@ -199,6 +206,7 @@ void GamePlayManager::LevelComplete() {
 void GamePlayManager::GameOver() {
     if (adCheck) return;
     runEnd_ = RunEnd::Failed;
+    play(failSound);
     setActive(levelFailPanel, true);
     world().setTimeScale(0);
     Log::info(std::string("Game Over ") + (adCheck ? "True" : "False"));

@@ -39,6 +39,9 @@ public:
     Ref<GameObject> nextBtn, doubleBtn;
     Ref<GameObject> skipBtn; // skip-level button of the failure panel
     Ref<AudioSource> BtnSound;
+    Ref<AudioSource> coinSound;     // coins paid (a reward, a free-mode destination)
+    Ref<AudioSource> completeSound; // the level completed
+    Ref<AudioSource> failSound;     // the run failed
     Ref<Text> objTxt;
     std::vector<Ref<PoliceSiren>> siren;
 
@@ -100,6 +103,7 @@ public:
 
 private:
     void click();
+    void play(const Ref<AudioSource>& sound);
     void pay(int32_t coins);
     void setActive(const Ref<GameObject>& o, bool on);
     // Reloads the gameplay scene for activeLevel, or goes to level selection when activeLevel is

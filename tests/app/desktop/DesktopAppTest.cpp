@@ -24,6 +24,7 @@ struct DesktopAppTest : ::testing::Test {
     void SetUp() override {
         if (const char* d = std::getenv("SDL_VIDEODRIVER")) savedDriver = d;
         ro.assetRoot = SIREN_ASSETS;
+        ro.soundsFolder = SIREN_SOUNDS;
         ro.dataDir = std::filesystem::temp_directory_path() / ("siren-desktop-" + std::to_string(::getpid()));
         options.window.width = 320;
         options.window.height = 180;
