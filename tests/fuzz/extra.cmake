@@ -18,9 +18,9 @@ else()
   add_executable(siren-fuzz-replay ${CMAKE_CURRENT_LIST_DIR}/ReplayMain.cpp)
   target_link_libraries(siren-fuzz-replay PRIVATE siren_fuzz_harnesses)
   siren_warnings(siren-fuzz-replay)
-  # Seeds: the game's own assets and test data, the scripts, plus our corpus and every reproducer.
+  # Seeds: the game's own assets, sounds and test data, the scripts, plus our corpus and every reproducer.
   add_test(NAME fuzz.replay
-           COMMAND siren-fuzz-replay ${SIREN_ASSETS_DIR} ${CMAKE_SOURCE_DIR}/tests/data ${CMAKE_SOURCE_DIR}/tests/e2e
+           COMMAND siren-fuzz-replay ${SIREN_ASSETS_DIR} ${SIREN_SOUNDS_DIR} ${CMAKE_SOURCE_DIR}/tests/data ${CMAKE_SOURCE_DIR}/tests/e2e
                    ${CMAKE_SOURCE_DIR}/tests/engine/automation/scripts ${CMAKE_CURRENT_LIST_DIR}/corpus
                    ${CMAKE_CURRENT_LIST_DIR}/reproducers)
   set_tests_properties(fuzz.replay PROPERTIES LABELS "quick" TIMEOUT 300)
