@@ -10,6 +10,36 @@ namespace siren {
 
 namespace {
 
+// Every figure of the file, with its range; a section's figures sit in that object.
+struct Figure {
+    const char* section; // nullptr: at the top level
+    const char* key;
+    float lo, hi;
+    float VehicleSpec::*member;
+};
+
+const Figure kFigures[] = {
+    {"display", "topSpeed", 0, 1, &VehicleSpec::displayTopSpeed},
+    {"display", "acceleration", 0, 1, &VehicleSpec::displayAcceleration},
+    {"display", "handling", 0, 1, &VehicleSpec::displayHandling},
+    {"display", "braking", 0, 1, &VehicleSpec::displayBraking},
+    {nullptr, "mass", 50, 50000, &VehicleSpec::mass},
+    {nullptr, "engineForce", 100, 1e6f, &VehicleSpec::engineForce},
+    {nullptr, "topSpeedKmh", 10, 400, &VehicleSpec::topSpeedKmh},
+    {nullptr, "reverseSpeedKmh", 2, 100, &VehicleSpec::reverseSpeedKmh},
+    {nullptr, "brakeDeceleration", 1, 30, &VehicleSpec::brakeDeceleration},
+    {nullptr, "maxSteerDegrees", 5, 60, &VehicleSpec::maxSteerDegrees},
+    {nullptr, "highSpeedSteerDegrees", 1, 60, &VehicleSpec::highSpeedSteerDegrees},
+    {nullptr, "grip", 0.3f, 50, &VehicleSpec::grip},
+    {nullptr, "antiRoll", 0, 1e6f, &VehicleSpec::antiRoll},
+    {nullptr, "selfRighting", 0, 100, &VehicleSpec::selfRighting},
+    {"suspension", "restLength", 0.05f, 1.5f, &VehicleSpec::suspensionRestLength},
+    {"suspension", "stiffness", 5, 300, &VehicleSpec::suspensionStiffness},
+    {"suspension", "damping", 0.02f, 2, &VehicleSpec::suspensionDamping},
+    {"suspension", "travel", 0.02f, 1.5f, &VehicleSpec::suspensionTravel},
+    {nullptr, "wheelRadius", 0.1f, 1.5f, &VehicleSpec::wheelRadius},
+};
+
 // Every figure is required: a missing one is as much an error as a wrong one.
 void requiredNumber(const JsonField& f, float lo, float hi, float& out) {
     if (auto v = f.required().floating(lo, hi)) out = *v;
@@ -50,29 +80,11 @@ bool parseVehicleSpec(std::string_view text, const std::string& file, VehicleSpe
     const JsonField root = doc.root();
     VehicleSpec s;
     requiredText(root["name"], s.name);
-    if (const JsonField d = root["display"]; d.required().expectObject()) {
-        requiredNumber(d["topSpeed"], 0, 1, s.displayTopSpeed);
-        requiredNumber(d["acceleration"], 0, 1, s.displayAcceleration);
-        requiredNumber(d["handling"], 0, 1, s.displayHandling);
-        requiredNumber(d["braking"], 0, 1, s.displayBraking);
+    for (const char* section : {"display", "suspension", "models"}) root[section].required().expectObject();
+    for (const Figure& f : kFigures) {
+        const JsonField place = f.section ? root[f.section] : root;
+        if (place.isObject()) requiredNumber(place[f.key], f.lo, f.hi, s.*f.member);
     }
-    requiredNumber(root["mass"], 50, 50000, s.mass);
-    requiredNumber(root["engineForce"], 100, 1e6f, s.engineForce);
-    requiredNumber(root["topSpeedKmh"], 10, 400, s.topSpeedKmh);
-    requiredNumber(root["reverseSpeedKmh"], 2, 100, s.reverseSpeedKmh);
-    requiredNumber(root["brakeDeceleration"], 1, 30, s.brakeDeceleration);
-    requiredNumber(root["maxSteerDegrees"], 5, 60, s.maxSteerDegrees);
-    requiredNumber(root["highSpeedSteerDegrees"], 1, 60, s.highSpeedSteerDegrees);
-    requiredNumber(root["grip"], 0.3f, 50, s.grip);
-    requiredNumber(root["antiRoll"], 0, 1e6f, s.antiRoll);
-    requiredNumber(root["selfRighting"], 0, 100, s.selfRighting);
-    if (const JsonField su = root["suspension"]; su.required().expectObject()) {
-        requiredNumber(su["restLength"], 0.05f, 1.5f, s.suspensionRestLength);
-        requiredNumber(su["stiffness"], 5, 300, s.suspensionStiffness);
-        requiredNumber(su["damping"], 0.02f, 2, s.suspensionDamping);
-        requiredNumber(su["travel"], 0.02f, 1.5f, s.suspensionTravel);
-    }
-    requiredNumber(root["wheelRadius"], 0.1f, 1.5f, s.wheelRadius);
     if (const JsonField ws = root["wheels"]; ws.required().expectArray(3, 8, "wheels")) {
         ws.forEachItem([&](size_t, const JsonField& w) {
             if (!w.expectObject()) return;
@@ -83,7 +95,7 @@ bool parseVehicleSpec(std::string_view text, const std::string& file, VehicleSpe
             s.wheels.push_back(wheel);
         });
     }
-    if (const JsonField m = root["models"]; m.required().expectObject()) {
+    if (const JsonField m = root["models"]; m.isObject()) {
         requiredText(m["body"], s.bodyModel);
         requiredText(m["wheel"], s.wheelModel);
     }
