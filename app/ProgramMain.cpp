@@ -95,8 +95,8 @@ int runProgram(const CommandLine& options, const std::string& argv0) {
     std::error_code ec;
     if (!std::filesystem::is_directory(ro.assetRoot, ec)) {
         std::fprintf(stderr, "siren-city: the assets folder '%s' does not exist (use --assets DIR)\n",
-                     ro.assetRoot.string().c_str());
-        return 1;
+                     printableForLog(ro.assetRoot.string()).c_str());
+        return 2; // a bad command line, like every other bad option
     }
     // --audio-out: the script's frames go through the recorder (the command line allows it only
     // with a script).

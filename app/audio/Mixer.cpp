@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/AssetFiles.h"
 #include "engine/render/Camera.h"
 
 namespace siren {
@@ -160,7 +161,13 @@ bool Mixer::loadClip(const std::filesystem::path& file) {
     SDL_AudioSpec spec{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+    // Through the asset reader, like every asset: SDL only decodes the bytes.
+    std::string bytes, error;
+    if (!readAssetFile(file, bytes, error)) {
+        Log::warning("sound: " + error);
+        return false;
+    }
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &spec, &buf, &len)) {
         Log::warning("sound: " + file.string() + " cannot be read: " + SDL_GetError());
         return false;
     }

@@ -50,7 +50,7 @@ bool WavWriter::open(const std::filesystem::path& file, int rate, int channels, 
     channels_ = channels;
     frames_ = 0;
     failed_ = false;
-    file_ = std::fopen(file.c_str(), "wb");
+    file_ = std::fopen(file.c_str(), "wbe"); // e: close-on-exec
     if (!file_) {
         error = file.string() + ": cannot be created: " + std::strerror(errno);
         return false;

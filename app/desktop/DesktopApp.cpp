@@ -66,19 +66,17 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no pads is fine
 
     std::filesystem::path configDir = resolveConfigDir(options.configDir);
-    SettingsReadResult settings = readSettings(settingsFilePath(options.configDir));
-    if (settings.settings.display.autoRenderScale) window.setAutoRenderScale();
-    else window.setRenderScale(settings.settings.display.renderScale);
     InputMapper input;
-    input.setBindings(settings.settings.input);
     input.loadControllerDatabase(InputMapper::controllerDatabaseCandidates(configDir, options.window.assetRoot));
     Mixer mixer;
     mixer.open(runtime.soundsFolder());
-    mixer.setVolumes(settings.settings.audio.master, settings.settings.audio.music, settings.settings.audio.effects);
     // The settings panel edits these live: volumes to the mixer, bindings to the input, fullscreen
-    // to the window; it saves settings.json itself.
+    // to the window; it saves settings.json itself. Read once, so a bad file costs one warning.
     DesktopSettings liveSettings(settingsFilePath(options.configDir), &mixer, &input);
     liveSettings.load();
+    const DisplaySettings& display = liveSettings.settings().display;
+    if (display.autoRenderScale) window.setAutoRenderScale();
+    else window.setRenderScale(display.renderScale);
     liveSettings.setFullscreenHandler([&window](bool on) { window.setFullscreen(on); });
 
     World& world = runtime.world();

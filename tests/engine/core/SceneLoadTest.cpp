@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownField", R"({"objects":[{"name":"A","components":[{"type":"Recorder","x":1}]}]})",
                 "object 'A': component 'Recorder': field 'x': unknown field"},
         BadCase{"WrongType", R"({"objects":[{"name":"A","components":[{"type":"Recorder","counter":1.5}]}]})",
-                "field 'counter': expected an integer"},
+                "field 'counter': expected a whole number, found 1.5"},
         BadCase{"IntRange", R"({"objects":[{"name":"A","components":[{"type":"Recorder","counter":4294967296}]}]})",
                 "out of the 32-bit range"},
         BadCase{"MissingRef", R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B/C"}}]}]})",
@@ -248,10 +248,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownTemplate", R"({"objects":[{"name":"A","template":"Nope"}]})", "template 'Nope'"},
         BadCase{"NoName", R"({"objects":[{"components":[]}]})", "needs a non-empty \"name\""},
         BadCase{"UnknownKey", R"({"objects":[{"name":"A","colour":1}]})", "object 'A': unknown key 'colour'"},
+        // A template is a file of templates/: a name that reaches outside it is refused.
+        BadCase{"TemplateOutsideItsFolder", R"({"objects":[{"name":"A","template":"../scenes/CoreA"}]})",
+                "invalid template name '../scenes/CoreA'"},
+        BadCase{"TemplateByAbsolutePath", R"({"objects":[{"name":"A","template":"/etc/passwd"}]})",
+                "invalid template name '/etc/passwd'"},
+        BadCase{"KeyGivenTwice", R"({"objects":[{"name":"A","name":"B"}]})", "the key \"name\" appears twice"},
+        BadCase{"NumberBeyondADouble", R"({"objects":[{"name":"A","position":[1e999,0,0]}]})",
+                "a number is too large"},
         BadCase{"AmbiguousRef",
                 R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B"}}]},{"name":"B"},{"name":"B"}]})",
                 "ambiguous"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Children nested far deeper than any scene needs: one load error naming the file and the depth,
+// not a stack overflow while reading it.
+TEST(SceneLoadErrors, DeeplyNestedChildrenAreALoadError) {
+    registerTestTypes();
+    const int levels = 20000;
+    std::string text = "{\"objects\":[";
+    for (int i = 0; i < levels; ++i) text += "{\"name\":\"a\",\"children\":[";
+    text += "{\"name\":\"a\"}";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    text += "]}";
+    std::string err;
+    EXPECT_EQ(parseSceneText(text, "scenes/Deep.json", SIREN_TEST_DATA, false, err), nullptr);
+    EXPECT_NE(err.find("scenes/Deep.json: "), std::string::npos) << err;
+    EXPECT_NE(err.find("nested more than 64 levels deep"), std::string::npos) << err;
+    EXPECT_EQ(parseSceneText(text.substr(12, text.size() - 14), "templates/Deep.json", SIREN_TEST_DATA, true, err),
+              nullptr);
+    EXPECT_NE(err.find("templates/Deep.json: "), std::string::npos) << err;
+    EXPECT_NE(err.find("nested more than 64 levels deep"), std::string::npos) << err;
+}
 
 } // namespace
 } // namespace siren::test
