@@ -66,6 +66,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (noValue()) o.fullscreen = true;
         } else if (arg == "--no-vsync") {
             if (noValue()) o.vsync = false;
+        } else if (arg == "--verbose") {
+            if (noValue()) o.verbose = true;
         } else if (arg == "--script") {
             if (auto v = takesValue("a script file")) o.script = *v;
         } else if (arg == "--data-dir") {
@@ -82,6 +84,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (auto v = takesValue("a scene name")) {
                 if (v->empty()) r.error = "option '--scene' needs a scene name, got an empty text";
                 else o.scene = *v;
+            }
+        } else if (arg == "--audio-out") {
+            if (auto v = takesValue("a WAV file to write")) {
+                if (v->empty()) r.error = "option '--audio-out' needs a file, got an empty text";
+                else o.audioOut = *v;
             }
         } else if (arg == "--seed") {
             if (auto v = takesValue("a number")) {
@@ -102,6 +109,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     if (o.render && o.headless) r.error = "options '--render' and '--headless' cannot go together";
     else if (o.render && !o.script) r.error = "option '--render' draws a script: it needs --script FILE";
     else if (o.benchmark && (o.headless || o.script)) r.error = "option '--benchmark' needs the window: it cannot go with --headless or --script";
+    else if (o.audioOut && !o.script) r.error = "option '--audio-out' records a script's sound: it needs --script FILE";
     // A script runs headless unless --render asks for the window.
     if (r.error.empty() && o.script && !o.render) o.headless = true;
     return r;
@@ -111,9 +119,12 @@ std::string usageText(const std::string& program) {
     return "Usage: " + program + " [OPTION]...\n"
            "Siren City: drive police vehicles through the city on short missions.\n"
            "\n"
-           "  --headless          run without a window (no rendering, no sound)\n"
+           "  --headless          run without a window (no rendering; no sound but --audio-out)\n"
            "  --script FILE       run an automation script headless and exit with its result\n"
            "  --render            with --script: draw the game in a window (screenshots work)\n"
+           "  --audio-out FILE    with --script: mix the run's sound into FILE as the window\n"
+           "                      would play it (WAV, 32-bit float stereo, 44.1 kHz); no sound\n"
+           "                      card needed\n"
            "  --data-dir DIR      keep saved progress and reports in DIR\n"
            "                      (default: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city)\n"
            "  --assets DIR        read scenes and content from DIR instead of the installed assets\n"
@@ -123,6 +134,7 @@ std::string usageText(const std::string& program) {
            "  --size WxH          window size (default 1280x720)\n"
            "  --no-vsync          do not wait for the display's refresh\n"
            "  --benchmark         drive a fixed route for 60 s and print frame times\n"
+           "  --verbose           also print the game's debug lines on stderr (scripts see them always)\n"
            "  -h, --help          show this help and exit\n"
            "      --version       show the version and exit\n"
            "\n"

@@ -59,6 +59,7 @@ void BM_SixteenMissionsByAutopilot(benchmark::State& state) {
     LogCapture quiet; // the game's own log lines would swamp the report
     RuntimeOptions options;
     options.assetRoot = SIREN_ASSETS;
+    options.soundsFolder = SIREN_SOUNDS;
     if (const char* other = std::getenv("SIREN_BENCH_ASSETS"); other && *other) options.assetRoot = other;
     options.dataDir = fs::temp_directory_path() / "siren-bench-missions";
     options.seed = 7;

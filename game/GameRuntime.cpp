@@ -39,7 +39,7 @@ bool GameRuntime::start(std::string& error) {
     world_->setPrefs(prefs_.get());
     world_->setAssetRoot(options_.assetRoot);
     loadLinksConfig(options_.assetRoot);
-    registerClipLengths(options_.assetRoot / "sounds"); // so headless runs know how long each sound is
+    registerClipLengths(soundsFolder()); // so headless runs know how long each sound is
     installGameSystems(*world_, options_);
     started_ = true;
     platform_.runStartupHooks();
@@ -55,6 +55,10 @@ void GameRuntime::step(const InputState& input, float realDeltaSeconds) {
     if (!world_ || quit_) return;
     world_->makeCurrent();
     world_->frame(input, realDeltaSeconds);
+}
+
+std::filesystem::path GameRuntime::soundsFolder() const {
+    return options_.soundsFolder.empty() ? options_.assetRoot / "sounds" : options_.soundsFolder;
 }
 
 bool GameRuntime::quitRequested() const { return platform_.quitRequested(); }

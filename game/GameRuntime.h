@@ -18,6 +18,7 @@ class PreferenceStore;
 
 struct RuntimeOptions {
     std::filesystem::path assetRoot = "assets";
+    std::filesystem::path soundsFolder; // the synthesised WAVs; empty: assetRoot/sounds
     std::filesystem::path dataDir;      // preferences, analytics, screenshots
     std::optional<uint64_t> seed;       // random source; headless runs repeat exactly with one
     std::string firstScene;             // empty: the game's own first scene
@@ -43,6 +44,7 @@ public:
     PreferenceStore& prefs() { return *prefs_; }
     Platform& platform() { return platform_; }
     const RuntimeOptions& options() const { return options_; }
+    std::filesystem::path soundsFolder() const;
 
 private:
     Platform& platform_;

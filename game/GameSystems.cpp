@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/ui/PanelKeys.h"
 #include "packages/vehicle/RoadService.h"
 #include "game/GameRuntime.h"
 #include "game/ads/AdSystem.h"
@@ -15,7 +16,8 @@ void installGameSystems(World& world, const RuntimeOptions& options) {
     // One line per system.
     world.addSystem<PhysicsSystem>();
     world.addSystem<RoadService>();
-    world.addSystem<AdSystem>(world, AdSystemSetup::fromRuntime(options));
+    world.addSystem<AdSystem>(world, AdSystemSetup::fromRuntime(options)); // takes the back key first while an ad covers
+    world.addSystem<PanelKeys>();
     BrindleAdHandler::registerStartupHook();
 }
 

@@ -7,7 +7,7 @@
 
 namespace siren {
 
-int runDesktopProgram(const CommandLine& o, const RuntimeOptions& ro) {
+int runDesktopProgram(const CommandLine& o, const RuntimeOptions& ro, ScriptHostLayer* scriptLayer) {
     DesktopOptions d;
     d.window.width = o.width;
     d.window.height = o.height;
@@ -15,7 +15,7 @@ int runDesktopProgram(const CommandLine& o, const RuntimeOptions& ro) {
     d.window.vsync = o.vsync;
     d.window.assetRoot = ro.assetRoot;
     d.dataDir = ro.dataDir;
-    if (o.script) return runRenderedScript(*o.script, ro, d.window);
+    if (o.script) return runRenderedScript(*o.script, ro, d.window, scriptLayer);
 
     DesktopPlatform platform;
     GameRuntime runtime(platform, ro);

@@ -121,10 +121,9 @@ Outcome prefCondition(const ScriptCommand& c, ConditionContext& ctx) {
 }
 
 Outcome fieldCondition(const ScriptCommand& c, ConditionContext& ctx) {
-    const std::string& spec = c.args[0].text;
-    auto dot = spec.find('.');
-    std::string typeName = spec.substr(0, dot), fieldName = spec.substr(dot + 1);
-    ComponentLookup found = lookupOneComponent(ctx.host.world(), typeName);
+    std::string typeName, fieldName;
+    splitFieldName(c.args[0].text, typeName, fieldName);
+    ComponentLookup found = lookupOneComponent(ctx.host.world(), typeName, player(ctx.host));
     if (!found.component) return Outcome::error(found.error);
     const FieldInfo* field = found.component->type().field(fieldName);
     if (!field) {

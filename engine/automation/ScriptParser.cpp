@@ -3,15 +3,21 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/data/FileRead.h"
 #include "engine/platform/ClockText.h"
 
 namespace siren {
 
 namespace {
+
+// Scripts are a few hundred lines; this is far beyond any real one.
+constexpr std::size_t kMaxScriptBytes = 4u * 1024u * 1024u;
+// Messages quote script lines: made printable and kept to a readable length.
+constexpr std::size_t kMaxMessage = 400;
 
 // What one argument must look like.
 enum class Arg {
@@ -80,7 +86,7 @@ const std::vector<CommandSpec>& specs() {
         {"expect pref", {{Arg::Text, "KEY"}, {Arg::PrefExpect, "VALUE|absent"}}, false, true},
         {"expect const", {{Arg::Text, "NAME"}, {Arg::Value, "VALUE"}}, false, true},
         {"expect timescale", {{Arg::Number, "VALUE"}}, false, true},
-        {"expect field", {{Arg::Field, "TYPE.FIELD"}, {Arg::Value, "VALUE"}}, false, true},
+        {"expect field", {{Arg::Field, "[PATH@]TYPE.FIELD"}, {Arg::Value, "VALUE"}}, false, true},
         {"expect event", {{Arg::Text, "\"ID\""}}, false, true},
         {"expect no event", {{Arg::Text, "\"ID\""}}, false, true},
         {"expect event prefix", {{Arg::Text, "\"TEXT\""}}, false, true},
@@ -104,6 +110,16 @@ std::vector<std::string> splitWords(const char* name) {
     std::istringstream in(name);
     for (std::string w; in >> w;) out.push_back(w);
     return out;
+}
+
+// The words of every command name, split once (parsing stays linear in the script's length).
+const std::vector<std::vector<std::string>>& specWords() {
+    static const std::vector<std::vector<std::string>> words = [] {
+        std::vector<std::vector<std::string>> all;
+        for (const CommandSpec& s : specs()) all.push_back(splitWords(s.name));
+        return all;
+    }();
+    return words;
 }
 
 bool inChoices(const std::string& s, const char* choices) {
@@ -227,9 +243,12 @@ bool checkArg(const ArgSpec& spec, const ScriptToken& t, std::string& error) {
         return true;
     }
     case Arg::Field: {
-        auto dot = t.text.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == t.text.size())
-            return fail("'" + t.text + "' is not TYPE.FIELD");
+        // TYPE.FIELD or PATH@TYPE.FIELD (a path may hold dots of its own).
+        size_t at = t.text.rfind('@');
+        size_t from = at == std::string::npos ? 0 : at + 1;
+        auto dot = t.text.find('.', from);
+        if (dot == std::string::npos || dot == from || dot + 1 == t.text.size() || at == 0)
+            return fail("'" + t.text + "' is not TYPE.FIELD or PATH@TYPE.FIELD");
         return true;
     }
     case Arg::Choice:
@@ -316,8 +335,9 @@ bool parseCommand(const std::vector<ScriptToken>& tokens, ScriptCommand& cmd, st
     // and "expect event prefix" over "expect event").
     const CommandSpec* best = nullptr;
     size_t bestWords = 0;
-    for (const CommandSpec& s : specs()) {
-        auto words = splitWords(s.name);
+    for (size_t i = 0; i < specs().size(); ++i) {
+        const CommandSpec& s = specs()[i];
+        const std::vector<std::string>& words = specWords()[i];
         if (words.size() > tokens.size() || words.size() <= bestWords) continue;
         bool match = true;
         for (size_t k = 0; k < words.size() && match; ++k)
@@ -400,7 +420,7 @@ bool parseScript(std::string_view text, const std::string& fileForErrors, Script
         std::vector<ScriptToken> tokens;
         std::string why;
         if (!tokenize(line, tokens, why)) {
-            error = fileForErrors + ":" + std::to_string(lineNo) + ": " + why;
+            error = printableForLog(fileForErrors + ":" + std::to_string(lineNo) + ": " + why, kMaxMessage);
             return false;
         }
         if (tokens.empty()) continue;
@@ -409,7 +429,7 @@ bool parseScript(std::string_view text, const std::string& fileForErrors, Script
         cmd.source = std::string(line);
         while (!cmd.source.empty() && (cmd.source.back() == '\r' || cmd.source.back() == ' ')) cmd.source.pop_back();
         if (!parseCommand(tokens, cmd, why)) {
-            error = fileForErrors + ":" + std::to_string(lineNo) + ": " + why;
+            error = printableForLog(fileForErrors + ":" + std::to_string(lineNo) + ": " + why, kMaxMessage);
             return false;
         }
         out.commands.push_back(std::move(cmd));
@@ -425,14 +445,24 @@ double scriptNumberArg(const ScriptCommand& c, size_t k) {
 }
 
 bool readScriptFile(const std::string& path, Script& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the script";
+    if (path.empty()) {
+        error = "the script's file name is empty";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseScript(ss.str(), path, out, error);
+    // Regular files only, read without blocking and within a limit: a folder, a device or a named
+    // pipe given by mistake is refused at once instead of running nothing, filling the memory or
+    // waiting forever.
+    FileReadResult r = readRegularFile(path, kMaxScriptBytes);
+    const std::string name = printableForLog(path, kMaxMessage);
+    if (r.status == FileReadResult::Status::Missing) {
+        error = name + ": cannot open the script: no such file";
+        return false;
+    }
+    if (!r.ok()) {
+        error = name + ": cannot use the script: it " + r.error;
+        return false;
+    }
+    return parseScript(r.text, path, out, error);
 }
 
 } // namespace siren

@@ -57,7 +57,8 @@ int ScriptRunner::run(const Script& script) {
 
 ScriptRunner::Flow ScriptRunner::fail(const ScriptCommand& c, const std::string& what) {
     std::string name = c.condition ? "until " + c.condition->name.substr(c.condition->name.find(' ') + 1) : c.name;
-    errors_ << script_->file << ":" << c.line << ": " << name << ": " << what << "\n";
+    // Names and texts in `what` come from the script or the game: never echoed raw to a terminal.
+    errors_ << printableForLog(script_->file + ":" + std::to_string(c.line) + ": " + name + ": " + what, 2000) << "\n";
     errors_.flush();
     return Flow::Fail;
 }
@@ -171,6 +172,8 @@ ScriptRunner::Flow ScriptRunner::action(const ScriptCommand& c) {
         } else {
             std::chrono::milliseconds d{};
             parseClockDuration(c.args[0].text, d, why);
+            if (!clockAdvanceFits(p.headless->now(), d))
+                return fail(c, "the clock would pass the end of " + std::to_string(kClockLastYear));
             p.headless->advance(d);
         }
         return Flow::Next;
@@ -255,7 +258,9 @@ ScriptRunner::Flow ScriptRunner::setPref(const ScriptCommand& c) {
 }
 
 ScriptRunner::Flow ScriptRunner::call(const ScriptCommand& c) {
-    ComponentLookup found = lookupOneComponent(host_.world(), c.args[0].text);
+    const ScriptProviders& p = host_.providers();
+    ComponentLookup found =
+        lookupOneComponent(host_.world(), c.args[0].text, p.playerVehicle ? p.playerVehicle() : nullptr);
     if (!found.component) return fail(c, found.error);
     const OpInfo* op = found.component->type().op(c.args[1].text);
     if (!op) {

@@ -481,6 +481,7 @@ void World::runLateUpdates() {
 
 void World::frame(const InputState& input, float realDelta) {
     ++time_.frameCount;
+    inFrame_ = true;
     phase(FramePhase::Input);
     input_.sample(input);
     for (auto& s : systems_) s->beginFrame(*this);
@@ -530,6 +531,7 @@ void World::frame(const InputState& input, float realDelta) {
     phase(FramePhase::EndOfFrame);
     endOfFrame();
     for (auto& s : systems_) s->endFrame(*this);
+    inFrame_ = false;
 }
 
 void World::compactLists() {
@@ -597,9 +599,16 @@ void World::endOfFrame() {
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
+        if (asyncLoad_) dropAsyncLoad("a load of '" + name + "' came first");
         loadSceneNow(name);
-    } else if (asyncLoad_ && asyncLoad_->ready_.load()) {
-        finishAsyncLoad();
+    } else if (asyncLoad_) {
+        if (time_.frameCount > asyncLoad_->requestFrame_) {
+            finishAsyncLoad();
+        } else {
+            // The request's frame ends: wait for the read, activate at the end of the next frame.
+            if (asyncLoad_->worker_.joinable()) asyncLoad_->worker_.join();
+            asyncLoad_->progress_ = 0.9f;
+        }
     }
     if (listsDirty_) compactLists();
 }
@@ -751,16 +760,25 @@ std::shared_ptr<SceneLoadOp> World::loadSceneAsync(std::string name) {
     auto op = std::make_shared<SceneLoadOp>(name);
     auto root = assetRoot_;
     SceneLoadOp* raw = op.get();
+    op->requestFrame_ = inFrame_ ? time_.frameCount : time_.frameCount + 1; // between frames: the next one
+    // The worker touches only the op's data; progress is set by the main thread at frame ends, so a
+    // run sees the same values whatever the machine's speed.
     op->worker_ = std::thread([raw, root, name] {
-        raw->progress_ = 0.1f;
         std::string err;
         raw->data_ = readSceneFile(root, name, err);
         raw->error_ = err;
-        raw->progress_ = 0.9f;
-        raw->ready_ = true;
     });
     asyncLoad_ = op;
     return op;
+}
+
+void World::dropAsyncLoad(const std::string& why) {
+    auto op = std::move(asyncLoad_);
+    asyncLoad_.reset();
+    if (op->worker_.joinable()) op->worker_.join();
+    Log::debug("background load of '" + op->sceneName_ + "' dropped: " + why);
+    op->failed_ = true;
+    op->done_ = true;
 }
 
 void World::finishAsyncLoad() {

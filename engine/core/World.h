@@ -92,6 +92,7 @@ public:
     float timeScale() const { return time_.timeScale; }
     void setTimeScale(float s);
     const Input& input() const { return input_; }
+    Input& input() { return input_; } // systems that take a press for themselves (Input::consume)
     uint64_t frameCount() const { return time_.frameCount; }
     void setPhaseObserver(std::function<void(FramePhase)> f) { phaseObserver_ = std::move(f); }
     // Runs onApplicationQuit on every component (the program calls it once when quitting).
@@ -141,8 +142,9 @@ public:
     // ---- scenes ----
     // Takes effect at the end of the current frame; code after the request still runs.
     void loadScene(std::string name);
-    // Reads and checks the file on a worker thread; activates at the end of the first frame after it
-    // is ready. progress() goes 0..0.9 while reading, 1 once active.
+    // Reads and checks the file on a worker thread during the rest of this frame; the end of this
+    // frame waits for the read (progress 0.9), the end of the next one activates the scene (1). A
+    // plain loadScene requested meanwhile wins and ends the background load as failed.
     std::shared_ptr<SceneLoadOp> loadSceneAsync(std::string name);
     const std::shared_ptr<SceneLoadOp>& currentAsyncLoad() const { return asyncLoad_; }
     // Loads at once (tests, program start). False when the file has an error (logged, old scene kept).
@@ -255,6 +257,7 @@ private:
     void unloadSceneObjects();
     void compactLists();
     void finishAsyncLoad();
+    void dropAsyncLoad(const std::string& why);
 
     Time time_;
     Input input_;
@@ -306,6 +309,7 @@ private:
     uint64_t sceneLoads_ = 0;
     std::string pendingScene_;
     std::shared_ptr<SceneLoadOp> asyncLoad_;
+    bool inFrame_ = false; // between the start of frame() and its end
     std::string lastLoadError_;
     std::unordered_map<std::string, std::shared_ptr<SceneData>> templateCache_;
     int activationDepth_ = 0; // >0 while a loaded tree is being built: no lifecycle calls yet

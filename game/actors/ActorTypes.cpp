@@ -1,5 +1,6 @@
 // The city actors' component types.
 #include "engine/core/TypeInfo.h"
+#include "game/actors/ArrowLean.h"
 #include "game/actors/Car.h"
 #include "game/actors/Civilian.h"
 #include "game/actors/ClampRotation.h"
@@ -22,6 +23,7 @@
 namespace siren {
 
 void registerActorTypes() {
+    TypeRegistry::add<ArrowLean>("ArrowLean");
     TypeRegistry::add<Car>("Car");
     TypeRegistry::add<Civilian>("Civilian");
     TypeRegistry::add<ClampRotation>("ClampRotation");

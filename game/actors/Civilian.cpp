@@ -220,7 +220,7 @@ void Civilian::showFreeModeDialog() {
 }
 
 void Civilian::civicHit() {
-    if (GamePlayManager* g = gpm.get()) g->GameOver();
+    if (GamePlayManager* g = gpm.get()) g->failRun(FailReason::Pedestrian);
 }
 
 void Civilian::describe(Describe<Civilian>& d) {

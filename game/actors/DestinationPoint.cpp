@@ -80,7 +80,7 @@ void DestinationPoint::onTriggerEnter(Collider& other) {
     } else if (tag == tags::kPizza) {
         if (!oneTimeCheck) {
             oneTimeCheck = true;
-            g->GameOver();
+            g->failRun(FailReason::PizzaLost);
         }
     } else if (tag == tags::kStart) {
         GameConstants::activePassenger = 0;
@@ -133,6 +133,8 @@ void DestinationPoint::setCPNum() {
 bool DestinationPoint::beginCutScene(bool hideVehicle) {
     GamePlayManager* g = manager();
     if (!g) return false;
+    // A box left open would stay over the cut scene.
+    if (DialogScript* d = g->dialogScript.get()) d->closeBoxes();
     setActive(nextScene, true);
     setActive(g->mainCanvas, false);
     if (hideVehicle) {

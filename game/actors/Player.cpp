@@ -30,7 +30,7 @@ void Player::water() {
     if (drowned) return;
     drowned = true;
     twoTimeCheck = true;
-    if (GamePlayManager* g = manager()) g->GameOver();
+    if (GamePlayManager* g = manager()) g->failRun(FailReason::Water);
 }
 
 void Player::onTriggerEnter(Collider& other) {
@@ -45,7 +45,7 @@ void Player::onTriggerEnter(Collider& other) {
         oneTimeCheck = true;
     }
     if (ped && !oneTimeCheck) {
-        if (GamePlayManager* g = manager()) g->GameOver();
+        if (GamePlayManager* g = manager()) g->failRun(FailReason::Pedestrian);
         oneTimeCheck = true;
     }
 }

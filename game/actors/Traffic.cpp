@@ -1,5 +1,6 @@
 #include "game/actors/Traffic.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -69,6 +70,16 @@ void Traffic::spawnExplosion() {
     }
 }
 
+void Traffic::honk() {
+    std::vector<AudioSource*> sources;
+    gameObject().getComponentsInChildren(sources, false);
+    for (AudioSource* a : sources)
+        if (a->clip == "horn") {
+            if (!a->isPlaying()) a->play();
+            return;
+        }
+}
+
 void Traffic::onCollisionEnter(Collision& c) {
     if (!ownTagIsVehicle() || exploded) return;
     GameObject* other = c.gameObject.get();
@@ -86,6 +97,7 @@ void Traffic::onCollisionEnter(Collision& c) {
             return;
         }
         ++hitCount;
+        honk();
     }
     if (GameConstants::activeLevel == 7 && fromTraffic) {
         if (hitCount == kBumpsBeforeExplosion) {

@@ -39,6 +39,14 @@ AdSystem::~AdSystem() {
 
 void AdSystem::beginFrame(World& world) {
     network_->pump(world.time().realtime);
+    if (network_->currentOverlay()) {
+        // A full-screen ad on screen takes the keys: back (Escape, gamepad B) closes it as its close
+        // button does (a rewarded ad closed early pays nothing); nothing beneath it hears either key.
+        Input& in = world.input();
+        if (in.pressed(Action::Back)) network_->closeOverlay();
+        in.consume(Action::Back);
+        in.consume(Action::Confirm);
+    }
     MobAdsNetwork* wrapper = MobAdsNetwork::instance();
     if (wrapper && &wrapper->world() == &world) wrapper->holdPauseWhileCovered();
 }

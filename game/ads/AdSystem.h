@@ -1,7 +1,7 @@
 #pragma once
 // This runtime's ad network and analytics service, stepped with the frame: the house network is
 // pumped with real time at the start of each frame (its events reach the game there), and while a
-// full-screen ad covers the game the ad wrapper keeps the world paused.
+// full-screen ad covers the game the ad wrapper keeps the world paused and the back key closes it.
 //
 // One per World, so a restarted runtime gets fresh services. The account (ads.json) may be
 // missing: advertising is then off and the game plays on without it.

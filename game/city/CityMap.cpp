@@ -5,7 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "engine/scene/SceneLoader.h"
+#include "engine/core/Log.h"
+#include "engine/data/AssetFiles.h"
 
 namespace siren {
 
@@ -17,7 +18,8 @@ std::string formatError(const std::string& file, int line, int column, const std
         out += ":" + std::to_string(line);
         if (column > 0) out += ":" + std::to_string(column);
     }
-    return out + ": " + message;
+    // Glyphs and names from the map are part of the message: never echoed raw to a terminal.
+    return printableForLog(out + ": " + message, 1000);
 }
 
 struct Token {

@@ -79,7 +79,7 @@ Routine LevelSelection::loadedScreen() {
     async = world().loadSceneAsync(scenes::kGamePlay);
     while (true) {
         if (!async || async->isDone()) co_return;
-        if (async->progress() == 0.9f) Log::info("1");
+        if (async->progress() == 0.9f) Log::debug("1");
         co_await nextFrame();
     }
 }

@@ -53,7 +53,11 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("nextBtn", &GamePlayManager::nextBtn)
         .field("doubleBtn", &GamePlayManager::doubleBtn)
         .field("skipBtn", &GamePlayManager::skipBtn)
+        .field("failReasonText", &GamePlayManager::failReasonText)
         .field("BtnSound", &GamePlayManager::BtnSound)
+        .field("coinSound", &GamePlayManager::coinSound)
+        .field("completeSound", &GamePlayManager::completeSound)
+        .field("failSound", &GamePlayManager::failSound)
         .field("oneTimeCheck", &GamePlayManager::oneTimeCheck)
         .field("adCheck", &GamePlayManager::adCheck)
         .field("objTxt", &GamePlayManager::objTxt)
@@ -102,14 +106,22 @@ void GamePlayManager::pay(int32_t coins) {
     int64_t sum = int64_t(stored::currency(*prefs)) + coins;
     prefs->setInt(GameConstants::currency, int32_t(std::clamp<int64_t>(sum, 0, INT32_MAX)));
     prefs->save();
+    if (coins > 0) play(coinSound);
 }
 
-void GamePlayManager::click() {
-    if (AudioSource* s = BtnSound.get()) s->play();
+void GamePlayManager::click() { play(BtnSound); }
+
+void GamePlayManager::play(const Ref<AudioSource>& sound) {
+    if (AudioSource* s = sound.get()) s->play();
 }
 
 void GamePlayManager::setActive(const Ref<GameObject>& o, bool on) {
     if (GameObject* g = o.get()) g->setActive(on);
+}
+
+void GamePlayManager::closeDialogBoxes() {
+    // An objective or story box left open would show through the run's end panel.
+    if (DialogScript* d = dialogScript.get()) d->closeBoxes();
 }
 
 void GamePlayManager::loadRun() {
@@ -118,7 +130,7 @@ void GamePlayManager::loadRun() {
         world().loadScene(world().activeSceneName().empty() ? scenes::kGamePlay : world().activeSceneName());
         return;
     }
-    Log::info("level " + std::to_string(GameConstants::activeLevel) + " is past the last level: to level selection");
+    Log::debug("level " + std::to_string(GameConstants::activeLevel) + " is past the last level: to level selection");
     world().loadScene(scenes::kLevelSelection);
 }
 
@@ -136,8 +148,8 @@ void GamePlayManager::start() {
     GameConstants::secondObjectiveCleared = false;
     GameConstants::thirdObjectiveCleared = false;
     GameConstants::activePassenger = 0;
-    Log::info("hide start");
-    Log::info("hide end");
+    Log::debug("hide start");
+    Log::debug("hide end");
     if (GameConstants::activeLevel == kLastLevel) setActive(nextBtn, false);
     // A skip is offered only where a next level exists.
     if (GameConstants::activeLevel >= kLastLevel) setActive(skipBtn, false);
@@ -156,6 +168,10 @@ void GamePlayManager::update() {
         LevelComplete();
         oneTimeCheck = true;
     }
+    // The siren key (keyboard, gamepad, `key siren`) does what the HUD's siren button does, while
+    // the run is on and not paused.
+    if (world().input().pressed(Action::Siren) && runEnd_ == RunEnd::None && world().time().timeScale > 0)
+        toggleSiren();
     // The pause key works while the run is on; it toggles the pause panel.
     if (world().input().pressed(Action::Pause) && runEnd_ == RunEnd::None) {
         GameObject* panel = pausePanel.get();
@@ -167,8 +183,9 @@ void GamePlayManager::update() {
 }
 
 void GamePlayManager::startGame() {
+    // The HUD's objective line stays for as long as its objective applies (the objective box
+    // writes each new one into it); hideObjective is left for scene wiring.
     setActive(mainCanvas, true);
-    invoke("hideObjective", 5.0f);
 }
 
 void GamePlayManager::hideObjective() {
@@ -183,6 +200,8 @@ void GamePlayManager::LevelComplete() {
     if (GameConstants::freeModeRequested) return;
     adCheck = true;
     runEnd_ = RunEnd::Completed;
+    closeDialogBoxes();
+    play(completeSound);
     setActive(levelCompletePanel, true);
     GameConstants::isLevelComplete = true;
     setTempReward();
@@ -196,12 +215,28 @@ void GamePlayManager::LevelComplete() {
     Analytics::LogLevelComplete(GameConstants::activeLevel - 1);
 }
 
-void GamePlayManager::GameOver() {
+const char* GamePlayManager::failReasonLine(FailReason why) {
+    switch (why) {
+    case FailReason::TimeUp: return "Time is up!";
+    case FailReason::Water: return "Your vehicle went into the water!";
+    case FailReason::Pedestrian: return "You hit a pedestrian!";
+    case FailReason::PizzaLost: return "You lost the pizza!";
+    case FailReason::Unknown: break;
+    }
+    return "";
+}
+
+void GamePlayManager::GameOver() { failRun(FailReason::Unknown); }
+
+void GamePlayManager::failRun(FailReason why) {
     if (adCheck) return;
     runEnd_ = RunEnd::Failed;
+    closeDialogBoxes();
+    if (Text* t = failReasonText.get()) t->text = failReasonLine(why);
+    play(failSound);
     setActive(levelFailPanel, true);
     world().setTimeScale(0);
-    Log::info(std::string("Game Over ") + (adCheck ? "True" : "False"));
+    Log::debug(std::string("Game Over ") + (adCheck ? "True" : "False"));
     BrindleAdHandler::showFailureInterstitial();
     BrindleAdHandler::showBanner();
     BrindleAdHandler::showMREC();
@@ -248,7 +283,7 @@ void GamePlayManager::nextLevel() {
         return;
     }
     ++GameConstants::activeLevel;
-    Log::info("temp: " + std::to_string(GameConstants::activeLevel));
+    Log::debug("temp: " + std::to_string(GameConstants::activeLevel));
     if (!prefs) return;
     // 9 already means "all eight open"; a test-mode run past it stores no larger number.
     prefs->setInt(key, std::min(GameConstants::activeLevel, kLastLevel + 1));
@@ -448,11 +483,11 @@ void GamePlayManager::showTesselRewarded(int32_t val) {
     // Double only on the completion panel of a paid completion; skip only on the failure panel of
     // a level that has a next one.
     if (val == 2 && (runEnd_ != RunEnd::Completed || tempReward <= 0)) {
-        Log::info("double reward is offered only after a paid completion");
+        Log::debug("double reward is offered only after a paid completion");
         return;
     }
     if (val != 2 && (runEnd_ != RunEnd::Failed || GameConstants::activeLevel >= kLastLevel)) {
-        Log::info("skip level is offered only on the failure panel of levels 1 to 7");
+        Log::debug("skip level is offered only on the failure panel of levels 1 to 7");
         return;
     }
     activeReward = val;
@@ -506,7 +541,7 @@ void GamePlayManager::setTempReward2() {
 
 void GamePlayManager::logGameTime() {
     float minutes = float(world().time().time / 60.0);
-    Log::info("min: " + Analytics::valueText(minutes));
+    Log::debug("min: " + Analytics::valueText(minutes));
     const char* bucket = nullptr;
     if (minutes > 5) bucket = "MinutesPlayed:GreaterThanFive";
     else if (minutes > 4) bucket = "MinutesPlayed:GreaterThanFour";

@@ -18,6 +18,9 @@ class PoliceSiren;
 class Text;
 class Timer;
 
+// Why a run failed, for the failure panel's line.
+enum class FailReason { Unknown, TimeUp, Water, Pedestrian, PizzaLost };
+
 class GamePlayManager final : public Component {
 public:
     // Levels a run can be played on; after the last one the run buttons lead to level selection.
@@ -38,8 +41,12 @@ public:
     Ref<Text> rewardText, completionRewardText;
     Ref<GameObject> nextBtn, doubleBtn;
     Ref<GameObject> skipBtn; // skip-level button of the failure panel
+    Ref<Text> failReasonText; // the failure panel's line under its title: why the run failed
     Ref<AudioSource> BtnSound;
-    Ref<Text> objTxt;
+    Ref<AudioSource> coinSound;     // coins paid (a reward, a free-mode destination)
+    Ref<AudioSource> completeSound; // the level completed
+    Ref<AudioSource> failSound;     // the run failed
+    Ref<Text> objTxt; // the HUD's objective line: the current objective, for as long as it applies
     std::vector<Ref<PoliceSiren>> siren;
 
     bool oneTimeCheck = false;
@@ -56,6 +63,8 @@ public:
     void hideObjective();
     void LevelComplete();
     void GameOver();
+    // GameOver with the reason the failure panel shows.
+    void failRun(FailReason why);
     void startFadeToBlack(float time);
     void startFadeToClear();
     void showRandomDestionation();
@@ -95,13 +104,17 @@ public:
     // coins paid for a completed level (only level 1's line says "Coins").
     static int32_t rewardForLevel(int32_t level);
     static std::string rewardLine(int32_t completedLevel, int32_t coins);
+    // The failure panel's line for a reason (empty when the reason is not known).
+    static const char* failReasonLine(FailReason why);
 
     static void describe(Describe<GamePlayManager>& d);
 
 private:
     void click();
+    void play(const Ref<AudioSource>& sound);
     void pay(int32_t coins);
     void setActive(const Ref<GameObject>& o, bool on);
+    void closeDialogBoxes();
     // Reloads the gameplay scene for activeLevel, or goes to level selection when activeLevel is
     // past the last level: a run never starts outside 1..kLastLevel.
     void loadRun();

@@ -99,7 +99,7 @@ void LevelManager::start() {
 
 void LevelManager::setPlayerVehicle() {
     GamePlayManager* g = gpm.get();
-    Log::info("char: " + std::to_string(GameConstants::activeCharacter));
+    Log::debug("char: " + std::to_string(GameConstants::activeCharacter));
     if (!g) {
         Log::error("LevelManager '" + gameObject().path() + "': field 'gpm' is empty: no vehicle placed");
         return;

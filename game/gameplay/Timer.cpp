@@ -66,7 +66,7 @@ void Timer::step() {
     }
     show();
     if (timeLeft <= 1.0f)
-        if (GamePlayManager* g = gpm.get()) g->GameOver();
+        if (GamePlayManager* g = gpm.get()) g->failRun(FailReason::TimeUp);
 }
 
 void Timer::show() {

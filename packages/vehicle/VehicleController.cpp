@@ -310,7 +310,7 @@ void VehicleController::update() {
     bool stuck = wantsToMove && glm::length(rb->velocity()) < kStuckSpeed;
     stuckTime_ = stuck ? stuckTime_ + dt : 0.0f;
     if (upsideDownTime_ >= resetDelay || stuckTime_ >= resetDelay) {
-        Log::info("VehicleController on '" + gameObject().path() + "': " + (upsideDown ? "upside down" : "stuck") +
+        Log::debug("VehicleController on '" + gameObject().path() + "': " + (upsideDown ? "upside down" : "stuck") +
                   "; back on the road");
         resetOnRoad();
     }

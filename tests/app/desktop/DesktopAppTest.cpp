@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <unistd.h>
 
 #include "app/desktop/DesktopApp.h"
+#include "app/settings/Settings.h"
+#include "engine/core/Log.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "game/GameRuntime.h"
 
@@ -21,6 +24,7 @@ struct DesktopAppTest : ::testing::Test {
     void SetUp() override {
         if (const char* d = std::getenv("SDL_VIDEODRIVER")) savedDriver = d;
         ro.assetRoot = SIREN_ASSETS;
+        ro.soundsFolder = SIREN_SOUNDS;
         ro.dataDir = std::filesystem::temp_directory_path() / ("siren-desktop-" + std::to_string(::getpid()));
         options.window.width = 320;
         options.window.height = 180;
@@ -58,6 +62,21 @@ TEST_F(DesktopAppTest, AGameThatAsksToQuitEndsTheLoopAfterItsQuitSteps) {
     EXPECT_EQ(runDesktop(options, runtime), 0);
     EXPECT_TRUE(runtime.hasQuit());
     EXPECT_TRUE(notified);
+}
+
+// A settings file the JSON library cannot hold a number of: the game starts on defaults, with one
+// warning naming the file (it used to end the program at every start).
+TEST_F(DesktopAppTest, ABrokenSettingsFileIsOneWarningAndDefaults) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::filesystem::path file = settingsFilePath(options.configDir);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"audio":{"master":1e999}})";
+    GameRuntime runtime(platform, ro);
+    platform.requestQuit();
+    LogCapture log;
+    EXPECT_EQ(runDesktop(options, runtime), 0);
+    EXPECT_EQ(log.count(file.string()), 1);
+    EXPECT_EQ(log.count("a number is too large"), 1);
 }
 
 TEST_F(DesktopAppTest, TheBenchmarkPrintsItsFigures) {

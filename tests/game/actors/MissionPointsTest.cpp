@@ -1,6 +1,7 @@
 // Mission trigger points, the checkpoint tracker, the player-vehicle contacts and the small visual
 // behaviours, on a hand-built gameplay controller.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -36,7 +37,7 @@ namespace {
 struct Mission : ::testing::Test {
     World world;
     HeadlessPlatform platform;
-    PreferenceStore prefs{std::filesystem::temp_directory_path() / "siren-mission-test-prefs.json"};
+    PreferenceStore prefs{std::filesystem::temp_directory_path() / ("siren-mission-test-prefs-" + std::to_string(::getpid()) + ".json")};
     GamePlayManager* gpm = nullptr;
     GameObject *hud, *controls, *vehicle, *completePanel, *failPanel;
     BoxCollider* vehicleCollider = nullptr;
@@ -131,6 +132,19 @@ TEST_F(Mission, EndPointPlaysItsCutSceneAndCompletesOnceEvenWhenEnteredTwice) {
     runFor(0.2f);
     EXPECT_TRUE(completePanel->activeSelf());
     EXPECT_EQ(prefs.getInt("currency", 0), 400); // paid once
+}
+
+TEST_F(Mission, AnOpenObjectiveBoxClosesBeforeTheCutScene) {
+    DestinationPoint* p = point("next");
+    GameObject* cut = world.createObject("CutScene");
+    cut->setActive(false);
+    p->nextScene = cut->ref();
+    gpm->dialogScript.get()->showDialogBox("Drop the Passenger at the Plaza Within Time!");
+    p->onTriggerEnter(*vehicleCollider);
+    runFor(2.05f);
+    EXPECT_TRUE(cut->activeSelf());
+    EXPECT_FALSE(world.find("ObjBox")->activeSelf()) << "the box would stay over the cut scene";
+    EXPECT_FALSE(hud->activeSelf());
 }
 
 TEST_F(Mission, FuelPointFreezesTheVehicleAndCompletesAtFourSeconds) {

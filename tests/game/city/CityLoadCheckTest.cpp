@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -14,7 +15,7 @@ namespace {
 TEST(CityLoadCheck, AMapErrorFailsTheSceneLoadWithRowAndColumn) {
     static bool once = [] { registerAllTypes(); return true; }();
     (void)once;
-    auto root = std::filesystem::temp_directory_path() / "siren-city-check";
+    auto root = std::filesystem::temp_directory_path() / ("siren-city-check-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "city");
     {
         // The real map with one unknown glyph in its first map row.

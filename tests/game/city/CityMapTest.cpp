@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadMap{"unknown glyph", withMap("#####\n#PP1#\n#,?1#\n#####\n"), 14, 3, "unknown glyph '?'"},
         BadMap{"unknown landmark letter", withMap("#####\n#PP1#\n#,Q1#\n#####\n"), 14, 3, "unknown landmark letter 'Q'"},
+        // A control character from the map is shown escaped, never sent raw to the terminal.
+        BadMap{"control character", withMap("#####\n#PP1#\n#,\x1b" "1#\n#####\n"), 14, 3, "unknown glyph '\\x1b'"},
         BadMap{"ragged row, short", withMap("#####\n#PP1\n#,,1#\n#####\n"), 13, 5, "ragged row"},
         BadMap{"ragged row, long", withMap("#####\n#PP1#\n#,,1#1\n#####\n"), 14, 6, "ragged row"},
         BadMap{"empty map", std::string(kLegend), 11, 0, "the map is empty"},

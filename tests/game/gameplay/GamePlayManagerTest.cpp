@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
+#include "game/gameplay/DialogScript.h"
 #include "game/gameplay/GameplayFixture.h"
 #include "game/gameplay/Timer.h"
 #include "packages/vehicle/PoliceSiren.h"
@@ -11,6 +12,25 @@ namespace siren::test {
 namespace {
 
 struct GamePlayManagerTest : GameplayFixture {};
+
+TEST_F(GamePlayManagerTest, TheRunsEndPanelsCloseAnOpenObjectiveOrStoryBoxFirst) {
+    struct Case {
+        const char* name;
+        void (GamePlayManager::*end)();
+        const char* panel;
+    };
+    for (const Case& c : {Case{"complete", &GamePlayManager::LevelComplete, "UI/CompletePanel"},
+                          Case{"fail", &GamePlayManager::GameOver, "UI/FailPanel"}}) {
+        load();
+        DialogScript& dialog = *gpm().dialogScript.get();
+        dialog.showDialogBox("Drop the Passenger at the Plaza Within Time!");
+        dialog.showObjectiveBox("The gang is on the move.");
+        (gpm().*c.end)();
+        EXPECT_TRUE(active(c.panel)) << c.name;
+        EXPECT_FALSE(active("Dialog/ObjBox")) << c.name << ": the box would show through the panel";
+        EXPECT_FALSE(active("Dialog/StoryBox")) << c.name;
+    }
+}
 
 TEST_F(GamePlayManagerTest, StartResetsTheRunAndReportsTheLevel) {
     GameConstants::activeMode = 2;
@@ -217,16 +237,17 @@ TEST_F(GamePlayManagerTest, PauseStopsTheWorldAndResumeStartsIt) {
     EXPECT_EQ(world->timeScale(), 1.0f);
 }
 
-TEST_F(GamePlayManagerTest, StartGameShowsTheHudAndHidesTheObjectiveLabelFiveSecondsLater) {
+TEST_F(GamePlayManagerTest, StartGameShowsTheHudWhoseObjectiveLineKeepsTheCurrentObjective) {
     load();
     obj("Dialog/ObjBox")->setActive(false);
     gpm().startGame();
     EXPECT_TRUE(active("HUD"));
     EXPECT_TRUE(active("HUD/ObjTxt"));
-    seconds(4.9f);
-    EXPECT_TRUE(active("HUD/ObjTxt"));
-    seconds(0.2f);
-    EXPECT_FALSE(active("HUD/ObjTxt"));
+    seconds(10);
+    EXPECT_TRUE(active("HUD/ObjTxt")) << "the objective stays on the HUD after the start";
+    gpm().dialogScript.get()->showDialogBox("Drop the Passenger at the Plaza Within Time!");
+    gpm().dialogScript.get()->hideDialogBox();
+    EXPECT_EQ(text("HUD/ObjTxt"), "Drop the Passenger at the Plaza Within Time!");
 }
 
 TEST_F(GamePlayManagerTest, FadeBlendsTowardsBlackThenClear) {
