@@ -217,6 +217,12 @@ void PhysicsSystem::Impl::pushBody(BodyRec& b) {
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.setActivationState(ISLAND_SLEEPING);
     }
+    // Bullet's implicit gyroscopic term (a 3x3 solve per body per step) gives exactly nothing to a
+    // body that does not spin and may not turn (a traffic car: rotation frozen, led along its lane).
+    const bool unturning = body.getAngularFactor().isZero() && body.getAngularVelocity().isZero();
+    const int flags = body.getFlags();
+    body.setFlags(unturning ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                            : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 }
 
 void PhysicsSystem::Impl::pull() {
