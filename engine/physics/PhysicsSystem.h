@@ -37,7 +37,13 @@
 // Layers: see PhysicsLayers.h. A body whose solid colliders sit on different layers is pushed by what
 // any of them meets (Bullet sees one shape); events are still filtered collider by collider.
 // Queries (raycast, overlapSphere) see the poses of the last step, hit triggers unless told not to,
-// and never find colliders that are disabled or whose object is destroyed.
+// and never find colliders that are disabled or whose object is destroyed. Rays hit boxes exactly.
+//
+// What it costs: static solid colliders are held in Bullet by grid cell (100 m) and layer, a few
+// hundred objects for a city of thousands of boxes, and are not looked at in a step unless they
+// changed (their setters and their objects' moves say so); a static collider that scripts keep moving
+// is better off with a kinematic Rigidbody. The colliders of bodies, triggers and meshes are looked
+// at every step.
 #include <cstdint>
 #include <limits>
 #include <memory>
