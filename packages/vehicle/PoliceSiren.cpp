@@ -1,7 +1,6 @@
 #include "packages/vehicle/PoliceSiren.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,7 +22,7 @@ void collectBars(GameObject& o, std::vector<MeshRenderer*>& out) {
 
 AudioSource* sirenSourceIn(GameObject& o) {
     for (Component* c : o.components())
-        if (auto* a = dynamic_cast<AudioSource*>(c); a && a->clip == "siren") return a;
+        if (auto* a = dynamic_cast<AudioSource*>(c); a && a->clip.rfind("siren", 0) == 0) return a;
     for (const Ref<GameObject>& ch : o.children())
         if (GameObject* c = ch.get())
             if (AudioSource* a = sirenSourceIn(*c)) return a;
@@ -37,6 +36,9 @@ void PoliceSiren::describe(Describe<PoliceSiren>& d) {
         .field("redMaterial", &PoliceSiren::redMaterial)
         .field("blueMaterial", &PoliceSiren::blueMaterial)
         .field("darkMaterial", &PoliceSiren::darkMaterial)
+        .field("onClip", &PoliceSiren::onClip)
+        .field("wailClip", &PoliceSiren::wailClip)
+        .field("yelpClip", &PoliceSiren::yelpClip)
         .field("sound", &PoliceSiren::sound)
         .op("switchOn", &PoliceSiren::switchOn)
         .op("switchOff", &PoliceSiren::switchOff)
@@ -102,7 +104,14 @@ void PoliceSiren::apply() {
     phaseTime_ = 0;
     showLamp(0);
     if (a) {
+        const std::string& clip = mode() == SirenMode::Wail ? wailClip : mode() == SirenMode::Yelp ? yelpClip : onClip;
         a->loop = true;
+        a->pitch = 1;
+        // Another mode's clip starts afresh; the same one carries on.
+        if (a->clip != clip) {
+            a->clip = clip;
+            a->stop();
+        }
         if (!a->isPlaying() && a->gameObject().activeInHierarchy()) a->play();
     }
 }
@@ -135,13 +144,6 @@ void PoliceSiren::update() {
     if (phaseTime_ >= interval) {
         phaseTime_ = std::fmod(phaseTime_, interval);
         showLamp(litLamp_ == 0 ? 1 : 0);
-    }
-    if (AudioSource* a = findSound()) {
-        pitchTime_ += dt;
-        constexpr float tau = 2 * std::numbers::pi_v<float>;
-        if (mode() == SirenMode::Wail) a->pitch = 1 + 0.15f * std::sin(pitchTime_ * tau / 2.0f);
-        else if (mode() == SirenMode::Yelp) a->pitch = 1.05f + 0.15f * std::sin(pitchTime_ * tau * 4.0f);
-        else a->pitch = 1;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The light bar and siren of a police vehicle. Off is dark and silent; every other mode flashes the
-// bar red/blue and loops the siren sound: On steadily, Wail with a slow rise and fall of pitch, Yelp
-// with a fast one. The light bar is every MeshRenderer on this object or below it whose object's name
+// bar red/blue and loops its own siren clip: On the hi-lo tones (onClip), Wail a slow rise and fall
+// of pitch (wailClip), Yelp a fast one (yelpClip). The light bar is every MeshRenderer on this object or below it whose object's name
 // starts with "LightBar": material slots 1 and 2 (the two lamps) alternate between the lit colour and
 // `darkMaterial`; a renderer with fewer slots flashes its tint instead.
 //
@@ -24,7 +24,10 @@ public:
     std::string redMaterial = "siren_red";
     std::string blueMaterial = "siren_blue";
     std::string darkMaterial = "chrome";
-    Ref<AudioSource> sound; // empty: the first AudioSource here or below playing the "siren" clip
+    std::string onClip = "siren";
+    std::string wailClip = "siren_wail";
+    std::string yelpClip = "siren_yelp";
+    Ref<AudioSource> sound; // empty: the first AudioSource here or below playing a clip named "siren..."
 
     SirenMode mode() const { return static_cast<SirenMode>(mode_); }
     void setMode(SirenMode m);
@@ -53,7 +56,6 @@ private:
     int32_t applied_ = -1;
     int litLamp_ = -1;
     float phaseTime_ = 0;
-    float pitchTime_ = 0;
     struct Bar {
         Ref<MeshRenderer> renderer;
         std::vector<std::string> materials; // as the scene made them (shown while off)
