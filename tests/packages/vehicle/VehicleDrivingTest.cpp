@@ -53,6 +53,8 @@ TEST_P(VehicleTopSpeed, ReachesItsTopSpeedAndBrakesToAStop) {
 INSTANTIATE_TEST_SUITE_P(Templates, VehicleTopSpeed,
                          ::testing::Values(TopSpeedCase{"PoliceCar"}, TopSpeedCase{"PoliceJeep"}, TopSpeedCase{"PoliceBus"},
                                            TopSpeedCase{"PoliceCar2"}, TopSpeedCase{"PoliceSportsCar"},
+                                           TopSpeedCase{"PoliceSedan2"}, TopSpeedCase{"PolicePickup"},
+                                           TopSpeedCase{"PoliceMinibus"}, TopSpeedCase{"PoliceArmoured"},
                                            TopSpeedCase{"PoliceMotorbike"}),
                          [](const auto& c) { return std::string(c.param.tmpl); });
 

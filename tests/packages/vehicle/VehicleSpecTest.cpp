@@ -12,7 +12,8 @@ namespace siren {
 namespace {
 
 // The ten vehicles of the selection, and how each is built.
-const char* const kFleetFiles[] = {"policeCar", "policeJeep", "policeBus", "policeCar2", "policeSportsCar", "policeMotorbike"};
+const char* const kFleetFiles[] = {"policeCar",     "policeJeep",    "policeBus",     "policeCar2",     "policeSportsCar",
+                              "policeSedan2",  "policePickup",  "policeMinibus", "policeArmoured", "policeMotorbike"};
 
 VehicleSpec load(const std::string& name) {
     VehicleSpec s;
