@@ -341,7 +341,8 @@ void VehicleController::stepVehicle(float dt) {
         Vec3 w = car.chassis().angularVelocity;
         float rollRate = glm::dot(w, forward);
         float k = spec_.selfRighting;
-        float accel = k * roll - 2 * std::sqrt(k) * rollRate;
+        // A lean one way is pushed back the other (a roll about +forward raises the right side).
+        float accel = -k * roll - 2 * std::sqrt(k) * rollRate;
         car.setAngularVelocity(w + forward * (accel * dt));
     }
 

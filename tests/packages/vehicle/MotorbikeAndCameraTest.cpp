@@ -49,6 +49,29 @@ TEST_F(MotorbikeTest, CrashThrowsTheRiderOffAndTheBikeStandsUpOnTheRoadThreeSeco
     EXPECT_GT(obj->up().y, 0.95f);
 }
 
+// Two wheels hold themselves up: a bike set off leaning to either side rides itself upright, and
+// stays up through the weaving an autopilot does.
+TEST_F(MotorbikeTest, ABikeLeaningToEitherSideRightsItself) {
+    for (float lean : {12.0f, -12.0f}) {
+        SCOPED_TRACE(lean);
+        GameObject* obj = spawn("PoliceMotorbike", Vec3(lean * 3, 0.3f, -1400), eulerDegrees(Vec3(0, 0, lean)));
+        auto* car = obj->getComponent<VehicleController>();
+        settle();
+        float lowest = 1;
+        seconds(12, [&] {
+            const float weave = std::sin(float(world.time().time) * 2.0f) * 0.4f;
+            car->setInput({0.8f, 0, weave, 0});
+            lowest = std::min(lowest, obj->up().y);
+        });
+        EXPECT_GT(lowest, 0.9f);
+        EXPECT_GT(obj->up().y, 0.99f);
+        EXPECT_GT(car->speedKmh(), 60.0f);
+        EXPECT_EQ(car->type().field("resets")->get(*car).i, 0);
+        world.destroy(obj);
+        frames(1);
+    }
+}
+
 class ChaseCameraTest : public VehicleFixture {
 protected:
     Vec3 cam_position() const { return cam->position(); }
