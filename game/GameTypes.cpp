@@ -4,6 +4,7 @@
 #include "engine/core/TypeInfo.h"
 #include "packages/PackageTypes.h"
 #include "game/frontend/SettingsPanel.h"
+#include "game/gameplay/BestTimeBoard.h"
 #include "game/gameplay/Countdown.h"
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/DoneSceneFadeInOut.h"
@@ -39,6 +40,7 @@ void registerGameTypes() {
     TypeRegistry::add<PlaceAtLandmark>("PlaceAtLandmark");
     TypeRegistry::add<Minimap>("Minimap");
     TypeRegistry::add<HudReadout>("HudReadout");
+    TypeRegistry::add<BestTimeBoard>("BestTimeBoard");
 }
 
 void registerAllTypes() {

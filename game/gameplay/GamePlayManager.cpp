@@ -16,6 +16,7 @@
 #include "game/core/GameConstants.h"
 #include "game/core/SceneNames.h"
 #include "game/core/StoredValues.h"
+#include "game/gameplay/BestTimeBoard.h"
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/DoneSceneFadeInOut.h"
 #include "game/gameplay/LevelManager.h"
@@ -54,6 +55,7 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("doubleBtn", &GamePlayManager::doubleBtn)
         .field("skipBtn", &GamePlayManager::skipBtn)
         .field("failReasonText", &GamePlayManager::failReasonText)
+        .field("bestTimes", &GamePlayManager::bestTimes)
         .field("BtnSound", &GamePlayManager::BtnSound)
         .field("coinSound", &GamePlayManager::coinSound)
         .field("completeSound", &GamePlayManager::completeSound)
@@ -205,6 +207,12 @@ void GamePlayManager::LevelComplete() {
     setActive(levelCompletePanel, true);
     GameConstants::isLevelComplete = true;
     setTempReward();
+    if (BestTimeBoard* board = bestTimes.get()) {
+        const int32_t level = GameConstants::activeLevel;
+        Timer* timer = time.get();
+        board->completed(GameConstants::activeMode, level, timer ? timer->runMilliseconds() : std::nullopt,
+                         Timer::limitForLevel(level));
+    }
     // Double reward only for a completion that paid something.
     setActive(doubleBtn, rewardForLevel(GameConstants::activeLevel) > 0);
     nextLevel();

@@ -26,6 +26,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameRuntime.h"
 #include "game/ProcessState.h"
+#include "game/core/BestTimes.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/Minimap.h"
@@ -134,8 +135,22 @@ void fillWorstCaseTexts(World& world, const std::string& scene) {
         setText(world, "Panels/LevelFailPanel/FailReason",
                 GamePlayManager::failReasonLine(FailReason::Water));
         setText(world, "Panels/LevelCompletePanel/CompletionRewardText", "Reward Coin Given: 3000");
+        const std::string longestTime = bestTimes::timeText(bestTimes::kLimitMilliseconds - 1);
+        setText(world, "Panels/LevelCompletePanel/StarsText", bestTimes::starsText(3));
+        setText(world, "Panels/LevelCompletePanel/RunTimeText", "Time " + longestTime);
+        setText(world, "Panels/LevelCompletePanel/BestTimeText", "Best " + longestTime);
+        setText(world, "Panels/LevelCompletePanel/NewBestText", "New best!");
         setText(world, "Dialog/StoryBox/StoryText", std::string(200, 'w').replace(50, 1, " ").replace(120, 1, " "));
-    } else if (scene != "CutScene") {
+    } else if (scene == "LevelSelection") {
+        // Every level open, each with a record as long as a record can be.
+        for (int level = 1; level <= 8; ++level) {
+            const std::string path = "Canvas/Level" + std::to_string(level);
+            need(world, (path + "/Lock").c_str())->setActive(false);
+            setText(world, (path + "/Stars").c_str(), bestTimes::starsText(3));
+            setText(world, (path + "/Best").c_str(), "Best " + bestTimes::timeText(bestTimes::kLimitMilliseconds - 1));
+        }
+    }
+    if (scene != "CutScene" && scene != "GamePlay") {
         for (const char* path : {"Canvas/CoinBar/CoinText"})
             if (world.find(path)) setText(world, path, "2147483647");
     }
