@@ -11,6 +11,8 @@
 #include "game/GameTypes.h"
 #include "game/core/LinksConfig.h"
 #include "game/core/SceneNames.h"
+#include "game/replay/Replay.h"
+#include "game/replay/ReplayStart.h"
 
 namespace siren {
 
@@ -44,6 +46,10 @@ bool GameRuntime::start(std::string& error) {
     started_ = true;
     platform_.runStartupHooks();
     std::string first = options_.firstScene.empty() ? scenes::kFirstScene : options_.firstScene;
+    if (options_.replay) {
+        startFromReplay(*world_, platform_, *options_.replay);
+        first = options_.replay->start.scene;
+    }
     if (!world_->loadSceneNow(first)) {
         error = world_->lastLoadError();
         return false;

@@ -15,6 +15,7 @@ namespace siren {
 
 class World;
 class GameObject;
+struct ScriptCommand;
 class HeadlessPlatform;
 class ConstRegistry;
 
@@ -52,6 +53,9 @@ struct ScriptProviders {
     std::function<std::optional<Vec3>(const GameObject&)> velocityOf;
     const ConstRegistry* consts = nullptr;
     HeadlessPlatform* headless = nullptr; // clock and network answers
+    // Told of each command that changed the game from outside its frames (see
+    // changesGameFromOutside), once it has run: a recording of the run keeps it.
+    std::function<void(const ScriptCommand&)> commandRan;
 };
 
 class ScriptHost {

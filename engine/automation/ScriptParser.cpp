@@ -134,6 +134,28 @@ bool inChoices(const std::string& s, const char* choices) {
     return false;
 }
 
+} // namespace
+
+std::string formatScriptCommand(const ScriptCommand& c) {
+    std::string line = c.name;
+    for (const ScriptToken& t : c.args) {
+        line += ' ';
+        if (!t.quoted) {
+            line += t.text;
+            continue;
+        }
+        line += '"';
+        for (char ch : t.text) {
+            if (ch == '"' || ch == '\\') line += '\\';
+            line += ch;
+        }
+        line += '"';
+    }
+    return line;
+}
+
+namespace {
+
 // Splits a line into words and quoted texts; stops at a `#` that begins a word.
 bool tokenize(std::string_view line, std::vector<ScriptToken>& out, std::string& error) {
     size_t k = 0;

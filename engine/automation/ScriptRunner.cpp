@@ -108,7 +108,15 @@ ScriptRunner::Flow ScriptRunner::execute(const ScriptCommand& c) {
         Outcome o = evaluateCondition(c, ctx);
         return o.holds ? Flow::Next : fail(c, o.describe());
     }
-    return action(c);
+    Flow f = action(c);
+    if (f == Flow::Next && changesGameFromOutside(n))
+        if (const auto& told = host_.providers().commandRan) told(c);
+    return f;
+}
+
+bool changesGameFromOutside(const std::string& n) {
+    return n == "call" || n == "teleport" || n == "set const" || n == "set pref" || n == "autopilot" ||
+           n == "set clock" || n == "advance clock" || n == "set net" || n == "load";
 }
 
 ScriptRunner::Flow ScriptRunner::until(const ScriptCommand& c) {

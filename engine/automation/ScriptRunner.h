@@ -64,6 +64,12 @@ private:
     bool gameQuit_ = false;
 };
 
+// The commands that change the game between frames in ways the next frame's input does not carry
+// (call, teleport, set const, set pref, autopilot, the clock, the network answer, load). Clicks
+// reach the world's click listener instead; key and hold travel in the frames' input; the ad
+// network's answers are the network's own.
+bool changesGameFromOutside(const std::string& commandName);
+
 // Reads, parses and runs FILE: 2 when it does not parse (nothing run), else what run() returns.
 int runScriptFile(const std::string& file, ScriptHost& host, std::ostream& errors);
 

@@ -65,7 +65,8 @@ TEST(AudioOut, ABadUseIsRefusedWithWhatIsWrong) {
         int status;
         std::string message;
     } cases[] = {
-        {"--audio-out x.wav", 2, "option '--audio-out' records a script's sound: it needs --script FILE"},
+        {"--audio-out x.wav", 2,
+         "option '--audio-out' records a script's or a replay's sound: it needs --script FILE or --replay FILE"},
         {"--script s.script --audio-out", 2, "option '--audio-out' needs a WAV file to write"},
         {"--script '" + (dir / "s.script").string() + "' --data-dir '" + (dir / "d").string() +
              "' --audio-out '" + (dir / "missing" / "x.wav").string() + "'",
