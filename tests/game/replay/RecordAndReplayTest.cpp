@@ -17,21 +17,12 @@
 #include "game/replay/ReplayRun.h"
 #include "game/replay/RunRecorder.h"
 #include "tests/engine/prefs/TestFolder.h"
+#include "tests/game/replay/ReplayFixture.h"
 
 namespace siren::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-RuntimeOptions programOptions(const fs::path& dataDir) {
-    RuntimeOptions o;
-    o.assetRoot = SIREN_ASSETS;
-    o.soundsFolder = SIREN_SOUNDS;
-    o.dataDir = dataDir;
-    o.seed = 5;
-    o.replayFolder = dataDir / "replays";
-    return o;
-}
 
 // The dump without the objects the main menu made and keeps (a replay starts in the gameplay
 // scene: it has the ad wrapper, made again, but no menu music).
@@ -61,15 +52,13 @@ Played record(const fs::path& dataDir, const std::vector<std::string>& parts,
               const std::function<void(GameScriptHost&)>& between = {}) {
     resetProcessState();
     Played p;
-    GameScriptHost host(programOptions(dataDir));
+    GameScriptHost host(recordingOptions(dataDir));
     std::ostringstream errors;
     ScriptRunner runner(host, errors);
     std::string error;
     EXPECT_TRUE(host.start(error)) << error;
     for (size_t k = 0; k < parts.size(); ++k) {
-        Script script;
-        EXPECT_TRUE(parseScript(parts[k], "recorded", script, error)) << error;
-        EXPECT_EQ(runner.run(script), 0) << errors.str();
+        runScriptText(runner, errors, parts[k]);
         if (between && k + 1 < parts.size()) between(host);
     }
     p.dump = sceneDump(host.world(), host.providers());
@@ -90,7 +79,7 @@ Played replay(const fs::path& file, std::string& report) {
     EXPECT_TRUE(r) << error;
     if (!r) return p;
     TestFolder scratch;
-    GameScriptHost host(replayRuntimeOptions(programOptions(""), r, scratch.path()));
+    GameScriptHost host(replayRuntimeOptions(recordingOptions(""), r, scratch.path()));
     EXPECT_TRUE(host.start(error)) << error;
     ReplayPlayer player(r, host);
     std::ostringstream out;
@@ -162,7 +151,7 @@ TEST(RecordAndReplay, AWholeLoopWithAdsAndDrivingEndsTheSame) {
     TestFolder scratch;
     auto unsteered = loadReplay((dir / "unsteered.replay").string(), error);
     ASSERT_TRUE(unsteered) << error;
-    GameScriptHost host(replayRuntimeOptions(programOptions(""), unsteered, scratch.path()));
+    GameScriptHost host(replayRuntimeOptions(recordingOptions(""), unsteered, scratch.path()));
     ASSERT_TRUE(host.start(error)) << error;
     ReplayPlayer player(unsteered, host);
     std::ostringstream out;
