@@ -141,22 +141,28 @@ TEST(RecordAndReplay, AWholeLoopWithAdsAndDrivingEndsTheSame) {
     EXPECT_NE(report.find("replay of mode 1, level 2 with vehicle 1"), std::string::npos) << report;
     EXPECT_NE(report.find(", as recorded"), std::string::npos) << report;
 
-    // The same recording without its steering: the replay says it did not end as recorded.
+    // The same recording without its teleport: the level is not completed, and the replay stops
+    // where the recorded run clicked a button that is not there.
     Replay r;
     std::string error;
     ASSERT_TRUE(readReplayFile(recorded.file, r, error)) << error;
-    std::erase_if(r.events, [](const ReplayEvent& e) { return e.kind == ReplayEvent::Kind::Axis && e.value < 0; });
-    TestFolder::write(dir / "unsteered.replay", encodeReplay(r));
+    const size_t before = r.events.size();
+    std::erase_if(r.events, [](const ReplayEvent& e) { return e.text.rfind("teleport", 0) == 0; });
+    ASSERT_EQ(r.events.size(), before - 1);
+    TestFolder::write(dir / "untransported.replay", encodeReplay(r));
     resetProcessState();
     TestFolder scratch;
-    auto unsteered = loadReplay((dir / "unsteered.replay").string(), error);
-    ASSERT_TRUE(unsteered) << error;
-    GameScriptHost host(replayRuntimeOptions(recordingOptions(""), unsteered, scratch.path()));
+    auto untransported = loadReplay((dir / "untransported.replay").string(), error);
+    ASSERT_TRUE(untransported) << error;
+    GameScriptHost host(replayRuntimeOptions(recordingOptions(""), untransported, scratch.path()));
     ASSERT_TRUE(host.start(error)) << error;
-    ReplayPlayer player(unsteered, host);
+    ReplayPlayer player(untransported, host);
     std::ostringstream out;
     EXPECT_EQ(playWholeReplay(player, out), 1);
-    EXPECT_NE(out.str().find("replay: not as recorded: vehicle ("), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("the recorded run clicked the button 'Panels/LevelCompletePanel/DoubleRewardBtn', "
+                             "which is not there to click now"),
+              std::string::npos)
+        << out.str();
 }
 
 // The on-screen controls held by the program around the world (a finger, the mouse), a pause
