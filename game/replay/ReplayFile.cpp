@@ -1,7 +1,8 @@
 // Replay files. Sections, in file order:
 //   1. the lead: the mark "SIRENRUN", the format (u32) and the game's version (text)
 //   2. the start (ReplayStart)
-//   3. the events, each a frame step from the last one, a kind and its fields
+//   3. the events, each a frame step from the last one, a kind and its fields (a pad's axis moving
+//      from frame to frame is one record for the whole run of frames)
 //   4. the outcome, then the CRC-32 of all bytes before it
 #include "game/replay/ReplayFile.h"
 
@@ -89,6 +90,20 @@ uint32_t bitsOf(const std::array<bool, size_t(Action::Count)>& a) {
     return m;
 }
 
+// Axis values in steps of 1/256 (what the desktop's pads give) go as the step's change from the
+// last such value of the axis: one byte for a stick that moves a little each frame.
+constexpr float kAxisSteps = 256.0f;
+constexpr uint8_t kStepped = 0x80;
+// The record of a run of such values on consecutive frames (not an event kind of its own).
+constexpr uint8_t kAxisRun = 0x40;
+
+bool steppedAxis(float v, int32_t& step) {
+    const float s = v * kAxisSteps;
+    if (!std::isfinite(s) || std::fabs(s) > kAxisSteps || std::nearbyint(s) != s) return false;
+    step = int32_t(s);
+    return true;
+}
+
 void writeAdEntry(Writer& w, const AdTapeEntry& e) {
     w.u8(uint8_t(e.kind));
     w.u8(uint8_t(e.source));
@@ -140,6 +155,8 @@ public:
         if (!take(1, what)) return 0;
         return uint8_t(b_[at_++]);
     }
+    // The next byte, not taken (0 at the end).
+    uint8_t peek() const { return at_ < b_.size() ? uint8_t(b_[at_]) : 0; }
     uint32_t u32(const char* what) {
         if (!take(4, what)) return 0;
         uint32_t v = 0;
@@ -278,7 +295,32 @@ void checkPath(Reader& r, const std::string& text) {
         r.fail("a button path that is empty or not printable");
 }
 
-void readEvent(Reader& r, ReplayEvent& e) {
+int32_t nextStep(Reader& r, int32_t last) {
+    const int64_t step = int64_t(last) + r.svarint("an axis step");
+    if (r.ok() && (step < -int64_t(kAxisSteps) || step > int64_t(kAxisSteps))) r.fail("an axis value outside -1..1");
+    return r.ok() ? int32_t(step) : 0;
+}
+
+void readAxisRun(Reader& r, uint32_t frame, std::array<int32_t, size_t(Axis::Count)>& lastStep,
+                 std::vector<ReplayEvent>& out) {
+    r.u8("an axis run");
+    const uint8_t index = r.u8("an axis");
+    if (r.ok() && index >= uint8_t(Axis::Count)) r.fail("an axis this game does not have");
+    const uint32_t n = r.count("the length of an axis run", kMaxFrames);
+    if (r.ok() && (n < 2 || uint64_t(frame) + n - 1 > kMaxFrames + 1)) r.fail("an axis run outside the run's frames");
+    if (r.ok() && out.size() + n > kMaxEvents) r.fail("more events than a recording writes");
+    for (uint32_t k = 0; k < n && r.ok(); ++k) {
+        lastStep[index] = nextStep(r, lastStep[index]);
+        ReplayEvent e;
+        e.frame = frame + k;
+        e.kind = ReplayEvent::Kind::Axis;
+        e.index = index;
+        e.value = float(lastStep[index]) / kAxisSteps;
+        out.push_back(std::move(e));
+    }
+}
+
+void readEvent(Reader& r, ReplayEvent& e, std::array<int32_t, size_t(Axis::Count)>& lastStep) {
     uint8_t kind = r.u8("an event's kind");
     if (r.ok() && (kind == 0 || kind > ReplayEvent::kLastKind)) r.fail("an event of a kind no recording writes");
     e.kind = ReplayEvent::Kind(kind);
@@ -289,12 +331,22 @@ void readEvent(Reader& r, ReplayEvent& e) {
         e.keys = uint32_t(m);
         break;
     }
-    case ReplayEvent::Kind::Axis:
-        e.index = r.u8("an axis");
-        e.value = r.f32("an axis value");
-        if (r.ok() && (e.index >= uint8_t(Axis::Count) || e.value < -1 || e.value > 1))
-            r.fail("an axis this game does not have, or a value outside -1..1");
+    case ReplayEvent::Kind::Axis: {
+        const uint8_t index = r.u8("an axis");
+        e.index = index & uint8_t(~kStepped);
+        if (r.ok() && e.index >= uint8_t(Axis::Count)) {
+            r.fail("an axis this game does not have");
+            break;
+        }
+        if (index & kStepped) {
+            lastStep[e.index] = nextStep(r, lastStep[e.index]);
+            e.value = float(lastStep[e.index]) / kAxisSteps;
+        } else {
+            e.value = r.f32("an axis value");
+        }
+        if (r.ok() && (e.value < -1 || e.value > 1)) r.fail("an axis value outside -1..1");
         break;
+    }
     case ReplayEvent::Kind::Command:
         e.text = r.text("a command");
         checkCommand(r, e.text);
@@ -356,18 +408,63 @@ std::string encodeReplay(const Replay& rp) {
     w.f32(a.scaleBeforeAd);
     w.u8(a.overlayShown ? 1 : 0);
 
-    w.varint(rp.events.size());
+    // A pad's axis stepped on from frame to frame goes as one run: its steps, one a frame.
+    const std::vector<ReplayEvent>& events = rp.events;
+    std::vector<bool> inRun(events.size(), false);
+    std::vector<std::vector<size_t>> runs(events.size());
+    size_t records = 0;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (inRun[i]) continue;
+        ++records;
+        int32_t step = 0;
+        if (events[i].kind != ReplayEvent::Kind::Axis || !steppedAxis(events[i].value, step)) continue;
+        uint32_t at = events[i].frame;
+        for (size_t j = i + 1; j < events.size() && events[j].frame <= at + 1; ++j) {
+            const ReplayEvent& e = events[j];
+            if (e.kind != ReplayEvent::Kind::Axis || e.index != events[i].index) continue;
+            if (e.frame != at + 1 || !steppedAxis(e.value, step)) break;
+            runs[i].push_back(j);
+            inRun[j] = true;
+            ++at;
+        }
+    }
+    w.varint(records);
     uint32_t frame = 0;
-    for (const ReplayEvent& e : rp.events) {
+    std::array<int32_t, size_t(Axis::Count)> lastStep{};
+    auto stepOf = [&](const ReplayEvent& e) {
+        int32_t step = 0;
+        steppedAxis(e.value, step);
+        const int32_t change = step - lastStep[e.index];
+        lastStep[e.index] = step;
+        return change;
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (inRun[i]) continue;
+        const ReplayEvent& e = events[i];
         w.varint(e.frame - frame);
         frame = e.frame;
+        if (!runs[i].empty()) {
+            w.u8(kAxisRun);
+            w.u8(e.index);
+            w.varint(runs[i].size() + 1);
+            w.svarint(stepOf(e));
+            for (size_t j : runs[i]) w.svarint(stepOf(events[j]));
+            continue;
+        }
         w.u8(uint8_t(e.kind));
         switch (e.kind) {
         case ReplayEvent::Kind::Keys: w.varint(e.keys); break;
-        case ReplayEvent::Kind::Axis:
-            w.u8(e.index);
-            w.f32(e.value);
+        case ReplayEvent::Kind::Axis: {
+            int32_t step = 0;
+            if (e.index < lastStep.size() && steppedAxis(e.value, step)) {
+                w.u8(e.index | kStepped);
+                w.svarint(stepOf(e));
+            } else {
+                w.u8(e.index);
+                w.f32(e.value);
+            }
             break;
+        }
         case ReplayEvent::Kind::Command:
         case ReplayEvent::Kind::Click: w.text(e.text); break;
         case ReplayEvent::Kind::Hold:
@@ -458,17 +555,29 @@ bool decodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     a.scaleBeforeAd = r.f32("the time scale under the ad");
     a.overlayShown = r.flag("the ad overlay");
 
-    const uint32_t events = r.count("the number of events", kMaxEvents);
+    const uint32_t records = r.count("the number of events", kMaxEvents);
     uint64_t frame = 0;
-    if (r.ok()) out.events.reserve(std::min<uint32_t>(events, uint32_t(bytes.size())));
-    for (uint32_t k = 0; k < events && r.ok(); ++k) {
+    std::array<int32_t, size_t(Axis::Count)> lastStep{};
+    if (r.ok()) out.events.reserve(std::min<uint32_t>(records, uint32_t(bytes.size())));
+    bool runs = false;
+    for (uint32_t k = 0; k < records && r.ok(); ++k) {
         frame += r.varint("an event's frame");
         if (r.ok() && (frame == 0 || frame > kMaxFrames + 1)) r.fail("an event outside the run's frames");
+        if (r.ok() && r.peek() == kAxisRun) {
+            readAxisRun(r, uint32_t(frame), lastStep, out.events);
+            runs = true;
+            continue;
+        }
         ReplayEvent e;
         e.frame = uint32_t(frame);
-        readEvent(r, e);
+        readEvent(r, e, lastStep);
         out.events.push_back(std::move(e));
+        if (r.ok() && out.events.size() > kMaxEvents) r.fail("more events than a recording writes");
     }
+    // A run's later values belong to the frames after it, among the events read later.
+    if (runs)
+        std::stable_sort(out.events.begin(), out.events.end(),
+                         [](const ReplayEvent& x, const ReplayEvent& y) { return x.frame < y.frame; });
 
     ReplayOutcome& o = out.outcome;
     uint8_t end = r.u8("the run's end");

@@ -47,8 +47,15 @@ Replay sampleReplay() {
     ReplayEvent& axis = event(1, ReplayEvent::Kind::Axis);
     axis.index = uint8_t(Axis::Throttle);
     axis.value = 0.7f;
-    event(2, ReplayEvent::Kind::Command).text = "set pref name \"a \\\"quoted\\\" text\"";
-    event(2, ReplayEvent::Kind::Click).text = "Panels/PausePanel/ResumeBtn";
+    // A pad's axis in steps of 1/256, moving on each frame: written as one run.
+    uint32_t frame = 2;
+    for (float v : {-0.5f, -0.49609375f, 1.0f, -1.0f}) {
+        ReplayEvent& pad = event(frame++, ReplayEvent::Kind::Axis);
+        pad.index = uint8_t(Axis::Steer);
+        pad.value = v;
+    }
+    event(6, ReplayEvent::Kind::Command).text = "set pref name \"a \\\"quoted\\\" text\"";
+    event(6, ReplayEvent::Kind::Click).text = "Panels/PausePanel/ResumeBtn";
     ReplayEvent& hold = event(300, ReplayEvent::Kind::Hold);
     hold.text = "CarControls/ThrottleBtn";
     hold.index = 1;
@@ -76,9 +83,12 @@ TEST(ReplayFile, EveryPartOfARunSurvivesTheFile) {
     EXPECT_EQ(back.start.shared, r.start.shared);
     EXPECT_TRUE(back.start.input.consumed[size_t(Action::Confirm)]);
     ASSERT_EQ(back.events.size(), r.events.size());
-    EXPECT_EQ(back.events[2].text, r.events[2].text);
-    EXPECT_EQ(back.events[4].frame, 300u);
-    EXPECT_EQ(back.events[5].ad.info.creativeId, "patrol-cruiser");
+    EXPECT_EQ(back.events[6].text, r.events[6].text);
+    EXPECT_EQ(back.events[3].value, -0.49609375f);
+    EXPECT_EQ(back.events[3].frame, 3u);
+    EXPECT_EQ(back.events[5].value, -1.0f);
+    EXPECT_EQ(back.events[8].frame, 300u);
+    EXPECT_EQ(back.events[9].ad.info.creativeId, "patrol-cruiser");
     EXPECT_EQ(back.outcome, r.outcome);
 }
 
@@ -113,22 +123,22 @@ TEST(ReplayFile, WhatIsNotAReplayOfThisVersionIsRefusedSayingWhy) {
         {"a byte changed", [] { return withByteFlipped(40); }, "damaged: its checksum does not match"},
         {"a byte added", [&] { return whole + "x"; }, "damaged: its checksum does not match"},
         {"a command no recording writes",
-         [] { return encodedWith([](Replay& r) { r.events[2].text = "screenshot /tmp/x.png"; }); },
+         [] { return encodedWith([](Replay& r) { r.events[6].text = "screenshot /tmp/x.png"; }); },
          "a command no recording writes: 'screenshot /tmp/x.png'"},
         {"two commands in one",
-         [] { return encodedWith([](Replay& r) { r.events[2].text = "load GamePlay\nload MainMenu"; }); },
+         [] { return encodedWith([](Replay& r) { r.events[6].text = "load GamePlay\nload MainMenu"; }); },
          "a command no recording writes"},
         {"an event kind no recording writes",
          [] { return encodedWith([](Replay& r) { r.events[0].kind = ReplayEvent::Kind(9); }); },
          "an event of a kind no recording writes"},
-        {"an axis past full", [] { return encodedWith([](Replay& r) { r.events[1].value = 1.5f; }); },
-         "a value outside -1..1"},
+        {"an axis past full", [] { return encodedWith([](Replay& r) { r.events[1].value = 1.3f; }); },
+         "an axis value outside -1..1"},
         {"an axis that is not a number",
          [] { return encodedWith([](Replay& r) { r.events[1].value = std::numeric_limits<float>::quiet_NaN(); }); },
          "an axis value is not a finite number"},
         {"a key this game does not have", [] { return encodedWith([](Replay& r) { r.events[0].keys = 1u << 20; }); },
          "name an action this game does not have"},
-        {"an empty button path", [] { return encodedWith([](Replay& r) { r.events[3].text = ""; }); },
+        {"an empty button path", [] { return encodedWith([](Replay& r) { r.events[7].text = ""; }); },
          "a button path that is empty or not printable"},
         {"no frames", [] { return encodedWith([](Replay& r) { r.outcome.frames = 0; }); }, "a run of no frames"},
         {"an event after the last frame", [] { return encodedWith([](Replay& r) { r.outcome.frames = 200; }); },
@@ -136,11 +146,11 @@ TEST(ReplayFile, WhatIsNotAReplayOfThisVersionIsRefusedSayingWhy) {
         {"a negative clock", [] { return encodedWith([](Replay& r) { r.start.worldClock.time = -1; }); },
          "the world's clock holds a negative value"},
         {"an ad entry no recording writes",
-         [] { return encodedWith([](Replay& r) { r.events[5].ad.kind = AdTapeEntry::Kind(40); }); },
+         [] { return encodedWith([](Replay& r) { r.events[9].ad.kind = AdTapeEntry::Kind(40); }); },
          "an ad entry of a kind no recording writes"},
         {"an end no recording writes", [] { return encodedWith([](Replay& r) { r.outcome.end = ReplayEnd(5); }); },
          "an end of a kind no recording writes"},
-        {"a text too long", [] { return encodedWith([](Replay& r) { r.events[3].text = std::string(70000, 'a'); }); },
+        {"a text too long", [] { return encodedWith([](Replay& r) { r.events[7].text = std::string(70000, 'a'); }); },
          "a button path is longer than"},
     };
     for (const Refused& c : cases) {
