@@ -6,6 +6,7 @@
 #include "engine/automation/ScriptHostLayer.h"
 #include "engine/platform/StderrLogSink.h"
 #include "game/automation/GameScriptHost.h"
+#include "game/automation/RunGameScript.h"
 #include "game/replay/ReplayFile.h"
 #include "game/replay/ReplayPlayer.h"
 
@@ -46,25 +47,17 @@ int playReplayHeadless(std::shared_ptr<const Replay> replay, const RuntimeOption
         return 1;
     }
     GameScriptHost host(replayRuntimeOptions(program, replay, scratch.path()));
-    std::string error;
-    ScriptHost* driven = &host;
-    if (layer && !(driven = layer->wrap(host, error))) {
-        std::cerr << "siren-city: " << error << "\n";
-        return 1;
-    }
-    int result = 1;
-    if (!host.start(error)) {
-        std::cerr << "siren-city: the replay cannot start: " << error << "\n";
-    } else {
-        ReplayPlayer player(replay, *driven);
-        result = playWholeReplay(player, std::cout);
-        driven->quit();
-    }
-    if (layer && !layer->finish(error)) {
-        std::cerr << "siren-city: " << error << "\n";
-        if (result == 0) result = 1;
-    }
-    return result;
+    return runWithLayer(host, layer, [&](ScriptHost& driven) {
+        std::string error;
+        if (!host.start(error)) {
+            std::cerr << "siren-city: the replay cannot start: " << error << "\n";
+            return 1;
+        }
+        ReplayPlayer player(replay, driven);
+        const int result = playWholeReplay(player, std::cout);
+        driven.quit();
+        return result;
+    });
 }
 
 } // namespace siren

@@ -3,33 +3,15 @@
 // exit status 2 and what is wrong.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "game/replay/ReplayFile.h"
 #include "game/replay/RunRecorder.h"
+#include "tests/app/ProgramRun.h"
 #include "tests/engine/prefs/TestFolder.h"
 
 namespace siren::test {
 namespace {
-
-struct ReplayProgramRun {
-    int status = -1;
-    std::string output; // stdout and stderr
-};
-
-ReplayProgramRun runSirenCity(const std::string& environment, const std::string& arguments) {
-    ReplayProgramRun r;
-    const std::string command = environment + " '" + SIREN_BINARY + "' " + arguments + " 2>&1";
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-    const int status = ::pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
@@ -37,18 +19,18 @@ TEST(ReplayProgram, ARecordedRunPlaysAgainHeadlessAndInTheWindow) {
     TestFolder dir;
     TestFolder::write(dir / "drive.script", "set const activeLevel 2\nload GamePlay\nframes 2\n"
                                             "click ObjectiveOkBtn\nhold throttle 1 0.8\nhold steer 0.5 0.3\n");
-    const ReplayProgramRun recorded =
-        runSirenCity("", "--script " + quoted(dir / "drive.script") + " --data-dir " + quoted(dir / "data"));
+    const ProgramRun recorded =
+        runProgram("", "--script " + quoted(dir / "drive.script") + " --data-dir " + quoted(dir / "data"));
     ASSERT_EQ(recorded.status, 0) << recorded.output;
     const std::vector<std::filesystem::path> runs = replayFiles(dir / "data" / "replays");
     ASSERT_EQ(runs.size(), 1u);
 
-    const ReplayProgramRun headless = runSirenCity("", "--headless --replay " + quoted(runs[0]));
+    const ProgramRun headless = runProgram("", "--headless --replay " + quoted(runs[0]));
     EXPECT_EQ(headless.status, 0) << headless.output;
     EXPECT_NE(headless.output.find("replay of mode 1, level 2 with vehicle 1"), std::string::npos) << headless.output;
     EXPECT_NE(headless.output.find(", as recorded"), std::string::npos) << headless.output;
-    const ReplayProgramRun drawn =
-        runSirenCity("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", "--replay " + quoted(runs[0]) + " --size 320x200");
+    const ProgramRun drawn =
+        runProgram("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", "--replay " + quoted(runs[0]) + " --size 320x200");
     EXPECT_EQ(drawn.status, 0) << drawn.output;
     EXPECT_NE(drawn.output.find(", as recorded"), std::string::npos) << drawn.output;
     // Played or not, a replay leaves the player's data as it was: no new replay, no new progress.
@@ -74,7 +56,7 @@ TEST(ReplayProgram, WhatCannotBePlayedIsRefusedWithExitStatusTwo) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const ReplayProgramRun r = runSirenCity("", c.arguments);
+        const ProgramRun r = runProgram("", c.arguments);
         EXPECT_EQ(r.status, 2) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
