@@ -16,23 +16,17 @@
 #include "game/actors/TrafficPullOver.h"
 #include "game/actors/TrafficSpacing.h"
 #include "game/actors/TrafficSpawner.h"
-#include "game/gameplay/Car.h"
-#include "game/gameplay/DestinationPoint.h"
-#include "game/gameplay/Player.h"
 
 namespace siren {
 
 void registerActorTypes() {
     TypeRegistry::add<ArrowLean>("ArrowLean");
-    TypeRegistry::add<Car>("Car");
     TypeRegistry::add<Civilian>("Civilian");
     TypeRegistry::add<ClampRotation>("ClampRotation");
-    TypeRegistry::add<DestinationPoint>("DestinationPoint");
     TypeRegistry::add<LoadPlayer>("LoadPlayer");
     TypeRegistry::add<LookAtTargetController>("LookAtTargetController");
     TypeRegistry::add<MovingArrow>("MovingArrow");
     TypeRegistry::add<MyLookAt>("MyLookAt");
-    TypeRegistry::add<Player>("Player");
     TypeRegistry::add<ScalingObject>("ScalingObject");
     TypeRegistry::add<LoadPassenger>("LoadPassenger");
     TypeRegistry::add<PizzaGuy>("PizzaGuy");
