@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "game/GameRuntime.h"
+#include "tests/engine/platform/EnvGuard.h"
 
 namespace siren::test {
 namespace {
@@ -19,10 +20,9 @@ struct DesktopAppTest : ::testing::Test {
     HeadlessPlatform platform;
     RuntimeOptions ro;
     DesktopOptions options;
-    std::string savedDriver;
+    EnvGuard driver{{"SDL_VIDEODRIVER"}}; // each case picks its own
 
     void SetUp() override {
-        if (const char* d = std::getenv("SDL_VIDEODRIVER")) savedDriver = d;
         ro.assetRoot = SIREN_ASSETS;
         ro.soundsFolder = SIREN_SOUNDS;
         ro.dataDir = std::filesystem::temp_directory_path() / ("siren-desktop-" + std::to_string(::getpid()));
@@ -33,11 +33,7 @@ struct DesktopAppTest : ::testing::Test {
         options.dataDir = ro.dataDir;
         options.configDir = ro.dataDir.string();
     }
-    void TearDown() override {
-        if (savedDriver.empty()) unsetenv("SDL_VIDEODRIVER");
-        else setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
-        std::filesystem::remove_all(ro.dataDir);
-    }
+    void TearDown() override { std::filesystem::remove_all(ro.dataDir); }
 };
 
 TEST_F(DesktopAppTest, NoUsableDisplaySaysWhatIsMissingAndHowToRunHeadless) {
