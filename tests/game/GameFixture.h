@@ -1,8 +1,8 @@
 #pragma once
 // What the fixtures with the real game types start from: the types registered once, the
 // process-wide values as a fresh process has them, a data folder of the test's own (named after the
-// test, removed afterwards) with a loaded preference store in it, a headless platform, and a World
-// on that store and platform.
+// test, removed afterwards) with a loaded preference store in it, the level tables the game ships,
+// a headless platform, and a World on that store and platform.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameTypes.h"
 #include "game/ProcessState.h"
+#include "game/gameplay/LevelTables.h"
 
 namespace siren::test {
 
@@ -36,6 +37,7 @@ struct GameFixture : ::testing::Test {
     void setUpGame(const char* kind) {
         registerTypesOnce();
         resetProcessState();
+        ASSERT_TRUE(LevelTables::loadCurrent(SIREN_ASSETS));
         dir = std::filesystem::temp_directory_path() /
               ("siren-" + std::string(kind) + "-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

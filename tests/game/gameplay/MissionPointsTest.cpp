@@ -23,6 +23,7 @@
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/DoneSceneFadeInOut.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/LevelTables.h"
 #include "game/gameplay/Player.h"
 #include "game/gameplay/Timer.h"
 
@@ -44,6 +45,7 @@ struct Mission : ::testing::Test {
         static bool once = [] { registerAllTypes(); return true; }();
         (void)once;
         resetProcessState();
+        ASSERT_TRUE(LevelTables::loadCurrent(SIREN_ASSETS)); // the timer's limit
         world.setAssetRoot(SIREN_TEST_DATA);
         world.setPlatform(&platform);
         world.setPrefs(&prefs);
