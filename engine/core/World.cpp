@@ -6,7 +6,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneLoadOp.h"
 
 namespace siren {
 
@@ -26,7 +25,7 @@ World::World() {
 }
 
 World::~World() {
-    if (asyncLoad_ && asyncLoad_->worker_.joinable()) asyncLoad_->worker_.join();
+    waitForBackgroundRead();
     // Tear down without lifecycle calls: the program is going away.
     invokes_.clear();
     retiredRoutines_.clear();
@@ -569,20 +568,7 @@ void World::endOfFrame() {
     }
     retiredRoutines_.clear();
 
-    if (!pendingScene_.empty()) {
-        std::string name = std::move(pendingScene_);
-        pendingScene_.clear();
-        if (asyncLoad_) dropAsyncLoad("a load of '" + name + "' came first");
-        loadSceneNow(name);
-    } else if (asyncLoad_) {
-        if (time_.frameCount > asyncLoad_->requestFrame_) {
-            finishAsyncLoad();
-        } else {
-            // The request's frame ends: wait for the read, activate at the end of the next frame.
-            if (asyncLoad_->worker_.joinable()) asyncLoad_->worker_.join();
-            asyncLoad_->progress_ = 0.9f;
-        }
-    }
+    advanceSceneLoads();
     if (listsDirty_) compactLists();
 }
 

@@ -142,6 +142,27 @@ bool World::loadSceneNow(const std::string& name) {
 
 void World::loadScene(std::string name) { pendingScene_ = std::move(name); }
 
+void World::advanceSceneLoads() {
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        if (asyncLoad_) dropAsyncLoad("a load of '" + name + "' came first");
+        loadSceneNow(name);
+    } else if (asyncLoad_) {
+        if (time_.frameCount > asyncLoad_->requestFrame_) {
+            finishAsyncLoad();
+        } else {
+            // The request's frame ends: wait for the read, activate at the end of the next frame.
+            waitForBackgroundRead();
+            asyncLoad_->progress_ = 0.9f;
+        }
+    }
+}
+
+void World::waitForBackgroundRead() {
+    if (asyncLoad_ && asyncLoad_->worker_.joinable()) asyncLoad_->worker_.join();
+}
+
 std::shared_ptr<SceneLoadOp> World::loadSceneAsync(std::string name) {
     if (asyncLoad_) return asyncLoad_;
     auto op = std::make_shared<SceneLoadOp>(name);
