@@ -34,6 +34,8 @@ public:
     Ref<DoneSceneFadeInOut> fadeImg;
     Ref<GameObject> pausePanel, levelFailPanel, levelCompletePanel, confirmPanel, rateUsPanel;
     Ref<GameObject> unlockPanel, unlockPanel2, tutorialPanel;
+    Ref<GameObject> levelUnavailablePanel; // shown instead of a run when the level's data is missing
+    Ref<Text> levelUnavailableText;        // its line: what is missing, and in which file
     std::vector<Ref<GameObject>> arrow, arrow2;
     Ref<LevelManager> lm;
     Ref<Timer> time;
@@ -42,8 +44,6 @@ public:
     Ref<GameObject> nextBtn, doubleBtn;
     Ref<GameObject> skipBtn; // skip-level button of the failure panel
     Ref<Text> failReasonText; // the failure panel's line under its title: why the run failed
-    Ref<GameObject> levelUnavailablePanel; // shown instead of a run when the level's data is missing
-    Ref<Text> levelUnavailableText;        // its line: what is missing, and in which file
     Ref<AudioSource> BtnSound;
     Ref<AudioSource> coinSound;     // coins paid (a reward, a free-mode destination)
     Ref<AudioSource> completeSound; // the level completed
