@@ -1,3 +1,11 @@
+// The World, in four sections (a scene built from its data, templates and copies of live trees are
+// in engine/scene/WorldScenes.cpp):
+//   the current World   handles resolve through it; teardown; the time scale
+//   Objects             creation, components joining and leaving the step lists, activation, tags,
+//                       destroying, finding by path, tag and class
+//   Delayed calls and routines
+//   The frame           the start, update, animation and late-update passes, frame() itself, the
+//                       end of the frame (deferred destroys, then scene loads), shutdown
 #include "engine/core/World.h"
 
 #include <algorithm>

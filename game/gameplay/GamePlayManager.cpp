@@ -1,3 +1,8 @@
+// The gameplay controller, in the order of its sections below:
+//   describe; helpers (pay, sounds, panels, reloading the run)
+//   scene start and the per-frame check (a level without its data is refused here)
+//   the two run ends (LevelComplete, GameOver and the failure's reason)
+//   reward and unlock; navigation; panels; fade; free mode; rewarded videos; play time
 #include "game/gameplay/GamePlayManager.h"
 
 #include <algorithm>

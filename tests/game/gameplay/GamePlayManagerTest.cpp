@@ -1,5 +1,8 @@
-// The gameplay controller: one run end, rewards, unlocks, restarts, the rate panel and the
-// rewarded-video actions.
+// The gameplay controller, in four sections:
+//   the run          start, one run end, rewards, a level refused, unlocks, restarts
+//   panels           the rate panel, pause, the HUD, the fade, the other panels, music, the siren
+//   rewarded videos  double reward, skip level, no video
+//   free mode and quit
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
@@ -13,6 +16,8 @@ namespace siren::test {
 namespace {
 
 struct GamePlayManagerTest : GameplayFixture {};
+
+// ---- the run ----
 
 TEST_F(GamePlayManagerTest, TheRunsEndPanelsCloseAnOpenObjectiveOrStoryBoxFirst) {
     struct Case {
@@ -244,6 +249,8 @@ TEST_F(GamePlayManagerTest, AfterLevelEightTheRunButtonsGoToLevelSelection) {
     EXPECT_EQ(GameConstants::activeLevel, 8);
     EXPECT_TRUE(active("Levels/M1L8"));
 }
+
+// ---- panels ----
 
 TEST_F(GamePlayManagerTest, TheRatePanelComesWithEverySecondCompletionUntilRated) {
     const bool expectPanel[] = {false, true, false, true};
