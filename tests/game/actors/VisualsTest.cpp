@@ -10,7 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/GameTypes.h"
+#include "tests/game/GameFixture.h"
 #include "game/actors/ClampRotation.h"
 #include "game/actors/LoadPlayer.h"
 #include "game/actors/LookAtTargetController.h"
@@ -48,8 +48,7 @@ TEST(Visuals, DistanceTextRoundsHalvesToEven) {
 }
 
 TEST(Visuals, ArrowsLaunchEverySecondAndFlyingArrowsNeverOutliveTheirTarget) {
-    static bool once = [] { registerAllTypes(); return true; }();
-    (void)once;
+    registerTypesOnce();
     World world;
     world.setAssetRoot(SIREN_ASSETS);
     GameObject* dest = world.createObject("Dest");

@@ -13,7 +13,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/GameTypes.h"
+#include "tests/game/GameFixture.h"
 #include "game/ProcessState.h"
 #include "game/actors/LookAtTargetController.h"
 #include "game/actors/MyLookAt.h"
@@ -42,8 +42,7 @@ struct Mission : ::testing::Test {
     GameObject *arrow, *marker;
 
     void SetUp() override {
-        static bool once = [] { registerAllTypes(); return true; }();
-        (void)once;
+        registerTypesOnce();
         resetProcessState();
         ASSERT_TRUE(LevelTables::loadCurrent(SIREN_ASSETS)); // the timer's limit
         world.setAssetRoot(SIREN_TEST_DATA);
