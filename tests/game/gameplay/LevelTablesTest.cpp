@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"ObjectiveEmpty", BadTable::Objectives, objectiveRows("\"mode\": 1, \"level\": 9, \"text\": \"\""),
                  "objectives[16] (mode 1, level 9): field 'text': expected a non-empty text"},
         BadTable{"ObjectiveMissing", BadTable::Objectives, objectiveRows("", 2, 8), "no row for mode 2, level 8"}),
-    [](const ::testing::TestParamInfo<BadTable>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadTable>& c) { return std::string(c.param.name); });
 
 TEST(LevelTables, ABadRowCostsOnlyThatRow) {
     LevelTables t;
