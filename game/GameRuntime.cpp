@@ -11,6 +11,7 @@
 #include "game/GameTypes.h"
 #include "game/core/LinksConfig.h"
 #include "game/core/SceneNames.h"
+#include "game/gameplay/LevelTables.h"
 #include "game/replay/Replay.h"
 #include "game/replay/ReplayStart.h"
 
@@ -41,6 +42,7 @@ bool GameRuntime::start(std::string& error) {
     world_->setPrefs(prefs_.get());
     world_->setAssetRoot(options_.assetRoot);
     loadLinksConfig(options_.assetRoot);
+    LevelTables::loadCurrent(options_.assetRoot); // each problem is an error line; such levels are refused
     registerClipLengths(soundsFolder()); // so headless runs know how long each sound is
     installGameSystems(*world_, options_);
     started_ = true;

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/automation/ScriptCommands.h"
 #include "engine/automation/ScriptConditions.h"
 #include "engine/automation/ScriptParser.h"
 #include "engine/core/Input.h"
 
 namespace siren {
 
+class GameObject;
 class ScriptHost;
 
 class ScriptRunner {
@@ -33,21 +35,43 @@ public:
     uint64_t framesRun() const { return framesRun_; }
 
 private:
-    enum class Flow { Next, Stop, Fail };
+    using Flow = ScriptFlow;
+    // The command table names the handlers below.
+    friend const std::vector<ScriptCommandSpec>& scriptCommands();
 
     Flow execute(const ScriptCommand& c);
-    Flow action(const ScriptCommand& c);
-    Flow runFrames(const ScriptCommand& c, int64_t frames);
+    Flow runFrames(const ScriptCommand& c, int64_t count);
+    Flow fail(const ScriptCommand& c, const std::string& what);
+
+    // ---- one handler a command (the action commands of the table)
+    Flow wait(const ScriptCommand& c);
+    Flow frames(const ScriptCommand& c);
     Flow until(const ScriptCommand& c);
     Flow hold(const ScriptCommand& c);
-    Flow call(const ScriptCommand& c);
-    Flow teleport(const ScriptCommand& c);
+    Flow click(const ScriptCommand& c);
+    Flow key(const ScriptCommand& c);
+    Flow autopilot(const ScriptCommand& c);
+    Flow setClock(const ScriptCommand& c);
+    Flow advanceClock(const ScriptCommand& c);
+    Flow setNet(const ScriptCommand& c);
+    Flow setAds(const ScriptCommand& c);
+    Flow adOnScreen(const ScriptCommand& c); // ad close / ad finish
     Flow setPref(const ScriptCommand& c);
-    Flow fail(const ScriptCommand& c, const std::string& what);
+    Flow setConst(const ScriptCommand& c);
+    Flow load(const ScriptCommand& c);
+    Flow call(const ScriptCommand& c);
+    Flow quit(const ScriptCommand& c);
+    Flow restart(const ScriptCommand& c);
+    Flow teleport(const ScriptCommand& c);
+    Flow mark(const ScriptCommand& c);
+    Flow screenshot(const ScriptCommand& c);
+    Flow dump(const ScriptCommand& c);
+
     // One frame with the keys pressed since the last one and the axes held; false once the game quit.
     bool frame();
     ConditionContext context();
     void newWindow();
+    GameObject* playerVehicle();
 
     ScriptHost& host_;
     std::ostream& errors_;
@@ -63,12 +87,6 @@ private:
     uint64_t framesRun_ = 0;
     bool gameQuit_ = false;
 };
-
-// The commands that change the game between frames in ways the next frame's input does not carry
-// (call, teleport, set const, set pref, autopilot, the clock, the network answer, load). Clicks
-// reach the world's click listener instead; key and hold travel in the frames' input; the ad
-// network's answers are the network's own.
-bool changesGameFromOutside(const std::string& commandName);
 
 // Reads, parses and runs FILE: 2 when it does not parse (nothing run), else what run() returns.
 int runScriptFile(const std::string& file, ScriptHost& host, std::ostream& errors);

@@ -43,7 +43,7 @@ void LevelSelection::showRecords(int mode) {
         const int32_t best = prefs && level <= open ? bestTimes::read(*prefs, mode, level).value_or(0) : 0;
         std::string stars, line;
         if (best > 0) {
-            stars = bestTimes::starsText(bestTimes::stars(best, Timer::limitForLevel(level)));
+            stars = bestTimes::starsText(bestTimes::stars(best, Timer::limitForLevel(level).value_or(0)));
             line = "Best " + bestTimes::timeText(best);
         }
         if (i < levelStars.size())

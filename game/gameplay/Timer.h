@@ -32,8 +32,8 @@ public:
     // time ran out first).
     std::optional<int32_t> runMilliseconds() const;
 
-    // The limit for a level, the same in both modes.
-    static float limitForLevel(int32_t level);
+    // The limit for a level, the same in both modes (LevelTables); none when the table has no row.
+    static std::optional<float> limitForLevel(int32_t level);
     // "M:SS" as the display shows it.
     static std::string format(float minutes, float seconds);
 

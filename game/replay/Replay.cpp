@@ -12,6 +12,7 @@ const char* endName(ReplayEnd end) {
     switch (end) {
     case ReplayEnd::Completed: return "completed";
     case ReplayEnd::Failed: return "failed";
+    case ReplayEnd::Refused: return "refused";
     case ReplayEnd::None: break;
     }
     return "not ended";

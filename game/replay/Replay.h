@@ -67,7 +67,8 @@ struct ReplayEvent {
     AdTapeEntry ad;
 };
 
-enum class ReplayEnd : uint8_t { None, Completed, Failed };
+// Refused: the level could not be played (its data lacks what a run needs).
+enum class ReplayEnd : uint8_t { None, Completed, Failed, Refused };
 // What ended the recording: a scene load at the end of the last frame, or the program quitting
 // after it.
 enum class ReplayStop : uint8_t { SceneLoad, Quit };

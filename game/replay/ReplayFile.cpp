@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "engine/automation/ScriptParser.h"
-#include "engine/automation/ScriptRunner.h"
+#include "engine/automation/ScriptCommands.h"
 #include "engine/core/Log.h"
 #include "engine/data/FileRead.h"
 
@@ -581,7 +581,7 @@ bool decodeReplay(std::string_view bytes, Replay& out, std::string& error) {
 
     ReplayOutcome& o = out.outcome;
     uint8_t end = r.u8("the run's end");
-    if (r.ok() && end > uint8_t(ReplayEnd::Failed)) r.fail("an end of a kind no recording writes");
+    if (r.ok() && end > uint8_t(ReplayEnd::Refused)) r.fail("an end of a kind no recording writes");
     o.end = ReplayEnd(end);
     o.runMillis = r.i32("the run's time");
     o.coins = r.i32("the coins");

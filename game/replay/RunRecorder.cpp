@@ -139,6 +139,7 @@ ReplayOutcome RunRecorder::outcomeNow(ReplayStop stop) {
     switch (g->runEnd()) {
     case GamePlayManager::RunEnd::Completed: o.end = ReplayEnd::Completed; break;
     case GamePlayManager::RunEnd::Failed: o.end = ReplayEnd::Failed; break;
+    case GamePlayManager::RunEnd::Refused: o.end = ReplayEnd::Refused; break;
     case GamePlayManager::RunEnd::None: break;
     }
     if (Timer* t = g->time.get()) o.runMillis = t->runMilliseconds().value_or(-1);

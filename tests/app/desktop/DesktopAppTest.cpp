@@ -23,6 +23,7 @@
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRun.h"
 #include "game/replay/RunRecorder.h"
+#include "tests/engine/platform/EnvGuard.h"
 #include "tests/engine/prefs/TestFolder.h"
 
 namespace siren::test {
@@ -32,10 +33,9 @@ struct DesktopAppTest : ::testing::Test {
     HeadlessPlatform platform;
     RuntimeOptions ro;
     DesktopOptions options;
-    std::string savedDriver;
+    EnvGuard driver{{"SDL_VIDEODRIVER"}}; // each case picks its own
 
     void SetUp() override {
-        if (const char* d = std::getenv("SDL_VIDEODRIVER")) savedDriver = d;
         ro.assetRoot = SIREN_ASSETS;
         ro.soundsFolder = SIREN_SOUNDS;
         ro.dataDir = std::filesystem::temp_directory_path() / ("siren-desktop-" + std::to_string(::getpid()));
@@ -46,11 +46,7 @@ struct DesktopAppTest : ::testing::Test {
         options.dataDir = ro.dataDir;
         options.configDir = ro.dataDir.string();
     }
-    void TearDown() override {
-        if (savedDriver.empty()) unsetenv("SDL_VIDEODRIVER");
-        else setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
-        std::filesystem::remove_all(ro.dataDir);
-    }
+    void TearDown() override { std::filesystem::remove_all(ro.dataDir); }
 };
 
 TEST_F(DesktopAppTest, NoUsableDisplaySaysWhatIsMissingAndHowToRunHeadless) {
