@@ -53,9 +53,11 @@ struct ScriptProviders {
     std::function<std::optional<Vec3>(const GameObject&)> velocityOf;
     const ConstRegistry* consts = nullptr;
     HeadlessPlatform* headless = nullptr; // clock and network answers
-    // Told of each command that changed the game from outside its frames (see
-    // changesGameFromOutside), once it has run: a recording of the run keeps it.
-    std::function<void(const ScriptCommand&)> commandRan;
+    // Told before and after each command that changes the game from outside its frames (see
+    // changesGameFromOutside; `ran`: it did what it says): a recording of the run keeps the command,
+    // and not the clicks it makes itself.
+    std::function<void(const ScriptCommand&)> commandStarting;
+    std::function<void(const ScriptCommand&, bool ran)> commandRan;
 };
 
 class ScriptHost {

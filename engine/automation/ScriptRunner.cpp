@@ -109,9 +109,12 @@ ScriptRunner::Flow ScriptRunner::execute(const ScriptCommand& c) {
         Outcome o = evaluateCondition(c, ctx);
         return o.holds ? Flow::Next : fail(c, o.describe());
     }
+    const bool outside = changesGameFromOutside(c.name);
+    if (outside)
+        if (const auto& told = host_.providers().commandStarting) told(c);
     Flow f = (this->*c.spec->run)(c);
-    if (f == Flow::Next && changesGameFromOutside(c.name))
-        if (const auto& told = host_.providers().commandRan) told(c);
+    if (outside)
+        if (const auto& told = host_.providers().commandRan) told(c, f == Flow::Next);
     return f;
 }
 

@@ -115,8 +115,11 @@ const ScriptProviders& GameScriptHost::providers() {
     };
     p.ads = adScriptProvider();
     // A recorded run keeps the commands that change the game, to run them again in a replay.
-    p.commandRan = [this](const ScriptCommand& c) {
-        if (auto* recorder = runtime_->world().system<RunRecorder>()) recorder->commandRan(formatScriptCommand(c));
+    p.commandStarting = [this](const ScriptCommand&) {
+        if (auto* recorder = runtime_->world().system<RunRecorder>()) recorder->commandStarting();
+    };
+    p.commandRan = [this](const ScriptCommand& c, bool ran) {
+        if (auto* recorder = runtime_->world().system<RunRecorder>()) recorder->commandRan(formatScriptCommand(c), ran);
     };
     // The autopilot drives the player vehicle to the current objective, level after level (only
     // in the gameplay scene).

@@ -210,8 +210,9 @@ void RunRecorder::recordHeldButtons(World& world) {
 }
 
 void RunRecorder::clicked(Component& button) {
-    // A click inside a frame comes from the world itself (a panel's confirm key): it repeats.
-    if (!running_ || world_.inFrame()) return;
+    // A click inside a frame comes from the world itself (a panel's confirm key), one inside an
+    // automation command from the command: either repeats without being recorded.
+    if (!running_ || world_.inFrame() || inCommand_) return;
     ReplayEvent e;
     e.kind = ReplayEvent::Kind::Click;
     e.text = button.gameObject().path();
@@ -220,8 +221,9 @@ void RunRecorder::clicked(Component& button) {
     add(std::move(e), true);
 }
 
-void RunRecorder::commandRan(const std::string& line) {
-    if (!running_ || setup_.watchOnly) return;
+void RunRecorder::commandRan(const std::string& line, bool ran) {
+    inCommand_ = false;
+    if (!running_ || setup_.watchOnly || !ran) return;
     ReplayEvent e;
     e.kind = ReplayEvent::Kind::Command;
     e.text = line;

@@ -40,8 +40,10 @@ public:
     void sceneStarting(World& world, const std::string& name) override;
     void sceneUnloading(World& world) override;
 
-    // Between frames, from the automation: a command that changes the game.
-    void commandRan(const std::string& line);
+    // Between frames, from the automation: a command that changes the game is about to run (the
+    // clicks it makes are its own), and has run (kept when it did what it says).
+    void commandStarting() { inCommand_ = true; }
+    void commandRan(const std::string& line, bool ran);
     // What the ad network said, now (in a frame or between two).
     void adSaid(const AdTapeEntry& entry);
 
@@ -74,6 +76,7 @@ private:
     std::optional<Replay> last_;
     std::filesystem::path lastFile_;
     std::string lastSaveProblem_; // logged once until a save works again
+    bool inCommand_ = false;
 };
 
 // The replay folder's files, oldest first (by the run number at the start of their names).

@@ -166,8 +166,8 @@ TEST(RecordAndReplay, AWholeLoopWithAdsAndDrivingEndsTheSame) {
 }
 
 // The on-screen controls held by the program around the world (a finger, the mouse), a pause
-// through the HUD's button, and a failure; the run ends with the failure panel's restart, a scene
-// load at the end of its frame.
+// through the HUD's button (resumed by a command that clicks: one click, the command's), and a
+// failure; the run ends with the failure panel's restart, a scene load at the end of its frame.
 TEST(RecordAndReplay, HeldOnScreenButtonsAndAFailureEndTheSame) {
     TestFolder dir;
     auto holdThrottle = [](GameScriptHost& host) {
@@ -194,7 +194,7 @@ TEST(RecordAndReplay, HeldOnScreenButtonsAndAFailureEndTheSame) {
                                     R"(
         click PauseBtn
         frames 20
-        click ResumeBtn
+        call Panels/PausePanel/ResumeBtn@Button click
         frames 20
         call GamePlayManager GameOver
         frames 5
@@ -208,9 +208,13 @@ TEST(RecordAndReplay, HeldOnScreenButtonsAndAFailureEndTheSame) {
     Replay r;
     std::string error;
     ASSERT_TRUE(readReplayFile(recorded.file, r, error)) << error;
-    int holds = 0;
-    for (const ReplayEvent& e : r.events) holds += e.kind == ReplayEvent::Kind::Hold;
+    int holds = 0, clicks = 0;
+    for (const ReplayEvent& e : r.events) {
+        holds += e.kind == ReplayEvent::Kind::Hold;
+        clicks += e.kind == ReplayEvent::Kind::Click;
+    }
     EXPECT_EQ(holds, 4);
+    EXPECT_EQ(clicks, 3) << "the objective's OK, the pause button and the restart; the resume is the command's";
     std::string report;
     const Played replayed = replay(recorded.file, report);
     EXPECT_EQ(outcomeDifferences(recorded.outcome, replayed.outcome), "") << report;
