@@ -141,28 +141,40 @@ TEST(RecordAndReplay, AWholeLoopWithAdsAndDrivingEndsTheSame) {
     EXPECT_NE(report.find("replay of mode 1, level 2 with vehicle 1"), std::string::npos) << report;
     EXPECT_NE(report.find(", as recorded"), std::string::npos) << report;
 
-    // The same recording without its teleport: the level is not completed, and the replay stops
-    // where the recorded run clicked a button that is not there.
-    Replay r;
-    std::string error;
-    ASSERT_TRUE(readReplayFile(recorded.file, r, error)) << error;
-    const size_t before = r.events.size();
-    std::erase_if(r.events, [](const ReplayEvent& e) { return e.text.rfind("teleport", 0) == 0; });
-    ASSERT_EQ(r.events.size(), before - 1);
-    TestFolder::write(dir / "untransported.replay", encodeReplay(r));
-    resetProcessState();
-    TestFolder scratch;
-    auto untransported = loadReplay((dir / "untransported.replay").string(), error);
-    ASSERT_TRUE(untransported) << error;
-    GameScriptHost host(replayRuntimeOptions(recordingOptions(""), untransported, scratch.path()));
-    ASSERT_TRUE(host.start(error)) << error;
-    ReplayPlayer player(untransported, host);
-    std::ostringstream out;
-    EXPECT_EQ(playWholeReplay(player, out), 1);
-    EXPECT_NE(out.str().find("the recorded run clicked the button 'Panels/LevelCompletePanel/DoubleRewardBtn', "
-                             "which is not there to click now"),
-              std::string::npos)
-        << out.str();
+    // The same recording with a part taken out: the replay stops where it cannot go on as recorded.
+    const struct {
+        const char* what;
+        std::function<bool(const ReplayEvent&)> drop;
+        const char* message;
+    } broken[] = {
+        {"the teleport: the level is not completed",
+         [](const ReplayEvent& e) { return e.text.rfind("teleport", 0) == 0; },
+         "the recorded run clicked the button 'Panels/LevelCompletePanel/DoubleRewardBtn', which is not there to "
+         "click now"},
+        {"the ad network's answers",
+         [](const ReplayEvent& e) { return e.kind == ReplayEvent::Kind::Ad && e.ad.kind == AdTapeEntry::Kind::Ready; },
+         "not as recorded: the game asked whether a"},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.what);
+        Replay r;
+        std::string error;
+        ASSERT_TRUE(readReplayFile(recorded.file, r, error)) << error;
+        const size_t before = r.events.size();
+        std::erase_if(r.events, b.drop);
+        ASSERT_LT(r.events.size(), before);
+        TestFolder::write(dir / "broken.replay", encodeReplay(r));
+        resetProcessState();
+        TestFolder scratch;
+        auto copy = loadReplay((dir / "broken.replay").string(), error);
+        ASSERT_TRUE(copy) << error;
+        GameScriptHost host(replayRuntimeOptions(recordingOptions(""), copy, scratch.path()));
+        ASSERT_TRUE(host.start(error)) << error;
+        ReplayPlayer player(copy, host);
+        std::ostringstream out;
+        EXPECT_EQ(playWholeReplay(player, out), 1);
+        EXPECT_NE(out.str().find(b.message), std::string::npos) << out.str();
+    }
 }
 
 // The on-screen controls held by the program around the world (a finger, the mouse), a pause
