@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/audio/Mixer.h"
+#include "app/desktop/FixedStepClock.h"
 #include "app/desktop/FrameStats.h"
 #include "app/ads/AdOverlayView.h"
 #include "app/input/InputMapper.h"
@@ -83,7 +84,8 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
     world.addSystem<SettingsAccess>(&liveSettings);
     InputState previous{};
     bool paused = false;
-    bool spaceConfirm = false;
+    bool spaceConfirm = false, confirmOwed = false;
+    FixedStepClock steps;
     DrivingControlsVisibility drivingControls;
     std::string sceneSeen = world.activeSceneName();
     auto last = Clock::now();
@@ -155,15 +157,17 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
         }
         input.setPointerTransform(PointerTransform::forWindow(window.windowWidth(), window.windowHeight()));
         InputState state = input.state();
-        if (spaceConfirm) state.down[size_t(Action::Confirm)] = true; // pressed for this one frame
+        // Space on a panel presses Confirm for one world frame (the next one that runs).
+        if (spaceConfirm) confirmOwed = true;
         spaceConfirm = false;
         if (edge(state, previous, Action::Fullscreen)) window.toggleFullscreen();
         bool screenshot = edge(state, previous, Action::Screenshot);
         previous = state;
 
         auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
+        double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (paused) steps.reset();
         if (!paused) {
             // A full-screen ad takes the clicks; the game's UI gets none under it.
             HouseAdNetwork* ads = AdServices::network();
@@ -173,10 +177,16 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
             drivingControls.update(state, pointerPressed && !adOnTop);
             window.setDrivingControlsShown(drivingControls.shown());
             window.uiPointer(world, state.pointer, state.pointerDown && !adOnTop);
-            runtime.step(state, dt);
-            if (world.activeSceneName() != sceneSeen) {
-                sceneSeen = world.activeSceneName();
-                window.resetUi();
+            // Whole frames of 1/60 s, as many as are due: the same frames a headless run steps.
+            for (int k = steps.advance(dt); k > 0 && !runtime.quitRequested(); --k) {
+                InputState frameInput = state;
+                if (confirmOwed) frameInput.down[size_t(Action::Confirm)] = true;
+                confirmOwed = false;
+                runtime.step(frameInput, float(FixedStepClock::kStep));
+                if (world.activeSceneName() != sceneSeen) {
+                    sceneSeen = world.activeSceneName();
+                    window.resetUi();
+                }
             }
         }
         mixer.update(world);

@@ -1,5 +1,9 @@
-// The physics bridge: registration, the push of scripted poses, the Bullet step and the pull back.
-// Contacts are in PhysicsContacts.cpp, queries in PhysicsQueries.cpp, shapes in PhysicsShapes.cpp.
+// The physics bridge, in three sections (contacts are in PhysicsContacts.cpp, queries in
+// PhysicsQueries.cpp, shapes in PhysicsShapes.cpp):
+//   Registration  colliders and bodies joining, changing and leaving; counts
+//   Settings      gravity and which layers collide
+//   The step      the push of scripted poses (sync), one Bullet step and the pull back; scene
+//                 changes; colliders built, watched and quieted; waking what touches a body
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
@@ -247,6 +251,20 @@ void PhysicsSystem::fixedStep(World& w, float dt) {
 void PhysicsSystem::sceneUnloading(World& w) {
     impl_->exitsForSceneUnload(w);
     impl_->unloading = true;
+}
+
+void PhysicsSystem::sceneStarting(World&, const std::string&) {
+    Impl& old = *impl_;
+    if (!old.colliders.empty() || !old.bodies.empty()) return; // kept objects are still in there
+    auto fresh = std::make_unique<Impl>();
+    std::copy(std::begin(old.matrix), std::end(old.matrix), std::begin(fresh->matrix));
+    fresh->matrixDirty = old.matrixDirty;
+    fresh->gravity = old.gravity;
+    fresh->world.setGravity(toBt(old.gravity));
+    fresh->adopted = old.adopted;
+    fresh->unloading = old.unloading;
+    fresh->lastDt = old.lastDt;
+    impl_ = std::move(fresh);
 }
 
 void PhysicsSystem::sceneLoaded(World&) { impl_->unloading = false; }
