@@ -32,7 +32,7 @@ AudioSource* sirenSourceIn(GameObject& o) {
 
 void PoliceSiren::describe(Describe<PoliceSiren>& d) {
     d.field("mode", &PoliceSiren::mode_)
-        .field("flashInterval", &PoliceSiren::flashInterval)
+        .field("segments", &PoliceSiren::segments)
         .field("redMaterial", &PoliceSiren::redMaterial)
         .field("blueMaterial", &PoliceSiren::blueMaterial)
         .field("darkMaterial", &PoliceSiren::darkMaterial)
@@ -68,7 +68,10 @@ void PoliceSiren::start() { apply(); }
 
 void PoliceSiren::onEnable() { applied_ = -1; } // the sound stopped with the object: start it again
 
-void PoliceSiren::onDisable() { litLamp_ = -1; }
+void PoliceSiren::onDisable() {
+    litLamp_ = -1;
+    lights_ = {};
+}
 
 AudioSource* PoliceSiren::findSound() {
     if (AudioSource* a = sound.get()) return a;
@@ -98,11 +101,12 @@ void PoliceSiren::apply() {
             a->stop();
             a->pitch = 1;
         }
-        showLamp(-1);
+        phaseTime_ = 0;
+        showLights();
         return;
     }
     phaseTime_ = 0;
-    showLamp(0);
+    showLights();
     if (a) {
         const std::string& clip = mode() == SirenMode::Wail ? wailClip : mode() == SirenMode::Yelp ? yelpClip : onClip;
         a->loop = true;
@@ -134,17 +138,17 @@ void PoliceSiren::showLamp(int lamp) {
     }
 }
 
+void PoliceSiren::showLights() {
+    lights_ = LightBarPattern::at(mode(), phaseTime_, segments, kMaxFlashesPerSecond, false);
+    const int lamp = lights_.redGroup > 0.0f ? 0 : lights_.blueGroup > 0.0f ? 1 : -1;
+    if (lamp != litLamp_ || mode() == SirenMode::Off) showLamp(lamp);
+}
+
 void PoliceSiren::update() {
     if (applied_ != mode_) apply();
     if (mode() == SirenMode::Off) return;
-    const float dt = world().time().deltaTime;
-    float interval = flashInterval > 0.02f ? flashInterval : 0.02f;
-    if (mode() == SirenMode::Yelp) interval *= 0.5f;
-    phaseTime_ += dt;
-    if (phaseTime_ >= interval) {
-        phaseTime_ = std::fmod(phaseTime_, interval);
-        showLamp(litLamp_ == 0 ? 1 : 0);
-    }
+    phaseTime_ += world().time().deltaTime;
+    showLights();
 }
 
 } // namespace siren

@@ -1,9 +1,13 @@
 #pragma once
 // The light bar and siren of a police vehicle. Off is dark and silent; every other mode flashes the
-// bar red/blue and loops its own siren clip: On the hi-lo tones (onClip), Wail a slow rise and fall
-// of pitch (wailClip), Yelp a fast one (yelpClip). The light bar is every MeshRenderer on this object or below it whose object's name
-// starts with "LightBar": material slots 1 and 2 (the two lamps) alternate between the lit colour and
-// `darkMaterial`; a renderer with fewer slots flashes its tint instead.
+// bar red and blue in its own pattern (LightBarPattern: steady, wail, yelp) and loops its own siren
+// clip: On the hi-lo tones (onClip), Wail a slow rise and fall of pitch (wailClip), Yelp a fast one
+// (yelpClip). The light bar is every MeshRenderer on this object or below it whose object's name
+// starts with "LightBar": material slots 1 and 2 (the two lamps) show the lit colour while their
+// group is lit and `darkMaterial` otherwise; a renderer with fewer slots flashes its tint instead.
+// `lights()` holds every segment's brightness for whoever draws lamps, glows and light pools.
+//
+// No lamp flashes more than kMaxFlashesPerSecond times in any second (LightBarPattern keeps to it).
 //
 // `mode` may also be written as a field (scene files, scripts): the change shows at the next update.
 #include <string>
@@ -11,16 +15,17 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "packages/vehicle/LightBarPattern.h"
 
 namespace siren {
 
 class MeshRenderer;
 
-enum class SirenMode : int32_t { Off = 0, On = 1, Wail = 2, Yelp = 3 };
-
 class PoliceSiren final : public Component {
 public:
-    float flashInterval = 0.25f; // seconds per lamp
+    static constexpr float kMaxFlashesPerSecond = 3;
+
+    int32_t segments = 1; // lamps a side (LightBar_Red_1.._n and LightBar_Blue_1.._n of a model)
     std::string redMaterial = "siren_red";
     std::string blueMaterial = "siren_blue";
     std::string darkMaterial = "chrome";
@@ -38,6 +43,8 @@ public:
     bool isSounding() const { return mode() != SirenMode::Off; }
     // Which lamp is lit: 0 red, 1 blue, -1 none.
     int litLamp() const { return litLamp_; }
+    // Every segment's brightness now (all dark while off).
+    const LightBarState& lights() const { return lights_; }
 
     void start() override;
     void onEnable() override;
@@ -49,13 +56,15 @@ public:
 private:
     void setModeNumber(int32_t m);
     void apply();
+    void showLights();
     void showLamp(int lamp);
     AudioSource* findSound();
 
     int32_t mode_ = 0;
     int32_t applied_ = -1;
     int litLamp_ = -1;
-    float phaseTime_ = 0;
+    double phaseTime_ = 0; // seconds since the mode began
+    LightBarState lights_;
     struct Bar {
         Ref<MeshRenderer> renderer;
         std::vector<std::string> materials; // as the scene made them (shown while off)

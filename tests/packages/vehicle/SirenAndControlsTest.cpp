@@ -88,6 +88,33 @@ TEST_F(SirenTest, ASirenHiddenAndShownAgainSoundsAgain) {
     EXPECT_TRUE(sound->isPlaying());
 }
 
+// On the car, frame by frame: in every mode the red lamp comes on at most three times in any second
+// (yelp the quickest), and the segments' brightness is there for whoever draws the lamps.
+TEST_F(SirenTest, EveryModeKeepsTheLampsToThreeFlashesInAnySecond) {
+    siren->segments = 3;
+    int quickest = 0;
+    for (SirenMode m : {SirenMode::On, SirenMode::Wail, SirenMode::Yelp}) {
+        SCOPED_TRACE(int(m));
+        siren->setMode(m);
+        std::vector<int> onsets;
+        int previous = siren->litLamp(), frame = 0;
+        seconds(5, [&] {
+            if (siren->litLamp() == 0 && previous != 0) onsets.push_back(frame);
+            previous = siren->litLamp();
+            ++frame;
+        });
+        for (size_t i = 0; i + 3 < onsets.size(); ++i) EXPECT_GE(onsets[i + 3] - onsets[i], 60) << "four within a second";
+        quickest = std::max(quickest, int(onsets.size()));
+        EXPECT_GE(onsets.size(), 4u) << "it flashes";
+        EXPECT_EQ(siren->lights().red.size(), 3u);
+        EXPECT_EQ(siren->lights().blue.size(), 3u);
+    }
+    EXPECT_GE(quickest, 13) << "a yelp flashes quickly";
+    siren->switchOff();
+    frames(1);
+    EXPECT_EQ(siren->lights().redGroup + siren->lights().blueGroup, 0);
+}
+
 class ControlsTest : public VehicleFixture {
 protected:
     GameObject* panel = nullptr;
