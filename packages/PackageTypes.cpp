@@ -11,6 +11,7 @@
 #include "packages/vehicle/PlayerCarInput.h"
 #include "packages/vehicle/PoliceSiren.h"
 #include "packages/vehicle/VehicleAudio.h"
+#include "packages/vehicle/VehicleLook.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace siren {
@@ -27,6 +28,7 @@ void registerPackageTypes() {
     TypeRegistry::add<PlayerCarInput>("PlayerCarInput");
     TypeRegistry::add<PoliceSiren>("PoliceSiren");
     TypeRegistry::add<VehicleAudio>("VehicleAudio");
+    TypeRegistry::add<VehicleLook>("VehicleLook");
     TypeRegistry::add<VehicleController>("VehicleController");
 }
 

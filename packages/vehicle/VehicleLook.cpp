@@ -1,0 +1,109 @@
+#include "packages/vehicle/VehicleLook.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "packages/vehicle/PoliceSiren.h"
+#include "packages/vehicle/VehicleController.h"
+
+namespace siren {
+
+namespace {
+constexpr float kG = 9.81f;
+constexpr float kBrakeLightRise = 20.0f; // 1/s: full in a twentieth of a second
+constexpr float kBrakeLightFall = 8.0f;
+constexpr float kAccelerationSmoothing = 10.0f; // 1/s: the measured pull and braking, low-passed
+
+// One step of a damped spring from x towards target.
+void spring(float& x, float& rate, float target, float omega, float zeta, float dt) {
+    const float accel = omega * omega * (target - x) - 2 * zeta * omega * rate;
+    rate += accel * dt;
+    x += rate * dt;
+}
+} // namespace
+
+void VehicleLook::describe(Describe<VehicleLook>& d) {
+    d.field("leaning", &VehicleLook::leaning)
+        .field("rollPerG", &VehicleLook::rollPerG)
+        .field("pitchPerG", &VehicleLook::pitchPerG)
+        .field("maxLean", &VehicleLook::maxLean)
+        .field("springRate", &VehicleLook::springRate)
+        .field("damping", &VehicleLook::damping);
+}
+
+void VehicleLook::findLeaning() {
+    found_ = true;
+    std::vector<GameObject*> objects;
+    for (const Ref<GameObject>& r : leaning)
+        if (GameObject* o = r.get()) objects.push_back(o);
+    if (objects.empty()) {
+        if (GameObject* body = gameObject().child("Body")) objects.push_back(body);
+        if (auto* siren = gameObject().getComponentInChildren<PoliceSiren>(true); siren && &siren->gameObject() != &gameObject())
+            objects.push_back(&siren->gameObject());
+    }
+    for (GameObject* o : objects) lean_.push_back({o, o->localRotation()});
+}
+
+void VehicleLook::start() {
+    if (!found_) findLeaning();
+}
+
+void VehicleLook::onDisable() {
+    roll_ = rollRate_ = pitch_ = pitchRate_ = 0;
+    measured_ = false;
+    brakeLight_ = 0;
+    reverseLight_ = false;
+    applyLean();
+}
+
+void VehicleLook::update() {
+    if (!found_) findLeaning();
+    auto* car = gameObject().getComponent<VehicleController>();
+    const float dt = world().time().deltaTime;
+    if (!car || dt <= 0) return;
+
+    // The lamps.
+    const float brakeTarget = car->isBraking() ? 1.0f : 0.0f;
+    const float rate = brakeTarget > brakeLight_ ? kBrakeLightRise : kBrakeLightFall;
+    brakeLight_ += (brakeTarget - brakeLight_) * std::min(1.0f, rate * dt);
+    reverseLight_ = car->isReversing();
+
+    // The body: the sideways (centripetal) and forward accelerations of the chassis.
+    Rigidbody* rb = car->body();
+    float sideways = 0, forwards = 0;
+    const float speed = car->forwardSpeed();
+    if (measured_) {
+        const float measured = (speed - lastForwardSpeed_) / dt;
+        longitudinal_ += (measured - longitudinal_) * std::min(1.0f, kAccelerationSmoothing * dt);
+    }
+    lastForwardSpeed_ = speed;
+    measured_ = true;
+    if (rb && !rb->isKinematic && car->wheelsOnGround() > 0) {
+        const Vec3 centripetal = glm::cross(rb->angularVelocity(), rb->velocity());
+        sideways = glm::dot(centripetal, gameObject().right());
+        forwards = longitudinal_;
+    }
+    const float most = glm::radians(std::max(maxLean, 0.0f));
+    // Out of the turn: the top of the body goes the other way from the pull towards the centre.
+    const float rollTarget = std::clamp(-glm::radians(rollPerG) * sideways / kG, -most, most);
+    const float pitchTarget = std::clamp(-glm::radians(pitchPerG) * forwards / kG, -most, most);
+    spring(roll_, rollRate_, rollTarget, springRate, damping, dt);
+    spring(pitch_, pitchRate_, pitchTarget, springRate, damping, dt);
+    if (!std::isfinite(roll_) || !std::isfinite(pitch_)) roll_ = rollRate_ = pitch_ = pitchRate_ = 0;
+    roll_ = std::clamp(roll_, -most, most);
+    pitch_ = std::clamp(pitch_, -most, most);
+    applyLean();
+}
+
+void VehicleLook::applyLean() {
+    // About the car's own axes: forward is +Z, right +X. A turn about +Z by a positive angle
+    // tips the top towards -X, so a lean to the right is the negative angle; a turn about +X by
+    // a positive angle tips the nose down.
+    const Quat lean = glm::angleAxis(pitch_, Vec3(1, 0, 0)) * glm::angleAxis(-roll_, Vec3(0, 0, 1));
+    for (Leaning& l : lean_)
+        if (GameObject* o = l.object.get()) o->setLocalRotation(lean * l.rest);
+}
+
+} // namespace siren

@@ -1,0 +1,97 @@
+// What the car shows of its driving: the body leans out of a turn and dips under braking, within
+// bounds, and settles level; the brake and reversing lamps follow the pedals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/physics/Rigidbody.h"
+#include "packages/vehicle/PoliceSiren.h"
+#include "packages/vehicle/VehicleLook.h"
+#include "tests/packages/vehicle/VehicleFixture.h"
+
+namespace siren {
+namespace {
+
+class VehicleLookTest : public VehicleFixture {
+protected:
+    GameObject* obj = nullptr;
+    VehicleController* car = nullptr;
+    VehicleLook* look = nullptr;
+    GameObject* body = nullptr;
+    void SetUp() override {
+        VehicleFixture::SetUp();
+        obj = spawn("PoliceCar", Vec3(0, 0.2f, -1400));
+        car = obj->getComponent<VehicleController>();
+        look = obj->getComponent<VehicleLook>();
+        ASSERT_NE(look, nullptr);
+        body = obj->child("Body");
+        settle();
+    }
+    float degreesBetween(Vec3 a, Vec3 b) const {
+        return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)));
+    }
+};
+
+TEST_F(VehicleLookTest, TheBodyLeansOutOfATurnAndDipsUnderBrakingThenSettles) {
+    // Pulling away the body squats (nose up) and does not lean.
+    float squat = 0;
+    for (int n = 0; car->speedKmh() < 70 && n < 60 * 20; ++n) {
+        drive(car, {1, 0, 0, 0}, 1.0f / 60);
+        squat = std::max(squat, glm::dot(body->forward(), obj->up()));
+    }
+    EXPECT_GT(squat, std::sin(glm::radians(0.5f)));
+    EXPECT_LT(degreesBetween(body->right(), obj->right()), 0.2f) << "no lean driving straight";
+
+    // A steady turn: the top of the body goes away from the turn's centre.
+    float outwards = 0, most = 0;
+    GameObject* bar = &obj->getComponentInChildren<PoliceSiren>()->gameObject();
+    seconds(1.5f, [&] {
+        car->setInput({0.6f, 0, 1, 0});
+        Rigidbody* rb = car->body();
+        const Vec3 towardsCentre = glm::normalize(glm::cross(rb->angularVelocity(), rb->velocity()));
+        outwards = -glm::dot(body->up(), towardsCentre);
+        most = std::max(most, degreesBetween(body->up(), obj->up()));
+    });
+    EXPECT_GT(outwards, std::sin(glm::radians(1.0f))) << "leans out of the turn";
+    EXPECT_LE(most, look->maxLean + 0.01f);
+    EXPECT_LT(degreesBetween(bar->up(), body->up()), 0.01f) << "the light bar leans with the roof";
+
+    // Straight again: it sways back upright.
+    drive(car, {0.6f, 0, 0, 0}, 2);
+    EXPECT_LT(degreesBetween(body->right(), obj->right()), 0.3f);
+
+    // Hard braking: the nose dips; the brake lamps are lit.
+    float nose = 0;
+    seconds(0.6f, [&] {
+        car->setInput({0, 1, 0, 0});
+        nose = std::max(nose, -glm::dot(body->forward(), obj->up()));
+    });
+    EXPECT_GT(nose, std::sin(glm::radians(0.5f))) << "the nose dips";
+    EXPECT_GT(look->brakeLight(), 0.95f);
+    EXPECT_FALSE(look->reverseLight());
+    for (int n = 0; n < 60 * 10 && car->speedKmh() > 0.5f; ++n) drive(car, {0, 1, 0, 0}, 1.0f / 60);
+    drive(car, {0, 0, 0, 0}, 1.5f);
+    EXPECT_LT(look->brakeLight(), 0.05f) << "off once the car stands";
+    EXPECT_LT(degreesBetween(body->up(), obj->up()), 0.3f);
+    // Backing up: the reversing lamps.
+    drive(car, {0, 1, 0, 0}, 1.5f);
+    EXPECT_TRUE(car->isReversing());
+    EXPECT_TRUE(look->reverseLight());
+}
+
+TEST_F(VehicleLookTest, AParkedCarStandsLevelAndAHiddenOneComesBackLevel) {
+    for (int n = 0; car->speedKmh() < 60 && n < 60 * 20; ++n) drive(car, {1, 0, 0, 0}, 1.0f / 60);
+    drive(car, {0.6f, 0, 1, 0}, 0.8f);
+    ASSERT_GT(std::fabs(look->roll()), glm::radians(0.5f));
+    obj->setActive(false);
+    EXPECT_EQ(look->roll(), 0);
+    EXPECT_LT(degreesBetween(body->up(), obj->up()), 0.01f);
+    obj->setActive(true);
+    car->body()->isKinematic = true; // parked by a mission
+    seconds(1);
+    EXPECT_LT(std::fabs(look->roll()), glm::radians(0.1f));
+    EXPECT_LT(std::fabs(look->pitch()), glm::radians(0.1f));
+}
+
+} // namespace
+} // namespace siren
