@@ -66,7 +66,9 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
 
     std::filesystem::path configDir = resolveConfigDir(options.configDir);
     SettingsReadResult settings = readSettings(settingsFilePath(options.configDir));
-    if (settings.settings.display.autoRenderScale) window.setAutoRenderScale();
+    if (options.autoRenderScale) window.setAutoRenderScale();
+    else if (options.renderScale) window.setRenderScale(*options.renderScale);
+    else if (settings.settings.display.autoRenderScale) window.setAutoRenderScale();
     else window.setRenderScale(settings.settings.display.renderScale);
     InputMapper input;
     input.setBindings(settings.settings.input);
@@ -198,7 +200,8 @@ int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const Benc
         return 1;
     }
     // Played as a player gets it by default: the render scale follows the frame times.
-    window.setAutoRenderScale();
+    if (options.renderScale && !options.autoRenderScale) window.setRenderScale(*options.renderScale);
+    else window.setAutoRenderScale();
     World& world = runtime.world();
     const int frames = int(gameSeconds * 60 + 0.5);
     const int warmup = 30; // first frames build meshes and fill caches

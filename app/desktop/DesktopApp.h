@@ -19,6 +19,10 @@ struct DesktopOptions {
     WindowOptions window;                 // size, fullscreen, vsync, asset folder
     std::filesystem::path dataDir;        // screenshots go to dataDir/screenshots
     std::optional<std::string> configDir; // settings.json (volumes, key bindings); default XDG
+    // The command line's render scale: fixed, automatic, or neither (the game then follows the
+    // settings and the benchmark is automatic).
+    std::optional<float> renderScale;
+    bool autoRenderScale = false;
 };
 
 // Opens the window, then starts `runtime` (it must not be started yet: a missing display is

@@ -15,6 +15,8 @@ int runDesktopProgram(const CommandLine& o, const RuntimeOptions& ro) {
     d.window.vsync = o.vsync;
     d.window.assetRoot = ro.assetRoot;
     d.dataDir = ro.dataDir;
+    d.renderScale = o.renderScale;
+    d.autoRenderScale = o.autoRenderScale;
     if (o.script) return runRenderedScript(*o.script, ro, d.window);
 
     DesktopPlatform platform;
