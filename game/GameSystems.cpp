@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Effects.h"
 #include "packages/vehicle/RoadService.h"
 #include "game/GameRuntime.h"
 #include "game/ads/AdSystem.h"
@@ -15,6 +16,7 @@ void installGameSystems(World& world, const RuntimeOptions& options) {
     // One line per system.
     world.addSystem<PhysicsSystem>();
     world.addSystem<RoadService>();
+    world.addSystem<Effects>();
     world.addSystem<AdSystem>(world, AdSystemSetup::fromRuntime(options));
     BrindleAdHandler::registerStartupHook();
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/render/ModelAsset.h"
 
 namespace siren {
 
@@ -62,8 +63,16 @@ bool readColor(const json& v, Color& out, std::string& why) {
 
 } // namespace
 
+void Material::updateLinear() {
+    linearColor = Vec4(srgbToLinear(color.r), srgbToLinear(color.g), srgbToLinear(color.b), color.a);
+    linearEmissive = Vec3(srgbToLinear(emissive.r), srgbToLinear(emissive.g), srgbToLinear(emissive.b));
+}
+
 MaterialLibrary::MaterialLibrary() {
-    materials_.push_back(Material{"default", {0.8f, 0.8f, 0.8f, 1}, Vec3(0), false});
+    Material fallback;
+    fallback.name = "default";
+    fallback.updateLinear();
+    materials_.push_back(fallback);
     byName_["default"] = 0;
 }
 
@@ -127,12 +136,27 @@ bool MaterialLibrary::loadText(const std::string& text, const std::string& label
                 } else {
                     m.transparent = value.get<bool>();
                 }
+            } else if (field == "texture") {
+                if (!value.is_string() || value.get<std::string>().empty()) {
+                    fail(field, "expected the name of a PNG under assets/textures/");
+                    good = false;
+                } else {
+                    m.texture = value.get<std::string>();
+                }
+            } else if (field == "textureScale") {
+                if (!value.is_number() || !(value.get<float>() >= 0.05f && value.get<float>() <= 1000)) {
+                    fail(field, "expected metres to one repeat, 0.05 to 1000");
+                    good = false;
+                } else {
+                    m.textureScale = value.get<float>();
+                }
             } else if (field.rfind("_", 0) != 0) { // "_note" and the like are comments
-                fail(field, "unknown field (known: color, emissive, transparent)");
+                fail(field, "unknown field (known: color, emissive, transparent, texture, textureScale)");
                 good = false;
             }
         }
         if (!good) continue;
+        m.updateLinear();
         auto it = byName_.find(name);
         if (it != byName_.end()) {
             materials_[size_t(it->second)] = m;

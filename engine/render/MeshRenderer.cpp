@@ -12,6 +12,7 @@ const ModelAsset* MeshRenderer::modelAsset() const {
     if (!assetLooked_ || assetName_ != model) {
         const ModelAssets::Entry& e = ModelAssets::of(gameObject().world()).lookup(model);
         asset_ = e.asset;
+        assetFailed_ = e.kind == ModelAssets::Kind::BadFile;
         assetName_ = model;
         assetLooked_ = true;
     }

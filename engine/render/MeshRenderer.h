@@ -70,6 +70,11 @@ public:
     // ---- named parts ----
     // The model file behind `model`, loaded on first use; null for procedural and bad models.
     const ModelAsset* modelAsset() const;
+    // True when `model` names a model file that did not load (the renderer draws a placeholder).
+    bool modelFileFailed() const {
+        modelAsset();
+        return assetFailed_;
+    }
     bool hasPart(std::string_view part) const;
     // Each returns false (and changes nothing) when the model has no part of that name.
     bool setPartPose(std::string_view part, Vec3 localPosition, Quat localRotation, Vec3 localScale = Vec3(1));
@@ -96,6 +101,7 @@ private:
     mutable std::shared_ptr<const ModelAsset> asset_;
     mutable std::string assetName_;
     mutable bool assetLooked_ = false;
+    mutable bool assetFailed_ = false;
     mutable std::vector<PartOverride> overrides_;
     mutable const ModelAsset* overridesResolvedFor_ = nullptr;
     std::vector<MaterialTint> materialTints_;

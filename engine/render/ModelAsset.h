@@ -8,6 +8,7 @@
 // loader mirrors X (x -> -x, triangle winding reversed): a part at x = +0.78 in the file is at
 // x = -0.78 here. Rotations are mirrored to match (quaternion (x, y, z, w) -> (x, -y, -z, w)).
 // Colours and factors are linear, as glTF stores them; images are sRGB-encoded PNG (or JPEG).
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,8 +18,16 @@
 
 namespace siren {
 
-// One corner of a mesh, in the layout the renderer uploads. `color` is RGBA8 (linear), white when
-// the mesh has none; the city's batches bake their occlusion into it.
+// sRGB transfer curve (the one images are stored in) and back.
+inline float srgbToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+inline float linearToSrgb(float c) {
+    c = glm::clamp(c, 0.0f, 1.0f);
+    return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+}
+
+// One corner of a mesh, in the layout the renderer uploads. `color` is RGBA8 with the colour
+// sRGB-encoded as in an image (8 bits keep the dark shades apart that way; alpha is linear), white
+// when the mesh has none. The city's batches bake their occlusion into it.
 struct MeshVertex {
     Vec3 position{0};
     Vec3 normal{0, 1, 0};
@@ -26,12 +35,14 @@ struct MeshVertex {
     uint32_t color = 0xffffffffu; // R in the lowest byte
 };
 
-inline uint32_t packColor(Vec4 c) {
+// Packs a linear colour into MeshVertex::color.
+inline uint32_t packColor(Vec4 linear) {
     auto b = [](float v) { return uint32_t(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return b(c.r) | b(c.g) << 8 | b(c.b) << 16 | b(c.a) << 24;
+    return b(linearToSrgb(linear.r)) | b(linearToSrgb(linear.g)) << 8 | b(linearToSrgb(linear.b)) << 16 | b(linear.a) << 24;
 }
 inline Vec4 unpackColor(uint32_t c) {
-    return Vec4(float(c & 255), float(c >> 8 & 255), float(c >> 16 & 255), float(c >> 24)) / 255.0f;
+    auto f = [](uint32_t v) { return srgbToLinear(float(v & 255) / 255.0f); };
+    return Vec4(f(c), f(c >> 8), f(c >> 16), float(c >> 24) / 255.0f);
 }
 
 enum class AlphaMode : uint8_t { Opaque, Mask, Blend };

@@ -91,7 +91,7 @@ TEST(GltfLoader, BlendersOwnExportLoadsWithItsExtensionsAndVertexColours) {
     EXPECT_GE(paint.baseColorTexture, 0);
     const ModelPrimitive& p = a->meshes[size_t(a->nodes[size_t(body)].mesh)].primitives[0];
     bool grey = false;
-    for (const MeshVertex& v : p.vertices) grey = grey || (v.color & 0xff) < 200;
+    for (const MeshVertex& v : p.vertices) grey = grey || (v.color & 0xff) < 230; // 0.6 linear, 204 encoded
     EXPECT_TRUE(grey) << "the vertex colours were read";
 }
 
