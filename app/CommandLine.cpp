@@ -66,6 +66,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (noValue()) o.fullscreen = true;
         } else if (arg == "--no-vsync") {
             if (noValue()) o.vsync = false;
+        } else if (arg == "--verbose") {
+            if (noValue()) o.verbose = true;
         } else if (arg == "--script") {
             if (auto v = takesValue("a script file")) o.script = *v;
         } else if (arg == "--data-dir") {
@@ -82,6 +84,16 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (auto v = takesValue("a scene name")) {
                 if (v->empty()) r.error = "option '--scene' needs a scene name, got an empty text";
                 else o.scene = *v;
+            }
+        } else if (arg == "--replay") {
+            if (auto v = takesValue("a replay file")) {
+                if (v->empty()) r.error = "option '--replay' needs a file, got an empty text";
+                else o.replay = *v;
+            }
+        } else if (arg == "--audio-out") {
+            if (auto v = takesValue("a WAV file to write")) {
+                if (v->empty()) r.error = "option '--audio-out' needs a file, got an empty text";
+                else o.audioOut = *v;
             }
         } else if (arg == "--seed") {
             if (auto v = takesValue("a number")) {
@@ -116,6 +128,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     if (o.render && o.headless) r.error = "options '--render' and '--headless' cannot go together";
     else if (o.render && !o.script) r.error = "option '--render' draws a script: it needs --script FILE";
     else if (o.benchmark && (o.headless || o.script)) r.error = "option '--benchmark' needs the window: it cannot go with --headless or --script";
+    else if (o.replay && (o.script || o.benchmark || o.render || o.scene || o.seed))
+        r.error = "option '--replay' plays a recorded run as it was: it cannot go with --script, --render, "
+                  "--benchmark, --scene or --seed";
+    else if (o.audioOut && !o.script && !o.replay)
+        r.error = "option '--audio-out' records a script's or a replay's sound: it needs --script FILE or --replay FILE";
     // A script runs headless unless --render asks for the window.
     if (r.error.empty() && o.script && !o.render) o.headless = true;
     return r;
@@ -125,10 +142,15 @@ std::string usageText(const std::string& program) {
     return "Usage: " + program + " [OPTION]...\n"
            "Siren City: drive police vehicles through the city on short missions.\n"
            "\n"
-           "  --headless          run without a window (no rendering, no sound)\n"
+           "  --headless          run without a window (no rendering; no sound but --audio-out)\n"
            "  --script FILE       run an automation script headless and exit with its result\n"
            "  --render            with --script: draw the game in a window (screenshots work)\n"
-           "  --data-dir DIR      keep saved progress and reports in DIR\n"
+           "  --replay FILE       play a recorded run (DATA/replays/) in the window, or with\n"
+           "                      --headless without one, and check it ends as recorded\n"
+           "  --audio-out FILE    with --script or --replay: mix the run's sound into FILE as\n"
+           "                      the window would play it (WAV, 32-bit float stereo, 44.1 kHz);\n"
+           "                      no sound card needed\n"
+           "  --data-dir DIR      keep saved progress, reports and replays in DIR\n"
            "                      (default: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city)\n"
            "  --assets DIR        read scenes and content from DIR instead of the installed assets\n"
            "  --scene NAME        open the scene NAME first (with --assets: a test scene)\n"
@@ -138,10 +160,12 @@ std::string usageText(const std::string& program) {
            "  --no-vsync          do not wait for the display's refresh\n"
            "  --render-scale S    draw the 3D view at S (0.5..1) of the window's pixels, or 'auto'\n"
            "  --benchmark         drive a fixed route for 60 s and print frame times\n"
+           "  --verbose           also print the game's debug lines on stderr (scripts see them always)\n"
            "  -h, --help          show this help and exit\n"
            "      --version       show the version and exit\n"
            "\n"
-           "Exit status: 0 on success, 1 on a failed run or script, 2 on a bad command line or script.\n";
+           "Exit status: 0 on success, 1 on a failed run, script or replay (one that does not end\n"
+           "as recorded), 2 on a bad command line, script or replay file.\n";
 }
 
 std::string versionText() {

@@ -46,6 +46,7 @@ void BM_GamePlayLoadToFirstFrame(benchmark::State& state) {
         siren::HeadlessPlatform platform;
         siren::RuntimeOptions options;
         options.assetRoot = SIREN_ASSETS;
+        options.soundsFolder = SIREN_SOUNDS;
         options.dataDir = dir;
         options.seed = 1;
         options.firstScene = "GamePlay";

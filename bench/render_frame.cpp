@@ -27,6 +27,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
     siren::HeadlessPlatform platform;
     siren::RuntimeOptions ro;
     ro.assetRoot = SIREN_ASSETS;
+    ro.soundsFolder = SIREN_SOUNDS;
     ro.dataDir = std::filesystem::temp_directory_path() / "siren-bench-render";
     ro.firstScene = "GamePlay";
     siren::GameRuntime runtime(platform, ro);

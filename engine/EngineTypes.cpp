@@ -14,9 +14,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/WorldAnchor.h"
 
 namespace siren {
 
@@ -31,9 +33,11 @@ void registerEngineTypes() {
     TypeRegistry::add<Button>("Button");
     TypeRegistry::add<Canvas>("Canvas");
     TypeRegistry::add<Image>("Image");
+    TypeRegistry::add<ModalPanel>("ModalPanel");
     TypeRegistry::add<Slider>("Slider");
     TypeRegistry::add<Text>("Text");
     TypeRegistry::add<UIRect>("UIRect");
+    TypeRegistry::add<WorldAnchor>("WorldAnchor");
     // Physics types are registered here too (engine/physics).
     TypeRegistry::add<Rigidbody>("Rigidbody");
     TypeRegistry::add<BoxCollider>("BoxCollider");

@@ -11,6 +11,9 @@
 #include "game/GameTypes.h"
 #include "game/core/LinksConfig.h"
 #include "game/core/SceneNames.h"
+#include "game/gameplay/LevelTables.h"
+#include "game/replay/Replay.h"
+#include "game/replay/ReplayStart.h"
 
 namespace siren {
 
@@ -39,11 +42,16 @@ bool GameRuntime::start(std::string& error) {
     world_->setPrefs(prefs_.get());
     world_->setAssetRoot(options_.assetRoot);
     loadLinksConfig(options_.assetRoot);
-    registerClipLengths(options_.assetRoot / "sounds"); // so headless runs know how long each sound is
+    LevelTables::loadCurrent(options_.assetRoot); // each problem is an error line; such levels are refused
+    registerClipLengths(soundsFolder()); // so headless runs know how long each sound is
     installGameSystems(*world_, options_);
     started_ = true;
     platform_.runStartupHooks();
     std::string first = options_.firstScene.empty() ? scenes::kFirstScene : options_.firstScene;
+    if (options_.replay) {
+        startFromReplay(*world_, platform_, *options_.replay);
+        first = options_.replay->start.scene;
+    }
     if (!world_->loadSceneNow(first)) {
         error = world_->lastLoadError();
         return false;
@@ -55,6 +63,10 @@ void GameRuntime::step(const InputState& input, float realDeltaSeconds) {
     if (!world_ || quit_) return;
     world_->makeCurrent();
     world_->frame(input, realDeltaSeconds);
+}
+
+std::filesystem::path GameRuntime::soundsFolder() const {
+    return options_.soundsFolder.empty() ? options_.assetRoot / "sounds" : options_.soundsFolder;
 }
 
 bool GameRuntime::quitRequested() const { return platform_.quitRequested(); }

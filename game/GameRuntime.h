@@ -12,15 +12,21 @@
 
 namespace siren {
 
+struct Replay;
 class World;
 class Platform;
 class PreferenceStore;
 
 struct RuntimeOptions {
     std::filesystem::path assetRoot = "assets";
+    std::filesystem::path soundsFolder; // the synthesised WAVs; empty: assetRoot/sounds
     std::filesystem::path dataDir;      // preferences, analytics, screenshots
     std::optional<uint64_t> seed;       // random source; headless runs repeat exactly with one
     std::string firstScene;             // empty: the game's own first scene
+    std::filesystem::path replayFolder; // each run of the gameplay scene is saved here; empty: none
+    // A recorded run to play back: the world starts where that run started, in its scene (the
+    // first scene is then the run's), with the ad network answering from its tape.
+    std::shared_ptr<const Replay> replay;
 };
 
 class GameRuntime {
@@ -43,6 +49,7 @@ public:
     PreferenceStore& prefs() { return *prefs_; }
     Platform& platform() { return platform_; }
     const RuntimeOptions& options() const { return options_; }
+    std::filesystem::path soundsFolder() const;
 
 private:
     Platform& platform_;

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/AssetFiles.h"
 #include "engine/render/Camera.h"
 
 namespace siren {
@@ -111,16 +112,26 @@ bool Mixer::open(const std::filesystem::path& soundsFolder, const MixerOptions& 
     }
     voices_ = std::make_unique<VoiceMixer>(have.freq, have.channels);
     applyGains(); // the device is still paused: no lock needed
-    std::error_code ec;
-    int loaded = 0;
-    for (auto it = std::filesystem::directory_iterator(soundsFolder, ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-        if (it->path().extension() == ".wav" && loadClip(it->path())) ++loaded;
+    const int loaded = loadClips(soundsFolder);
     Log::info("sound: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " device, " +
               std::to_string(have.freq) + " Hz, " + std::to_string(int(have.channels)) + " channels, " +
               std::to_string(loaded) + " clips");
     SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+void Mixer::openWithoutDevice(const std::filesystem::path& soundsFolder, int frequency) {
+    close();
+    voices_ = std::make_unique<VoiceMixer>(std::clamp(frequency, 8000, 192000), 2);
+    applyGains();
+    const int loaded = loadClips(soundsFolder);
+    Log::info("sound: mixed without a device, " + std::to_string(voices_->outputRate()) + " Hz, 2 channels, " +
+              std::to_string(loaded) + " clips");
+}
+
+void Mixer::render(float* out, int frames) {
+    if (device_ || !voices_ || frames <= 0) return;
+    voices_->mix(out, frames);
 }
 
 void Mixer::close() {
@@ -136,12 +147,27 @@ void Mixer::close() {
     draining_.clear();
 }
 
+int Mixer::loadClips(const std::filesystem::path& folder) {
+    std::error_code ec;
+    int loaded = 0;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        if (it->path().extension() == ".wav" && loadClip(it->path())) ++loaded;
+    return loaded;
+}
+
 bool Mixer::loadClip(const std::filesystem::path& file) {
     const std::string name = file.stem().string();
     SDL_AudioSpec spec{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+    // Through the asset reader, like every asset: SDL only decodes the bytes.
+    std::string bytes, error;
+    if (!readAssetFile(file, bytes, error)) {
+        Log::warning("sound: " + error);
+        return false;
+    }
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &spec, &buf, &len)) {
         Log::warning("sound: " + file.string() + " cannot be read: " + SDL_GetError());
         return false;
     }
@@ -204,6 +230,15 @@ void Mixer::applyGains() {
     voices_->setBusGain(Bus::Music, music_);
     voices_->setBusGain(Bus::Effects, effects_);
     voices_->setMuted(focusMuted_);
+}
+
+void Mixer::forgetSources() {
+    if (!voices_) return;
+    DeviceLock lock(device_);
+    for (auto& [key, t] : tracked_) voices_->stop(t.voice);
+    for (int v : draining_) voices_->stop(v);
+    tracked_.clear();
+    draining_.clear();
 }
 
 int Mixer::playingVoices() const {

@@ -5,6 +5,9 @@
 // No device (none there, SDL_AUDIODRIVER=dummy aside) is not an error: open() logs one line and
 // the game plays on silent; headless clip timing then stands in (AudioSource::clipLength).
 // Clips whose name starts with "music" play on the music bus, everything else on effects.
+//
+// openWithoutDevice() mixes the same way with no device at all: the caller pulls the output with
+// render(), so the mix follows the caller's clock (a recorded run, a test) instead of a sound card's.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -34,8 +37,14 @@ public:
 
     // Opens the default output device and loads every NAME.wav in `soundsFolder`.
     bool open(const std::filesystem::path& soundsFolder, const MixerOptions& options = {});
+    // Loads the clips for stereo output at `frequency` Hz without opening a device; never fails
+    // (clips that cannot be read are logged and play silent).
+    void openWithoutDevice(const std::filesystem::path& soundsFolder, int frequency = MixerOptions{}.frequency);
     void close();
-    bool isOpen() const { return device_ != 0; }
+    bool isOpen() const { return device_ != 0 || voices_ != nullptr; }
+    bool hasDevice() const { return device_ != 0; }
+    // Without a device: writes the next `frames` frames of interleaved output. Ignored with one.
+    void render(float* out, int frames);
 
     // Each 0..1; master multiplies the two buses. Kept across close() and open().
     void setVolumes(float master, float music, float effects);
@@ -45,6 +54,10 @@ public:
     // Once a frame, after the World's frame: starts, changes and stops voices to match the sources,
     // and tells a source when its clip has played to the end.
     void update(World& world);
+
+    // The World is replaced (a restart): its voices stop, and the next World's sources start afresh
+    // even where their handles equal old ones.
+    void forgetSources();
 
     int playingVoices() const;
     int outputRate() const { return voices_ ? voices_->outputRate() : 0; }
@@ -59,6 +72,7 @@ private:
         bool seen = false;
     };
     static void callback(void* self, uint8_t* stream, int bytes);
+    int loadClips(const std::filesystem::path& folder);
     bool loadClip(const std::filesystem::path& file);
     void applyGains(); // holding the device lock
 

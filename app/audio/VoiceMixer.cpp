@@ -6,8 +6,12 @@
 namespace siren {
 
 namespace {
-// Gain changes glide over this long: fast enough to feel immediate, slow enough not to click.
-constexpr float kRampSeconds = 0.006f;
+// Gain changes glide towards their target with this time constant: fast enough to feel
+// immediate, slow enough not to click. The glide is proportional, so a voice at half the volume is
+// half of the same voice at full volume, sample for sample, its start included.
+constexpr float kGlideSeconds = 0.003f;
+// A stopping voice below this gain is silent for good.
+constexpr float kSilentGain = 1e-4f;
 } // namespace
 
 VoiceMixer::VoiceMixer(int outputRate, int outputChannels)
@@ -63,7 +67,7 @@ int VoiceMixer::activeVoices() const {
 
 void VoiceMixer::mix(float* out, int frames) {
     std::fill(out, out + size_t(frames) * size_t(channels_), 0.0f);
-    const float rampStep = 1.0f / (kRampSeconds * float(rate_));
+    const float glide = 1.0f - std::exp(-1.0f / (kGlideSeconds * float(rate_)));
     for (Voice& v : voices_) {
         if (v.state != State::Playing && v.state != State::Stopping) continue;
         const auto& samples = v.clip->samples;
@@ -89,8 +93,8 @@ void VoiceMixer::mix(float* out, int frames) {
             const float frac = float(v.position - double(i));
             const size_t j = i + 1 < samples.size() ? i + 1 : (v.params.loop ? 0 : i);
             const float s = samples[i] + (samples[j] - samples[i]) * frac;
-            v.gainL += std::clamp(targetL - v.gainL, -rampStep, rampStep);
-            v.gainR += std::clamp(targetR - v.gainR, -rampStep, rampStep);
+            v.gainL += (targetL - v.gainL) * glide;
+            v.gainR += (targetR - v.gainR) * glide;
             float* o = out + size_t(f) * size_t(channels_);
             if (channels_ == 1) {
                 o[0] += s * v.gainL;
@@ -99,13 +103,28 @@ void VoiceMixer::mix(float* out, int frames) {
                 o[1] += s * v.gainR;
             }
             v.position += step;
-            if (v.state == State::Stopping && v.gainL <= 0 && v.gainR <= 0) {
+            if (v.state == State::Stopping && v.gainL < kSilentGain && v.gainR < kSilentGain) {
                 v.state = State::Free;
                 break;
             }
         }
     }
-    for (size_t k = 0, n = size_t(frames) * size_t(channels_); k < n; ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
+    limit(out, frames);
 }
+
+void VoiceMixer::limit(float* out, int frames) {
+    const float decay = std::exp(-1.0f / (kLimiterReleaseSeconds * float(rate_)));
+    for (int f = 0; f < frames; ++f) {
+        float* o = out + size_t(f) * size_t(channels_);
+        float peak = 0;
+        for (int c = 0; c < channels_; ++c) peak = std::max(peak, std::fabs(o[c]));
+        if (!std::isfinite(peak)) peak = 0; // a broken clip must not silence the game for good
+        limiterPeak_ = std::max(peak, limiterPeak_ * decay);
+        const float gain = limiterPeak_ > kCeiling ? kCeiling / limiterPeak_ : 1.0f;
+        for (int c = 0; c < channels_; ++c) o[c] = std::isfinite(o[c]) ? o[c] * gain : 0.0f;
+    }
+}
+
+float VoiceMixer::limiterGain() const { return limiterPeak_ > kCeiling ? kCeiling / limiterPeak_ : 1.0f; }
 
 } // namespace siren

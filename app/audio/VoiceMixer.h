@@ -2,6 +2,10 @@
 // The mixing core: voices playing mono clips into an interleaved float buffer. No SDL and no
 // locking here; the Mixer calls mix() from the audio callback and everything else from the main
 // thread, holding the device lock for both.
+//
+// The sum of the voices leaves through a peak limiter: when it would pass kCeiling the gain drops at
+// once to hold it there, then recovers over kLimiterReleaseSeconds. Many loud sounds together are
+// turned down for a moment, never clipped.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +32,8 @@ struct VoiceParams {
 class VoiceMixer {
 public:
     static constexpr int kMaxVoices = 64;
+    static constexpr float kCeiling = 0.891f; // -1 dBFS
+    static constexpr float kLimiterReleaseSeconds = 0.25f;
 
     VoiceMixer(int outputRate, int outputChannels);
 
@@ -50,6 +56,8 @@ public:
 
     // Writes `frames` frames of interleaved output (overwrites `out`).
     void mix(float* out, int frames);
+    // The limiter's gain after the last frame mixed: 1 when it is not holding anything back.
+    float limiterGain() const;
 
     int outputRate() const { return rate_; }
     int outputChannels() const { return channels_; }
@@ -64,11 +72,13 @@ private:
         float gainL = 0, gainR = 0; // current, ramped towards the target each sample
     };
     bool valid(int id) const { return id >= 0 && id < kMaxVoices; }
+    void limit(float* out, int frames);
 
     int rate_, channels_;
     float master_ = 1;
     bool muted_ = false;
     float busGain_[size_t(Bus::Count)] = {1, 1};
+    float limiterPeak_ = 0; // the held peak of the sum: jumps up with it, decays over the release time
     std::vector<Voice> voices_;
 };
 

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/audio/Mixer.h"
+#include "app/desktop/FixedStepClock.h"
 #include "app/desktop/FrameStats.h"
 #include "app/ads/AdOverlayView.h"
 #include "app/input/InputMapper.h"
+#include "app/ui/DrivingControlsVisibility.h"
 #include "app/settings/DesktopSettings.h"
 #include "engine/platform/SettingsService.h"
 #include "game/ads/AdServices.h"
@@ -66,35 +68,42 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no pads is fine
 
     std::filesystem::path configDir = resolveConfigDir(options.configDir);
-    SettingsReadResult settings = readSettings(settingsFilePath(options.configDir));
-    if (options.autoRenderScale) window.setAutoRenderScale();
-    else if (options.renderScale) window.setRenderScale(*options.renderScale);
-    else if (settings.settings.display.autoRenderScale) window.setAutoRenderScale();
-    else window.setRenderScale(settings.settings.display.renderScale);
     InputMapper input;
-    input.setBindings(settings.settings.input);
     input.loadControllerDatabase(InputMapper::controllerDatabaseCandidates(configDir, options.window.assetRoot));
     Mixer mixer;
-    mixer.open(options.window.assetRoot / "sounds");
-    mixer.setVolumes(settings.settings.audio.master, settings.settings.audio.music, settings.settings.audio.effects);
+    mixer.open(runtime.soundsFolder());
     // The settings panel edits these live: volumes to the mixer, bindings to the input, fullscreen
-    // to the window; it saves settings.json itself.
+    // to the window; it saves settings.json itself. Read once, so a bad file costs one warning.
     DesktopSettings liveSettings(settingsFilePath(options.configDir), &mixer, &input);
     liveSettings.load();
+    const DisplaySettings& display = liveSettings.settings().display;
+    // --render-scale wins over the setting for this run (the setting is left as it is).
+    if (options.autoRenderScale) window.setAutoRenderScale();
+    else if (options.renderScale) window.setRenderScale(*options.renderScale);
+    else if (display.autoRenderScale) window.setAutoRenderScale();
+    else window.setRenderScale(display.renderScale);
     liveSettings.setFullscreenHandler([&window](bool on) { window.setFullscreen(on); });
 
     World& world = runtime.world();
     world.addSystem<SettingsAccess>(&liveSettings);
     InputState previous{};
     bool paused = false;
+    bool spaceConfirm = false, confirmOwed = false;
+    FixedStepClock steps;
+    DrivingControlsVisibility drivingControls;
     std::string sceneSeen = world.activeSceneName();
     auto last = Clock::now();
     while (!runtime.quitRequested()) {
         auto frameStart = Clock::now();
+        bool pointerPressed = false;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             window.processEvent(e);
             switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) pointerPressed = true;
+                break;
+            case SDL_FINGERDOWN: pointerPressed = true; break;
             case SDL_QUIT: runtime.platform().requestQuit(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -126,11 +135,11 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
                                                 : k == SDLK_LEFT ? FocusMove::Left : FocusMove::Right);
                         continue;
                     }
-                    if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) {
-                        window.activateFocus(world);
+                    if ((k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) && window.activateFocus(world))
                         continue;
-                    }
                 }
+                // Space answers an open panel as Enter does (and still works the handbrake).
+                if (e.key.keysym.sym == SDLK_SPACE && window.modalPanelOpen(world)) spaceConfirm = true;
                 break;
             case SDL_CONTROLLERBUTTONDOWN: {
                 auto b = e.cbutton.button;
@@ -141,8 +150,7 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
                                   : b == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? FocusMove::Left
                                                                          : FocusMove::Right;
                     window.moveFocus(world, window.hasFocusedButton() ? m : FocusMove::Next);
-                } else if (b == SDL_CONTROLLER_BUTTON_A && window.hasFocusedButton()) {
-                    window.activateFocus(world);
+                } else if (b == SDL_CONTROLLER_BUTTON_A && window.hasFocusedButton() && window.activateFocus(world)) {
                     continue;
                 }
                 break;
@@ -151,24 +159,38 @@ int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
             }
             input.handleEvent(e);
         }
-        input.setPointerTransform(PointerTransform::stretch(window.windowWidth(), window.windowHeight()));
+        input.setPointerTransform(PointerTransform::forWindow(window.windowWidth(), window.windowHeight()));
         InputState state = input.state();
+        // Space on a panel presses Confirm for one world frame (the next one that runs).
+        if (spaceConfirm) confirmOwed = true;
+        spaceConfirm = false;
         if (edge(state, previous, Action::Fullscreen)) window.toggleFullscreen();
         bool screenshot = edge(state, previous, Action::Screenshot);
         previous = state;
 
         auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
+        double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (paused) steps.reset();
         if (!paused) {
             // A full-screen ad takes the clicks; the game's UI gets none under it.
             HouseAdNetwork* ads = AdServices::network();
             bool adOnTop = ads && adCoversScreen(*ads);
+            // The on-screen driving controls follow what the player drives with (or the setting).
+            drivingControls.setMode(liveSettings.onScreenControls());
+            drivingControls.update(state, pointerPressed && !adOnTop);
+            window.setDrivingControlsShown(drivingControls.shown());
             window.uiPointer(world, state.pointer, state.pointerDown && !adOnTop);
-            runtime.step(state, dt);
-            if (world.activeSceneName() != sceneSeen) {
-                sceneSeen = world.activeSceneName();
-                window.resetUi();
+            // Whole frames of 1/60 s, as many as are due: the same frames a headless run steps.
+            for (int k = steps.advance(dt); k > 0 && !runtime.quitRequested(); --k) {
+                InputState frameInput = state;
+                if (confirmOwed) frameInput.down[size_t(Action::Confirm)] = true;
+                confirmOwed = false;
+                runtime.step(frameInput, float(FixedStepClock::kStep));
+                if (world.activeSceneName() != sceneSeen) {
+                    sceneSeen = world.activeSceneName();
+                    window.resetUi();
+                }
             }
         }
         mixer.update(world);

@@ -7,7 +7,7 @@
 
 namespace siren {
 
-int runDesktopProgram(const CommandLine& o, const RuntimeOptions& ro) {
+int runDesktopProgram(const CommandLine& o, const RuntimeOptions& ro, ScriptHostLayer* scriptLayer) {
     DesktopOptions d;
     d.window.width = o.width;
     d.window.height = o.height;
@@ -17,7 +17,7 @@ int runDesktopProgram(const CommandLine& o, const RuntimeOptions& ro) {
     d.dataDir = ro.dataDir;
     d.renderScale = o.renderScale;
     d.autoRenderScale = o.autoRenderScale;
-    if (o.script) return runRenderedScript(*o.script, ro, d.window);
+        if (o.script) return runRenderedScript(*o.script, ro, d.window, scriptLayer);
 
     DesktopPlatform platform;
     GameRuntime runtime(platform, ro);

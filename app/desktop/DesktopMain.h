@@ -7,6 +7,10 @@
 
 namespace siren {
 
-int runDesktopProgram(const CommandLine& options, const RuntimeOptions& runtimeOptions);
+class ScriptHostLayer;
+
+// `scriptLayer` (optional) wraps a drawn script's host (--audio-out).
+int runDesktopProgram(const CommandLine& options, const RuntimeOptions& runtimeOptions,
+                      ScriptHostLayer* scriptLayer = nullptr);
 
 } // namespace siren

@@ -17,6 +17,8 @@
 #include "app/ui/UiDrawer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ModalPanel.h"
 
 namespace siren {
 
@@ -140,21 +142,37 @@ void DesktopWindow::processEvent(const SDL_Event& e) {
     if (imguiReady_) ImGui_ImplSDL2_ProcessEvent(&e);
 }
 
+Vec2 DesktopWindow::canvasSize() const {
+    return Canvas::sizeForWindow(float(windowWidth()), float(windowHeight()));
+}
+
+std::vector<UiElement> DesktopWindow::layout(World& world) const {
+    std::vector<UiElement> elements = layoutUi(world, canvasSize());
+    if (!drivingControlsShown_) withoutDrivingControls(elements);
+    return elements;
+}
+
 void DesktopWindow::uiPointer(World& world, Vec2 pointer, bool down) {
     world.makeCurrent();
-    layoutCache_ = layoutUi(world);
+    layoutCache_ = layout(world);
     ui_.pointer(layoutCache_, pointer, down);
 }
 
 void DesktopWindow::moveFocus(World& world, FocusMove move) {
     world.makeCurrent();
-    layoutCache_ = layoutUi(world);
+    layoutCache_ = layout(world);
     ui_.moveFocus(layoutCache_, move);
 }
 
 bool DesktopWindow::activateFocus(World& world) {
     world.makeCurrent();
-    return ui_.activateFocused();
+    layoutCache_ = layout(world);
+    return ui_.activateFocused(layoutCache_);
+}
+
+bool DesktopWindow::modalPanelOpen(World& world) {
+    world.makeCurrent();
+    return !openModalPanels(world).empty();
 }
 
 int DesktopWindow::windowWidth() const {
@@ -175,8 +193,8 @@ void DesktopWindow::drawUi(const std::vector<UiElement>& elements) {
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     UiDrawState state{ui_.focused(), ui_.held(), ui_.hovered()};
-    siren::drawUi(*ImGui::GetBackgroundDrawList(), font_, elements,
-                  UiTransform::forWindow(io.DisplaySize.x, io.DisplaySize.y), state);
+    siren::drawUi(*ImGui::GetBackgroundDrawList(), font_, elements, UiTransform::forWindow(io.DisplaySize.x, io.DisplaySize.y),
+                  state);
     // The ad network's banner, MREC and full-screen ads lie over everything.
     if (HouseAdNetwork* ads = AdServices::network()) drawAds(*ads, io.DisplaySize.x, io.DisplaySize.y);
     ImGui::Render();
@@ -190,9 +208,10 @@ void DesktopWindow::drawFrame(World& world, bool fresh) {
     world.makeCurrent();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    std::vector<UiElement> elements = layoutUi(world);
+    const Vec2 canvas = canvasSize();
+    std::vector<UiElement> elements = layout(world);
     cost_ = {};
-    if (uiCoversScreen(elements)) {
+    if (uiCoversScreen(elements, canvas)) {
         view_.drop();
         renderer_.clear(w, h);
         auto t = Clock::now();

@@ -54,8 +54,12 @@ public:
     // Clicks the button with keyboard focus; false when none has it.
     bool activateFocus(World& world);
     bool hasFocusedButton() const { return ui_.focused() != nullptr; }
+    // A ModalPanel is open: Space then confirms it as Enter does.
+    bool modalPanelOpen(World& world);
     // A new scene: pointer and focus state refer to objects that are gone.
     void resetUi() { ui_.reset(); }
+    // Whether the on-screen driving controls are drawn and take the pointer (DrivingControlsVisibility).
+    void setDrivingControlsShown(bool shown) { drivingControlsShown_ = shown; }
 
     // Draws the World and its UI into the back buffer; present() shows it. A reduced-size 3D view
     // is the one drawn at the end of the previous frame (see PipelinedView) unless `fresh`.
@@ -78,6 +82,8 @@ public:
 
     int windowWidth() const;
     int windowHeight() const;
+    // The UI canvas of the window's shape, in reference units (see Canvas).
+    Vec2 canvasSize() const;
     SDL_Window* sdlWindow() const { return window_; }
     // The 3D view is drawn at this fraction of the window's size and stretched up; the UI is not.
     void setRenderScale(float scale) { scale_.setFixed(scale); }
@@ -93,6 +99,8 @@ public:
 
 private:
     void drawUi(const std::vector<UiElement>& elements);
+    // The UI as the player gets it this frame (the driving controls left out while hidden).
+    std::vector<UiElement> layout(World& world) const;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -110,6 +118,7 @@ private:
     bool softwareRenderer_ = false;
     RenderScaleController scale_{9.0, kCostSamples};
     UiInteraction ui_;
+    bool drivingControlsShown_ = true;
     std::vector<UiElement> layoutCache_;
     FrameCost cost_;
 };

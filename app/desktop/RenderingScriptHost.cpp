@@ -9,6 +9,9 @@ namespace siren {
 void RenderingScriptHost::step(const InputState& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) window_.processEvent(e); // scripts own the input; keep the window alive
+    drivingControls_.update(input, input.pointerDown && !pointerWasDown_);
+    pointerWasDown_ = input.pointerDown;
+    window_.setDrivingControlsShown(drivingControls_.shown());
     inner_.step(input);
     window_.drawFrame(inner_.world());
     window_.present();

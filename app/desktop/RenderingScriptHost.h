@@ -1,7 +1,9 @@
 #pragma once
 // An automation run that renders: wraps the program's own ScriptHost, draws and shows a frame
 // after every step, and answers `screenshot FILE.png` from the window (a display, Xvfb or SDL's
-// offscreen driver).
+// offscreen driver). The on-screen driving controls show and hide as on the desktop (automatic:
+// a script's `hold` drives as a keyboard would).
+#include "app/ui/DrivingControlsVisibility.h"
 #include "engine/automation/ScriptHost.h"
 
 namespace siren {
@@ -23,6 +25,8 @@ public:
 private:
     ScriptHost& inner_;
     DesktopWindow& window_;
+    DrivingControlsVisibility drivingControls_;
+    bool pointerWasDown_ = false;
 };
 
 } // namespace siren

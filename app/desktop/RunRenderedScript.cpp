@@ -3,37 +3,26 @@
 #include <iostream>
 
 #include "app/desktop/RenderingScriptHost.h"
-#include "engine/automation/ScriptRunner.h"
-#include "engine/core/Log.h"
-#include "engine/platform/StderrLogSink.h"
 #include "game/automation/GameScriptHost.h"
+#include "game/automation/RunGameScript.h"
 
 namespace siren {
 
-int runRenderedScript(const std::string& scriptFile, const RuntimeOptions& options, WindowOptions windowOptions) {
-    Script script;
-    std::string error;
-    if (!readScriptFile(scriptFile, script, error)) {
-        std::cerr << error << "\n";
-        return 2;
-    }
-    StderrLogSink stderrLog; // the debug log on stderr while this runs
-    int result = 1;
-    {
+int runRenderedScript(const std::string& scriptFile, const RuntimeOptions& options, WindowOptions windowOptions,
+                      ScriptHostLayer* layer) {
+    return runScriptFile(scriptFile, [&](const Script& script) {
         DesktopWindow window;
         windowOptions.vsync = false; // scripted frames should not wait for a display
         windowOptions.assetRoot = options.assetRoot;
+        std::string error;
         if (!window.open(windowOptions, error)) {
             std::cerr << "siren-city: " << error << "\n";
-        } else {
-            GameScriptHost inner(options);
-            RenderingScriptHost host(inner, window);
-            ScriptRunner runner(host, std::cerr);
-            if (!inner.start(error)) std::cerr << scriptFile << ": the game cannot start: " << error << "\n";
-            else result = runner.run(script);
+            return 1;
         }
-    }
-    return result;
+        GameScriptHost inner(options);
+        RenderingScriptHost host(inner, window);
+        return runScriptOnHost(script, host, layer, [&inner](std::string& e) { return inner.start(e); });
+    });
 }
 
 } // namespace siren

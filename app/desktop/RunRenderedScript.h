@@ -9,8 +9,12 @@
 
 namespace siren {
 
+class ScriptHostLayer;
+
 // 2 when the script does not parse, 1 when the window or the game cannot start or a command
-// fails, 0 when the script ran to its end or quit. The window is opened without vsync.
-int runRenderedScript(const std::string& scriptFile, const RuntimeOptions& options, WindowOptions window);
+// fails, 0 when the script ran to its end or quit. The window is opened without vsync. `layer`
+// (optional) wraps the drawing host, as in runGameScript.
+int runRenderedScript(const std::string& scriptFile, const RuntimeOptions& options, WindowOptions window,
+                      ScriptHostLayer* layer = nullptr);
 
 } // namespace siren

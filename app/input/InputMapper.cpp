@@ -15,10 +15,9 @@ namespace {
 constexpr float kAxisAsButton = 0.5f;
 } // namespace
 
-PointerTransform PointerTransform::stretch(int windowWidth, int windowHeight) {
+PointerTransform PointerTransform::forWindow(int windowWidth, int windowHeight) {
     PointerTransform t;
-    t.scaleX = windowWidth > 0 ? Canvas::kReferenceWidth / float(windowWidth) : 1;
-    t.scaleY = windowHeight > 0 ? Canvas::kReferenceHeight / float(windowHeight) : 1;
+    t.scaleX = t.scaleY = 1.0f / Canvas::scaleForWindow(float(windowWidth), float(windowHeight));
     return t;
 }
 
@@ -62,7 +61,7 @@ int InputMapper::loadControllerDatabase(const std::vector<std::filesystem::path>
         Log::info("controllers: " + std::to_string(added) + " mappings from " + file.string());
         return added;
     }
-    Log::info("controllers: no gamecontrollerdb.txt found; using SDL's built-in mappings");
+    Log::debug("controllers: no gamecontrollerdb.txt found; using SDL's built-in mappings");
     return 0;
 }
 
@@ -208,7 +207,9 @@ InputState InputMapper::state() const {
             float v = axisValue(in, signedAxis);
             if (std::fabs(v) > std::fabs(best)) best = v;
         }
-        s.axes[k] = std::clamp(best, signedAxis ? -1.0f : 0.0f, 1.0f);
+        // In steps of 1/256: finer than a hand can tell, and a stick held still (its reading
+        // trembling in the last bits) reads the same every frame, which keeps a replay short.
+        s.axes[k] = std::round(std::clamp(best, signedAxis ? -1.0f : 0.0f, 1.0f) * 256.0f) / 256.0f;
     }
     s.pointer = pointer_;
     s.pointerDown = pointerDown_;

@@ -23,8 +23,8 @@ namespace siren {
 struct PointerTransform {
     float scaleX = 1, scaleY = 1;
     float offsetX = 0, offsetY = 0;
-    // The whole window stretched over the 1280 x 720 reference frame.
-    static PointerTransform stretch(int windowWidth, int windowHeight);
+    // The window's canvas (Canvas::scaleForWindow: one scale for both axes).
+    static PointerTransform forWindow(int windowWidth, int windowHeight);
     Vec2 apply(float x, float y) const { return {(x - offsetX) * scaleX, (y - offsetY) * scaleY}; }
 };
 

@@ -42,9 +42,7 @@ ViewSetup viewFrom(const Mat4& cameraWorld, float fovDegrees, float nearClip, fl
 }
 
 ViewSetup cameraView(World& world, float aspect) {
-    Camera* best = nullptr;
-    for (Camera* c : world.findObjectsOfType<Camera>())
-        if (!best || c->depth > best->depth) best = c;
+    Camera* best = activeCamera(world);
     if (!best) {
         Mat4 m = glm::inverse(glm::lookAt(Vec3(0, 30, -40), Vec3(0), Vec3(0, 1, 0)));
         // lookAt gives a GL (-Z forward) frame; turn it into the engine's +Z-forward one.

@@ -1,61 +1,37 @@
 #include "app/render/MaterialLibrary.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-
 #include "engine/core/Log.h"
+#include "engine/data/AssetFiles.h"
+#include "engine/data/JsonReader.h"
 #include "engine/render/ModelAsset.h"
 
 namespace siren {
 
 namespace {
 
-using nlohmann::json;
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Reads a colour; on failure `why` says what is wrong.
-bool readColor(const json& v, Color& out, std::string& why) {
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') {
-            why = "expected \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"";
+// Reads a colour; on failure `why` says what is wrong (naming the type found, never the value).
+bool readColor(const JsonValue& v, Color& out, std::string& why) {
+    if (v.isString()) {
+        float c[4];
+        if (!parseHexColor(v.asString(), c)) {
+            why = "expected \"#RRGGBB\" or \"#RRGGBBAA\", found a text of another form";
             return false;
-        }
-        float c[4] = {1, 1, 1, 1};
-        for (size_t k = 0; k * 2 + 1 < s.size(); ++k) {
-            int hi = hexDigit(s[1 + 2 * k]), lo = hexDigit(s[2 + 2 * k]);
-            if (hi < 0 || lo < 0) {
-                why = "not a hexadecimal colour: \"" + s + "\"";
-                return false;
-            }
-            c[k] = float(hi * 16 + lo) / 255.0f;
         }
         out = {c[0], c[1], c[2], c[3]};
         return true;
     }
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) {
-        why = "expected [r, g, b], [r, g, b, a] or \"#RRGGBB\", got " + v.dump();
+    if (!v.isArray() || (v.items().size() != 3 && v.items().size() != 4)) {
+        why = std::string("expected [r, g, b], [r, g, b, a] or \"#RRGGBB\", found ") +
+              (v.isArray() ? "a list of " + std::to_string(v.items().size()) : std::string(jsonTypeName(v)));
         return false;
     }
     float c[4] = {1, 1, 1, 1};
-    for (size_t k = 0; k < v.size(); ++k) {
-        if (!v[k].is_number()) {
-            why = "component " + std::to_string(k) + " is not a number: " + v[k].dump();
+    for (size_t k = 0; k < v.items().size(); ++k) {
+        std::string wrong;
+        if (!readJsonFloat(v.items()[k], 0, 1, c[k], wrong)) {
+            why = "component " + std::to_string(k) + ": " + wrong;
             return false;
         }
-        float f = v[k].get<float>();
-        if (!(f >= 0 && f <= 1)) {
-            why = "component " + std::to_string(k) + " is outside 0..1: " + v[k].dump();
-            return false;
-        }
-        c[k] = f;
     }
     out = {c[0], c[1], c[2], c[3]};
     return true;
@@ -77,44 +53,38 @@ MaterialLibrary::MaterialLibrary() {
 }
 
 bool MaterialLibrary::loadFile(const std::filesystem::path& file, std::vector<std::string>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(file.string() + ": cannot be read");
+    std::string text, error;
+    if (!readAssetFile(file, text, error)) {
+        errors.push_back(error);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return loadText(ss.str(), file.string(), errors);
+    return loadText(text, file.string(), errors);
 }
 
 bool MaterialLibrary::loadText(const std::string& text, const std::string& label, std::vector<std::string>& errors) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        errors.push_back(label + ": not valid JSON");
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("materials") || !doc["materials"].is_object()) {
-        errors.push_back(label + ": field 'materials': expected an object of materials by name");
+    JsonFile doc(label);
+    if (!doc.parse(text) || !doc.root().expectObject() || !doc.root()["materials"].required().expectObject()) {
+        errors.push_back(doc.firstError());
         return false;
     }
     bool ok = true;
-    for (auto item : doc["materials"].items()) {
-        const std::string name = item.key(); // a plain variable: clang 14 cannot capture bindings
-        const json& entry = item.value();
+    for (const JsonMember& item : doc.root().value().find("materials")->members()) {
+        const std::string& name = item.key;
+        const JsonValue& entry = item.value;
         auto fail = [&](const std::string& field, const std::string& why) {
-            errors.push_back(label + ": material '" + name + "': field '" + field + "': " + why);
+            errors.push_back(printableForLog(label + ": material '" + name + "': field '" + field + "': " + why, 400));
             ok = false;
         };
-        if (!entry.is_object()) {
-            fail("(entry)", "expected an object, got " + entry.dump());
+        if (!entry.isObject()) {
+            fail("(entry)", std::string("expected an object, found ") + jsonTypeName(entry));
             continue;
         }
         Material m;
         m.name = name;
         bool good = true;
-        for (auto f : entry.items()) {
-            const std::string& field = f.key();
-            const json& value = f.value();
+        for (const JsonMember& f : entry.members()) {
+            const std::string& field = f.key;
+            const JsonValue& value = f.value;
             std::string why;
             if (field == "color") {
                 if (!readColor(value, m.color, why)) {
@@ -130,25 +100,19 @@ bool MaterialLibrary::loadText(const std::string& text, const std::string& label
                     m.emissive = Vec3(e.r, e.g, e.b);
                 }
             } else if (field == "transparent") {
-                if (!value.is_boolean()) {
-                    fail(field, "expected true or false, got " + value.dump());
+                if (!readJsonBool(value, m.transparent, why)) {
+                    fail(field, why);
                     good = false;
-                } else {
-                    m.transparent = value.get<bool>();
                 }
             } else if (field == "texture") {
-                if (!value.is_string() || value.get<std::string>().empty()) {
-                    fail(field, "expected the name of a PNG under assets/textures/");
+                if (!readJsonText(value, m.texture, why, true)) {
+                    fail(field, why + " (the name of a PNG under assets/textures/)");
                     good = false;
-                } else {
-                    m.texture = value.get<std::string>();
                 }
             } else if (field == "textureScale") {
-                if (!value.is_number() || !(value.get<float>() >= 0.05f && value.get<float>() <= 1000)) {
-                    fail(field, "expected metres to one repeat, 0.05 to 1000");
+                if (!readJsonFloat(value, 0.05f, 1000.0f, m.textureScale, why)) {
+                    fail(field, why + " (metres to one repeat)");
                     good = false;
-                } else {
-                    m.textureScale = value.get<float>();
                 }
             } else if (field.rfind("_", 0) != 0) { // "_note" and the like are comments
                 fail(field, "unknown field (known: color, emissive, transparent, texture, textureScale)");

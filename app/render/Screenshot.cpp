@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stb_image_write.h>
 
+#include "engine/prefs/PrefsFile.h"
+
 namespace siren {
 
 bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba,
@@ -21,8 +23,17 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
     std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
     for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i)
         for (int k = 0; k < 3; ++k) rgb[i * 3 + size_t(k)] = rgba[i * 4 + size_t(k)];
-    if (!stbi_write_png(file.string().c_str(), width, height, 3, rgb.data(), width * 3)) {
-        error = file.string() + ": cannot be written";
+    // Encoded in memory and written by us: stb's own fopen would leave the file open across an exec.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3)) {
+        error = file.string() + ": cannot be encoded";
+        return false;
+    }
+    if (int err = prefsfile::writeDurably(file, png); err != 0) {
+        error = file.string() + ": cannot be written: " + errnoText(err);
         return false;
     }
     return true;

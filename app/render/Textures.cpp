@@ -178,6 +178,7 @@ void Textures::init(const std::filesystem::path& assetRoot, const MaterialLibrar
                           }),
                    TextureWrap::Clamp, TextureWrap::Clamp);
 
+    textureFolder_ = assetRoot / "textures";
     layout_ = AtlasLayout::fromMaterials(materials);
     const int size = AtlasLayout::kLayerSize, layers = int(layout_.files.size()) + 1;
     gl.GenTextures(1, &atlas_);
@@ -221,11 +222,31 @@ GLuint Textures::modelTexture(const ModelAsset& asset, int texture) {
     DecodedImage im;
     std::string error;
     GLuint id = checker_;
-    if (t.image >= 0 && size_t(t.image) < asset.images.size() && decodeImage(asset.images[size_t(t.image)].bytes, im, error))
+    if (t.image < 0 || size_t(t.image) >= asset.images.size())
+        Log::error(asset.file + ": texture " + std::to_string(texture) + " has no image and is drawn as a checker");
+    else if (const ModelImage& image = asset.images[size_t(t.image)]; !image.sharedTexture.empty())
+        id = sharedTexture(image.sharedTexture, t.wrapS, t.wrapT);
+    else if (decodeImage(image.bytes, im, error))
         id = upload(im, t.wrapS, t.wrapT);
     else
         Log::error(asset.file + ": image " + std::to_string(t.image) + " is drawn as a checker: " + error);
     modelTextures_.emplace(key, id);
+    return id;
+}
+
+GLuint Textures::sharedTexture(const std::string& file, TextureWrap wrapS, TextureWrap wrapT) {
+    const std::string key = file + '|' + std::to_string(int(wrapS)) + std::to_string(int(wrapT));
+    auto it = sharedTextures_.find(key);
+    if (it != sharedTextures_.end()) return it->second;
+    const std::filesystem::path path = textureFolder_ / file;
+    std::string bytes, error;
+    DecodedImage im;
+    GLuint id = checker_;
+    if (readAssetFile(path, bytes, error) && decodeImage(std::vector<uint8_t>(bytes.begin(), bytes.end()), im, error))
+        id = upload(im, wrapS, wrapT);
+    else
+        Log::error("texture " + path.string() + " is drawn as a checker: " + error);
+    sharedTextures_.emplace(key, id);
     return id;
 }
 
@@ -234,6 +255,7 @@ void Textures::release() {
     if (atlas_) gl.DeleteTextures(1, &atlas_);
     owned_.clear();
     modelTextures_.clear();
+    sharedTextures_.clear();
     white_ = checker_ = spot_ = atlas_ = 0;
     bytes_ = 0;
 }

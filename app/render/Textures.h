@@ -53,7 +53,8 @@ public:
     GLuint spot() const { return spot_; } // the soft round spot of shadows, glows and particles
     GLuint atlas() const { return atlas_; }
     const AtlasLayout& atlasLayout() const { return layout_; }
-    // A model file's texture, uploaded on first use (the checker when its image is bad).
+    // A model file's texture, uploaded on first use (the checker when its image is bad). An image
+    // the model shares from the textures folder is read and uploaded once for all models.
     GLuint modelTexture(const ModelAsset& asset, int texture);
     // Bytes held on the GPU, mip levels included.
     size_t bytes() const { return bytes_; }
@@ -63,7 +64,11 @@ private:
 
     GLuint white_ = 0, checker_ = 0, spot_ = 0, atlas_ = 0;
     AtlasLayout layout_;
+    GLuint sharedTexture(const std::string& file, TextureWrap wrapS, TextureWrap wrapT);
+
+    std::filesystem::path textureFolder_;
     std::map<std::pair<const ModelAsset*, int>, GLuint> modelTextures_;
+    std::map<std::string, GLuint> sharedTextures_; // by file name and wrap modes
     std::vector<GLuint> owned_;
     size_t bytes_ = 0;
 };

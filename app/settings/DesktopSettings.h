@@ -29,6 +29,8 @@ public:
     void setVolume(VolumeChannel channel, float value) override;
     bool fullscreen() const override { return settings_.display.fullscreen; }
     void setFullscreen(bool on) override;
+    OnScreenControls onScreenControls() const override { return settings_.controls.onScreen; }
+    void setOnScreenControls(OnScreenControls mode) override { settings_.controls.onScreen = mode; }
     std::vector<std::string> bindings(Action action) const override;
     bool setBindings(Action action, const std::vector<std::string>& inputs) override;
     void resetBindings() override;

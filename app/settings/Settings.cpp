@@ -1,152 +1,115 @@
 #include "app/settings/Settings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/data/FileRead.h"
+#include "engine/data/JsonReader.h"
 #include "engine/platform/DataDir.h"
 #include "engine/prefs/PrefsFile.h"
 
 namespace siren {
 
 namespace {
-
-using nlohmann::json;
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 
-class Reader {
-public:
-    explicit Reader(std::vector<std::string>& problems) : problems_(problems) {}
+// Settings are read through the checked reader; each problem leaves its setting at the default.
+void readUnitFloat(const JsonField& f, float& out) {
+    if (auto v = f.floating(0, 1)) out = *v;
+}
 
-    void problem(const std::string& field, const std::string& what) {
-        problems_.push_back("field '" + field + "': " + what);
+// A list of input names; one bad entry leaves the whole list at its default.
+void readInputNames(const JsonField& f, bool axesOnly, std::vector<std::string>& out) {
+    if (!f.isArray()) {
+        if (f.present()) f.problem(std::string("expected a list of input names, found ") + jsonTypeName(f.value()));
+        return;
     }
+    std::vector<std::string> names;
+    for (size_t i = 0; i < f.size(); ++i) {
+        const JsonField item = f.at(i);
+        if (!item.value().isString()) {
+            item.problem(std::string("expected an input name, found ") + jsonTypeName(item.value()));
+            return;
+        }
+        const std::string& name = item.value().asString();
+        auto parsed = parseInputName(name);
+        if (!parsed) {
+            item.problem("unknown input \"" + printableForLog(name, 40) + "\"");
+            return;
+        }
+        if (axesOnly && parsed->kind != InputKind::PadAxis) {
+            item.problem("\"" + printableForLog(name, 40) + "\" is not a controller axis");
+            return;
+        }
+        names.push_back(name);
+    }
+    out = std::move(names);
+}
 
-    // Calls f(key, value) for each member of an object; anything else is one problem.
-    template <class F>
-    void object(const json& j, const std::string& field, F&& f) {
-        if (!j.is_object()) {
-            problem(field.empty() ? "(top level)" : field, "expected an object");
-            return;
-        }
-        for (auto& [key, value] : j.items()) f(key, value, field.empty() ? key : field + "." + key);
-    }
-
-    void unitFloat(const json& j, const std::string& field, float& out) {
-        if (!j.is_number() || !std::isfinite(j.get<double>()) || j.get<double>() < 0 || j.get<double>() > 1) {
-            problem(field, "expected a number from 0 to 1");
-            return;
-        }
-        out = j.get<float>();
-    }
-    void floatIn(const json& j, const std::string& field, float lo, float hi, float& out) {
-        if (!j.is_number() || !std::isfinite(j.get<double>()) || j.get<double>() < lo || j.get<double>() > hi) {
-            problem(field, "expected a number from " + fmt(lo) + " to " + fmt(hi));
-            return;
-        }
-        out = j.get<float>();
-    }
-    void intIn(const json& j, const std::string& field, int lo, int hi, int& out) {
-        if (!j.is_number_integer() || j.get<long long>() < lo || j.get<long long>() > hi) {
-            problem(field, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
-            return;
-        }
-        out = int(j.get<long long>());
-    }
-    void boolean(const json& j, const std::string& field, bool& out) {
-        if (!j.is_boolean()) {
-            problem(field, "expected true or false");
-            return;
-        }
-        out = j.get<bool>();
-    }
-    // A list of input names; one bad entry leaves the whole list at its default.
-    void inputs(const json& j, const std::string& field, bool axesOnly, std::vector<std::string>& out) {
-        if (!j.is_array()) {
-            problem(field, "expected a list of input names");
-            return;
-        }
-        std::vector<std::string> names;
-        for (size_t i = 0; i < j.size(); ++i) {
-            const std::string at = field + "[" + std::to_string(i) + "]";
-            if (!j[i].is_string()) {
-                problem(at, "expected an input name");
-                return;
-            }
-            const std::string name = j[i].get<std::string>();
-            auto parsed = parseInputName(name);
-            if (!parsed) {
-                problem(at, "unknown input \"" + name + "\"");
-                return;
-            }
-            if (axesOnly && parsed->kind != InputKind::PadAxis) {
-                problem(at, "\"" + name + "\" is not a controller axis");
-                return;
-            }
-            names.push_back(name);
-        }
-        out = std::move(names);
-    }
-
-private:
-    static std::string fmt(float v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", double(v));
-        return buf;
-    }
-    std::vector<std::string>& problems_;
-};
-
-void readAudio(Reader& r, const json& j, AudioSettings& a) {
-    r.object(j, "audio", [&](const std::string& key, const json& v, const std::string& field) {
-        if (key == "master") r.unitFloat(v, field, a.master);
-        else if (key == "music") r.unitFloat(v, field, a.music);
-        else if (key == "effects") r.unitFloat(v, field, a.effects);
-        else r.problem(field, "unknown setting");
+void readAudio(const JsonField& j, AudioSettings& a) {
+    j.forEachMember([&](const std::string& key, const JsonField& v) {
+        if (key == "master") readUnitFloat(v, a.master);
+        else if (key == "music") readUnitFloat(v, a.music);
+        else if (key == "effects") readUnitFloat(v, a.effects);
+        else v.problem("unknown setting");
     });
 }
 
-void readDisplay(Reader& r, const json& j, DisplaySettings& d) {
-    r.object(j, "display", [&](const std::string& key, const json& v, const std::string& field) {
-        if (key == "fullscreen") r.boolean(v, field, d.fullscreen);
-        else if (key == "vsync") r.boolean(v, field, d.vsync);
-        else if (key == "width") r.intIn(v, field, 320, 16384, d.width);
-        else if (key == "height") r.intIn(v, field, 240, 16384, d.height);
-        else if (key == "renderScale") {
-            if (v.is_string() && v.get<std::string>() == "auto") d.autoRenderScale = true;
-            else if (v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= 0.5 && v.get<double>() <= 1) {
+void readDisplay(const JsonField& j, DisplaySettings& d) {
+    j.forEachMember([&](const std::string& key, const JsonField& v) {
+        if (key == "fullscreen") {
+            if (auto b = v.boolean()) d.fullscreen = *b;
+        } else if (key == "vsync") {
+            if (auto b = v.boolean()) d.vsync = *b;
+        } else if (key == "width") {
+            if (auto w = v.integer(320, 16384)) d.width = int(*w);
+        } else if (key == "height") {
+            if (auto h = v.integer(240, 16384)) d.height = int(*h);
+        } else if (key == "renderScale") {
+            const JsonValue& r = v.value();
+            if (r.isString() && r.asString() == "auto") {
+                d.autoRenderScale = true;
+            } else if (r.isNumber() && r.asNumber() >= 0.5 && r.asNumber() <= 1) {
                 d.autoRenderScale = false;
-                d.renderScale = v.get<float>();
+                d.renderScale = float(r.asNumber());
             } else {
-                r.problem(field, "expected \"auto\" or a number from 0.5 to 1");
+                v.problem("expected \"auto\" or a number from 0.5 to 1");
             }
+        } else {
+            v.problem("unknown setting");
         }
-        else r.problem(field, "unknown setting");
     });
 }
 
-void readInput(Reader& r, const json& j, InputBindings& in) {
-    r.object(j, "input", [&](const std::string& key, const json& v, const std::string& field) {
+void readInput(const JsonField& j, InputBindings& in) {
+    j.forEachMember([&](const std::string& key, const JsonField& v) {
         if (key == "deadZone") {
-            r.floatIn(v, field, 0, 0.95f, in.deadZone);
+            if (auto z = v.floating(0, 0.95f)) in.deadZone = *z;
         } else if (key == "actions") {
-            r.object(v, field, [&](const std::string& name, const json& list, const std::string& at) {
+            v.forEachMember([&](const std::string& name, const JsonField& list) {
                 auto action = actionFromName(name);
-                if (!action) return r.problem(at, "unknown action");
-                r.inputs(list, at, false, in.actions[size_t(*action)]);
+                if (!action) return list.problem("unknown action");
+                readInputNames(list, false, in.actions[size_t(*action)]);
             });
         } else if (key == "axes") {
-            r.object(v, field, [&](const std::string& name, const json& list, const std::string& at) {
+            v.forEachMember([&](const std::string& name, const JsonField& list) {
                 auto axis = axisFromName(name);
-                if (!axis) return r.problem(at, "unknown axis");
-                r.inputs(list, at, true, in.axes[size_t(*axis)]);
+                if (!axis) return list.problem("unknown axis");
+                readInputNames(list, true, in.axes[size_t(*axis)]);
             });
         } else {
-            r.problem(field, "unknown setting");
+            v.problem("unknown setting");
         }
+    });
+}
+
+void readControls(const JsonField& j, ControlsSettings& c) {
+    j.forEachMember([&](const std::string& key, const JsonField& v) {
+        if (key != "onScreen") return v.problem("unknown setting");
+        auto mode = v.value().isString() ? onScreenControlsFromName(v.value().asString()) : std::nullopt;
+        if (!mode) return v.problem("expected \"auto\", \"always\" or \"never\"");
+        c.onScreen = *mode;
     });
 }
 
@@ -167,55 +130,68 @@ std::filesystem::path settingsFilePath(const std::optional<std::string>& configD
 SettingsReadResult parseSettings(const std::string& text) {
     SettingsReadResult result;
     result.found = true;
-    Reader r(result.problems);
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        r.problem("(file)", "not valid JSON at byte " + std::to_string(e.byte));
-        return result;
+    JsonFile file("settings.json");
+    if (file.parse(text)) {
+        Settings& s = result.settings;
+        file.root().forEachMember([&](const std::string& key, const JsonField& v) {
+            if (key == "audio") readAudio(v, s.audio);
+            else if (key == "display") readDisplay(v, s.display);
+            else if (key == "input") readInput(v, s.input);
+            else if (key == "controls") readControls(v, s.controls);
+            else v.problem("unknown setting");
+        });
     }
-    Settings& s = result.settings;
-    r.object(j, "", [&](const std::string& key, const json& v, const std::string& field) {
-        if (key == "audio") readAudio(r, v, s.audio);
-        else if (key == "display") readDisplay(r, v, s.display);
-        else if (key == "input") readInput(r, v, s.input);
-        else r.problem(field, "unknown setting");
-    });
+    for (const JsonProblem& p : file.problems()) result.problems.push_back(p.text());
     return result;
 }
 
 SettingsReadResult readSettings(const std::filesystem::path& file) {
-    auto read = prefsfile::readLimited(file, kMaxSettingsBytes);
-    if (read.status == prefsfile::ReadResult::Status::Missing) return {};
+    auto read = readRegularFile(file, kMaxSettingsBytes);
+    if (read.status == FileReadResult::Status::Missing) return {};
     SettingsReadResult result;
-    if (read.status == prefsfile::ReadResult::Status::Failed) {
+    if (!read.ok()) {
         result.found = true;
         result.problems.push_back("the file " + read.error);
     } else {
         result = parseSettings(read.text);
     }
     if (!result.problems.empty())
-        Log::warning("settings: " + file.string() + ": " + joinProblems(result.problems) +
+        Log::warning("settings: " + printableForLog(file.string()) + ": " + joinProblems(result.problems) +
                      "; defaults used there (the file is left as it is)");
     return result;
 }
 
 std::string settingsToJson(const Settings& s) {
-    json actions = json::object(), axes = json::object();
-    for (size_t k = 0; k < size_t(Action::Count); ++k) actions[std::string(actionName(Action(k)))] = s.input.actions[k];
-    for (size_t k = 0; k < size_t(Axis::Count); ++k) axes[std::string(axisName(Axis(k)))] = s.input.axes[k];
-    json j = {
-        {"audio", {{"master", s.audio.master}, {"music", s.audio.music}, {"effects", s.audio.effects}}},
-        {"display",
-         {{"fullscreen", s.display.fullscreen},
-          {"width", s.display.width},
-          {"height", s.display.height},
-          {"vsync", s.display.vsync},
-          {"renderScale", s.display.autoRenderScale ? json("auto") : json(s.display.renderScale)}}},
-        {"input", {{"deadZone", s.input.deadZone}, {"actions", actions}, {"axes", axes}}},
+    auto names = [](const std::vector<std::string>& list) {
+        JsonValue a = JsonValue::array();
+        for (const std::string& n : list) a.push(JsonValue::text(n));
+        return a;
     };
-    return j.dump(2) + "\n";
+    JsonValue actions = JsonValue::object(), axes = JsonValue::object();
+    for (size_t k = 0; k < size_t(Action::Count); ++k) actions.set(actionName(Action(k)), names(s.input.actions[k]));
+    for (size_t k = 0; k < size_t(Axis::Count); ++k) axes.set(axisName(Axis(k)), names(s.input.axes[k]));
+    JsonValue audio = JsonValue::object();
+    audio.set("master", JsonValue::number(s.audio.master));
+    audio.set("music", JsonValue::number(s.audio.music));
+    audio.set("effects", JsonValue::number(s.audio.effects));
+    JsonValue display = JsonValue::object();
+    display.set("fullscreen", JsonValue::boolean(s.display.fullscreen));
+    display.set("width", JsonValue::integer(s.display.width));
+    display.set("height", JsonValue::integer(s.display.height));
+    display.set("vsync", JsonValue::boolean(s.display.vsync));
+    display.set("renderScale", s.display.autoRenderScale ? JsonValue::text("auto") : JsonValue::number(s.display.renderScale));
+    JsonValue input = JsonValue::object();
+    input.set("deadZone", JsonValue::number(s.input.deadZone));
+    input.set("actions", std::move(actions));
+    input.set("axes", std::move(axes));
+    JsonValue controls = JsonValue::object();
+    controls.set("onScreen", JsonValue::text(onScreenControlsName(s.controls.onScreen)));
+    JsonValue j = JsonValue::object();
+    j.set("audio", std::move(audio));
+    j.set("display", std::move(display));
+    j.set("input", std::move(input));
+    j.set("controls", std::move(controls));
+    return writeJson(j, 2) + "\n";
 }
 
 bool writeSettings(const std::filesystem::path& file, const Settings& settings) {

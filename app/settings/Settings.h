@@ -3,6 +3,7 @@
 //   { "audio":   { "master": 1, "music": 0.8, "effects": 1 },            each 0..1
 //     "display": { "fullscreen": false, "width": 1280, "height": 720, "vsync": true,
 //                  "renderScale": "auto" },        "auto", or a fixed 0.5..1 of the window's pixels
+//     "controls": { "onScreen": "auto" },              "auto", "always" or "never" (see OnScreenControls)
 //     "input":   { "deadZone": 0.2,
 //                  "actions": { "throttle": ["W", "Up"], "siren": ["H", "pad:y"], ... },
 //                  "axes":    { "steer": ["pad:leftx"], "throttle": ["pad:righttrigger"], ... } } }
@@ -33,10 +34,15 @@ struct DisplaySettings {
     float renderScale = 1.0f;
 };
 
+struct ControlsSettings {
+    OnScreenControls onScreen = OnScreenControls::Auto;
+};
+
 struct Settings {
     AudioSettings audio;
     DisplaySettings display;
     InputBindings input;
+    ControlsSettings controls;
 };
 
 struct SettingsReadResult {

@@ -1,5 +1,6 @@
 #include "app/ui/UiDrawer.h"
 #include "app/ui/MinimapView.h"
+#include "app/ui/UiText.h"
 #include "engine/core/GameObject.h"
 #include "game/gameplay/Minimap.h"
 
@@ -38,13 +39,13 @@ ScreenRect toScreen(const UIRect::Rect& r, const UiTransform& t) {
 void drawImage(ImDrawList& list, const UiElement& e, const ScreenRect& r, const UiTransform& t,
                const UiDrawState& s) {
     const Image& img = *e.image;
-    float rgb = 1, alpha = 1;
+    float rgb = 1;
     if (e.button) { // the button's own picture shows its state
-        if (!e.button->interactable) rgb = 0.78f, alpha = 0.5f;
+        if (!e.button->interactable) rgb = 0.6f; // darker, never see-through (a box may be a button)
         else if (e.button == s.held || e.button->pressed) rgb = 0.78f;
         else if (e.button == s.hovered) rgb = 0.96f;
     }
-    ImU32 c = color(img.color, alpha, rgb);
+    ImU32 c = color(img.color, 1, rgb);
     if ((c & IM_COL32_A_MASK) == 0) return;
     if (img.sprite == "circle") {
         ImVec2 centre((r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f);
@@ -74,53 +75,27 @@ void drawSlider(ImDrawList& list, const UiElement& e, const ScreenRect& r) {
 void drawText(ImDrawList& list, ImFont* font, const UiElement& e, const ScreenRect& r, const UiTransform& t) {
     const Text& tx = *e.text;
     if (tx.text.empty() || !font) return;
-    float size = tx.fontSize * t.uniform();
-    if (!std::isfinite(size) || size < 1) return;
-    size = std::min(size, 2000.0f);
-    float width = r.max.x - r.min.x;
-    float wrap = tx.wrap && width > 0 ? width : FLT_MAX;
-    // Lines first (wrapped at the rectangle's width), so each can be aligned on its own.
-    struct Line {
-        const char* begin;
-        const char* end;
-        float width;
-    };
-    std::vector<Line> lines;
-    const char* p = tx.text.c_str();
-    const char* end = p + tx.text.size();
-    float scale = size / font->FontSize;
-    while (p < end) {
-        const char* nl = std::find(p, end, '\n');
-        const char* lineEnd = nl;
-        if (wrap < FLT_MAX) {
-            const char* w = font->CalcWordWrapPositionA(scale, p, nl, wrap);
-            if (w > p && w < nl) lineEnd = w;
-        }
-        float lw = font->CalcTextSizeA(size, FLT_MAX, 0, p, lineEnd).x;
-        lines.push_back({p, lineEnd, lw});
-        p = lineEnd;
-        if (p < end && (*p == '\n' || *p == ' ')) ++p;
-    }
-    float lineH = size * 1.15f;
-    float total = lineH * float(lines.size());
-    float y = r.min.y + ((r.max.y - r.min.y) - total) * 0.5f;
+    TextBlock block = layoutText(*font, tx, r.min.x, r.min.y, r.max.x, r.max.y, textPixelSize(tx, t));
     ImU32 c = color(tx.color);
-    for (auto& l : lines) {
-        float x = r.min.x;
-        if (tx.align == "center") x += (width - l.width) * 0.5f;
-        else if (tx.align == "right") x = r.max.x - l.width;
-        list.AddText(font, size, ImVec2(x, y + (lineH - size) * 0.5f), c, l.begin, l.end);
-        y += lineH;
+    if (tx.shadow) {
+        const float d = std::max(1.0f, block.size * 0.06f);
+        const ImU32 dark = IM_COL32(0, 0, 0, int(170 * std::clamp(tx.color.a, 0.0f, 1.0f)));
+        for (auto& l : block.lines) list.AddText(font, block.size, ImVec2(l.x + d, l.y + d), dark, l.begin, l.end);
     }
+    for (auto& l : block.lines) list.AddText(font, block.size, ImVec2(l.x, l.y), c, l.begin, l.end);
 }
 
 } // namespace
+
+float textPixelSize(const Text& text, const UiTransform& t) { return text.fontSize * t.uniform() * t.textScale; }
 
 ImFont* loadUiFont(const std::filesystem::path& fontFile) {
     ImGuiIO& io = ImGui::GetIO();
     std::error_code ec;
     if (std::filesystem::exists(fontFile, ec)) {
-        static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC, 0};
+        // Latin, punctuation, the euro sign and the two stars of the best times.
+        static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC,
+                                         0x2605, 0x2606, 0};
         if (ImFont* f = io.Fonts->AddFontFromFileTTF(fontFile.string().c_str(), kFontPixels, nullptr, ranges)) return f;
     }
     Log::warning("ui: font " + fontFile.string() + " not found (package fonts-dejavu-core); using the built-in font");
@@ -136,6 +111,10 @@ void drawUi(ImDrawList& list, ImFont* font, const std::vector<UiElement>& elemen
         if (covered[i]) continue;
         const UiElement& e = elements[i];
         ScreenRect r = toScreen(e.rect, t);
+        if (e.dim) {
+            list.AddRectFilled(r.min, r.max, IM_COL32(0, 0, 0, int(kModalDimAlpha * 255)));
+            continue;
+        }
         if (e.slider) drawSlider(list, e, r);
         else if (e.image) drawImage(list, e, r, t, s);
         if (auto* mm = e.object ? e.object->getComponent<Minimap>() : nullptr)

@@ -14,6 +14,10 @@ struct ImDrawList;
 namespace siren {
 
 class Button;
+class Text;
+
+// The pixel size a text is drawn at: its font size times the UI scale and the player's text size.
+float textPixelSize(const Text& text, const UiTransform& t);
 
 // DejaVu Sans from the system's font package, else ImGui's own font. Call before the font atlas
 // is built (before the renderer backend's first frame).

@@ -65,7 +65,7 @@ void UiInteraction::pointer(const std::vector<UiElement>& elements, Vec2 p, bool
 void UiInteraction::moveFocus(const std::vector<UiElement>& elements, FocusMove move) {
     std::vector<const UiElement*> usable;
     for (auto& e : elements)
-        if (e.button && buttonUsable(e.button)) usable.push_back(&e);
+        if (e.button && !e.blocked && buttonUsable(e.button)) usable.push_back(&e);
     if (usable.empty()) {
         focused_ = nullptr;
         return;
@@ -102,9 +102,13 @@ void UiInteraction::moveFocus(const std::vector<UiElement>& elements, FocusMove 
     if (best) focused_ = best->button;
 }
 
-bool UiInteraction::activateFocused() {
+bool UiInteraction::activateFocused(const std::vector<UiElement>& elements) {
     Button* b = focused_.get();
-    if (!buttonUsable(b)) return false;
+    const UiElement* e = b ? elementOf(elements, b) : nullptr;
+    if (!buttonUsable(b) || !e || e->blocked) {
+        focused_ = nullptr;
+        return false;
+    }
     return b->click();
 }
 

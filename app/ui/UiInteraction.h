@@ -20,8 +20,9 @@ public:
     // Once a frame, before the world steps: `p` in reference units.
     void pointer(const std::vector<UiElement>& elements, Vec2 p, bool down);
     void moveFocus(const std::vector<UiElement>& elements, FocusMove move);
-    // Clicks the focused button; false when there is none (or it is not interactable).
-    bool activateFocused();
+    // Clicks the focused button; false when there is none (or it is not interactable, or a modal
+    // panel has opened over it: the focus is dropped then).
+    bool activateFocused(const std::vector<UiElement>& elements);
     // Drops what refers to a scene that is gone.
     void reset();
 

@@ -1,21 +1,28 @@
 #include "app/ui/UiLayout.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "app/render/DrawList.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WorldAnchor.h"
+#include "packages/vehicle/CarControls.h"
 
 namespace siren {
 
-UiTransform UiTransform::forWindow(float width, float height) {
+UiTransform UiTransform::forWindow(float width, float height, float textScale) {
     UiTransform t;
-    t.scaleX = width > 0 ? width / Canvas::kReferenceWidth : 1;
-    t.scaleY = height > 0 ? height / Canvas::kReferenceHeight : 1;
+    t.scale = Canvas::scaleForWindow(width, height);
+    t.canvas = Canvas::sizeForWindow(width, height);
+    t.textScale = textScale > 0 ? textScale : 1;
     return t;
 }
 
@@ -27,9 +34,40 @@ T* enabledComponent(const GameObject& o) {
     return c && c->enabled() ? c : nullptr;
 }
 
-void visit(GameObject& o, const UIRect::Rect& parentRect, Button* owner, int order, std::vector<UiElement>& out) {
+struct LayoutContext {
+    UIRect::Rect canvas;
+    ViewSetup view; // for world-anchored elements
+    bool drivingControls = false; // the canvas being laid out holds the on-screen driving controls
+};
+
+// Where a world-anchored element sits: centred (by its pivot) on its target as the camera sees it,
+// kept inside the canvas; nothing while the target is missing, inactive or behind the camera.
+std::optional<UIRect::Rect> anchoredRect(const WorldAnchor& anchor, const UIRect* r, const LayoutContext& ctx) {
+    GameObject* target = anchor.target.get();
+    if (!target || !target->activeInHierarchy() || !ctx.view.hasCamera) return std::nullopt;
+    Vec4 clip = ctx.view.viewProjection * Vec4(target->position() + anchor.worldOffset, 1);
+    if (clip.w <= 1e-4f) return std::nullopt;
+    Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+    Vec2 size = r ? r->size : Vec2(100, 40);
+    Vec2 pivot = r ? r->pivot : Vec2(0.5f);
+    const UIRect::Rect& c = ctx.canvas;
+    Vec2 at(c.x + (ndc.x * 0.5f + 0.5f) * c.w, c.y + (0.5f - ndc.y * 0.5f) * c.h);
+    UIRect::Rect rect{at.x - size.x * pivot.x, at.y - size.y * pivot.y, size.x, size.y};
+    rect.x = std::clamp(rect.x, c.x, std::max(c.x, c.x + c.w - rect.w));
+    rect.y = std::clamp(rect.y, c.y, std::max(c.y, c.y + c.h - rect.h));
+    return rect;
+}
+
+void visit(GameObject& o, const UIRect::Rect& parentRect, const LayoutContext& ctx, Button* owner, int order,
+           std::vector<UiElement>& out) {
     UIRect::Rect rect = parentRect;
-    if (auto* r = o.getComponent<UIRect>()) rect = r->resolve(parentRect);
+    auto* r = o.getComponent<UIRect>();
+    if (r) rect = r->resolve(parentRect);
+    if (auto* anchor = o.getComponent<WorldAnchor>(); anchor && anchor->enabled()) {
+        std::optional<UIRect::Rect> at = anchoredRect(*anchor, r, ctx);
+        if (!at) return;
+        rect = *at;
+    }
     UiElement e;
     e.object = &o;
     e.rect = rect;
@@ -39,30 +77,56 @@ void visit(GameObject& o, const UIRect::Rect& parentRect, Button* owner, int ord
     e.slider = enabledComponent<Slider>(o);
     e.owner = e.button ? e.button : owner;
     e.canvasOrder = order;
+    e.drivingControl = ctx.drivingControls;
+    if (auto* modal = o.getComponent<ModalPanel>(); modal && modal->enabled()) {
+        UiElement d;
+        d.object = &o;
+        d.rect = ctx.canvas;
+        d.dim = true;
+        d.canvasOrder = order;
+        out.push_back(d);
+    }
     if (e.image || e.text || e.button || e.slider) out.push_back(e);
     for (auto& ch : o.children()) {
         GameObject* c = ch.get();
         if (!c || !c->activeInHierarchy() || c->getComponent<Canvas>()) continue; // nested canvases sort apart
-        visit(*c, rect, e.owner, order, out);
+        visit(*c, rect, ctx, e.owner, order, out);
     }
 }
 
 } // namespace
 
-std::vector<UiElement> layoutUi(World& world) {
+std::vector<UiElement> layoutUi(World& world, Vec2 canvas) {
     std::vector<Canvas*> canvases = world.findObjectsOfType<Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiElement> out;
-    const UIRect::Rect full{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
-    for (Canvas* c : canvases) visit(c->gameObject(), full, nullptr, c->sortOrder, out);
+    LayoutContext ctx;
+    ctx.canvas = UIRect::Rect{0, 0, canvas.x, canvas.y};
+    ctx.view = cameraView(world, canvas.y > 0 ? canvas.x / canvas.y : 1);
+    for (Canvas* c : canvases) {
+        ctx.drivingControls = c->gameObject().getComponent<CarControls>() != nullptr;
+        visit(c->gameObject(), ctx.canvas, ctx, nullptr, c->sortOrder, out);
+    }
+    // One dim, under the frontmost open panel; everything drawn before it is beneath it.
+    auto frontDim = std::find_if(out.rbegin(), out.rend(), [](const UiElement& e) { return e.dim; });
+    if (frontDim != out.rend()) {
+        size_t front = size_t(out.rend() - frontDim - 1);
+        for (size_t i = 0; i < front; ++i) out[i].blocked = true;
+        out.erase(std::remove_if(out.begin(), out.begin() + long(front), [](const UiElement& e) { return e.dim; }),
+                  out.begin() + long(front));
+    }
     return out;
+}
+
+void withoutDrivingControls(std::vector<UiElement>& elements) {
+    elements.erase(std::remove_if(elements.begin(), elements.end(), [](const UiElement& e) { return e.drivingControl; }),
+                   elements.end());
 }
 
 bool isOpaqueRect(const UiElement& e) {
     if (!e.image || e.slider || !e.image->sprite.empty() || e.image->cornerRadius > 0) return false;
-    if (e.image->color.a < 0.999f) return false;
-    return !(e.button && !e.button->interactable); // a disabled button is drawn see-through
+    return e.image->color.a >= 0.999f;
 }
 
 namespace {
@@ -86,8 +150,8 @@ std::vector<bool> coveredElements(const std::vector<UiElement>& elements) {
     return covered;
 }
 
-bool uiCoversScreen(const std::vector<UiElement>& elements) {
-    const UIRect::Rect full{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+bool uiCoversScreen(const std::vector<UiElement>& elements, Vec2 canvas) {
+    const UIRect::Rect full{0, 0, canvas.x, canvas.y};
     for (auto& e : elements)
         if (isOpaqueRect(e) && containsRect(e.rect, full)) return true;
     return false;

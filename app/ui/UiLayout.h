@@ -1,11 +1,13 @@
 #pragma once
 // The engine's UI model laid out for one frame: every visible element of every active canvas, in
 // drawing order (canvases by sortOrder, then creation; inside a canvas parents before children in
-// hierarchy order). Rectangles are in reference units (1280 x 720), mapped to the window by
-// UiTransform: each axis stretches with the window, text and corners scale with the smaller one.
+// hierarchy order). Rectangles are in reference units on a canvas of the window's shape (see
+// Canvas: 1280 x 720 at 16:9, taller or wider otherwise), mapped to window pixels by UiTransform
+// with one scale for both axes.
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
 
 namespace siren {
@@ -18,11 +20,13 @@ class Button;
 class Slider;
 
 struct UiTransform {
-    float scaleX = 1, scaleY = 1;
-    static UiTransform forWindow(float width, float height);
-    float uniform() const { return scaleX < scaleY ? scaleX : scaleY; }
-    Vec2 toScreen(Vec2 ref) const { return {ref.x * scaleX, ref.y * scaleY}; }
-    Vec2 toReference(Vec2 screen) const { return {screen.x / scaleX, screen.y / scaleY}; }
+    float scale = 1;                                               // window pixels per reference unit
+    Vec2 canvas{Canvas::kReferenceWidth, Canvas::kReferenceHeight}; // the canvas, in reference units
+    float textScale = 1;                                           // the player's text size (1 = 100 %)
+    static UiTransform forWindow(float width, float height, float textScale = 1);
+    float uniform() const { return scale; }
+    Vec2 toScreen(Vec2 ref) const { return ref * scale; }
+    Vec2 toReference(Vec2 screen) const { return screen / scale; }
 };
 
 struct UiElement {
@@ -34,19 +38,33 @@ struct UiElement {
     Slider* slider = nullptr;
     Button* owner = nullptr;  // the button this element belongs to (itself or the nearest parent's)
     int canvasOrder = 0;
-    // Receives the pointer (and blocks what lies below): images, buttons and sliders.
-    bool target() const { return image || button || slider; }
+    // The screen dimmed under the frontmost open ModalPanel (object: the panel): it takes the
+    // pointer, so nothing beneath it does.
+    bool dim = false;
+    // Beneath the frontmost open modal panel: drawn dimmed, takes neither the pointer nor focus.
+    bool blocked = false;
+    // Part of the on-screen driving controls (a canvas with CarControls).
+    bool drivingControl = false;
+    // Receives the pointer (and blocks what lies below): images, buttons, sliders and the dim.
+    bool target() const { return !blocked && (image || button || slider || dim); }
 };
 
-std::vector<UiElement> layoutUi(World& world);
+// How dark the dim under a modal panel is.
+constexpr float kModalDimAlpha = 0.6f;
+
+// `canvas`: the canvas size in reference units (UiTransform::canvas of the window).
+std::vector<UiElement> layoutUi(World& world, Vec2 canvas = {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
+
+// Leaves out the on-screen driving controls: while they are hidden they are neither drawn nor hit.
+void withoutDrivingControls(std::vector<UiElement>& elements);
 
 // An opaque plain rectangle: what lies wholly under it need not be drawn (llvmpipe pays for every
 // covered pixel of every layer).
 bool isOpaqueRect(const UiElement& e);
 // For each element: true when a later opaque rectangle covers it completely.
 std::vector<bool> coveredElements(const std::vector<UiElement>& elements);
-// True when one opaque rectangle covers the whole reference screen (the 3D view is hidden).
-bool uiCoversScreen(const std::vector<UiElement>& elements);
+// True when one opaque rectangle covers the whole canvas (the 3D view is hidden).
+bool uiCoversScreen(const std::vector<UiElement>& elements, Vec2 canvas = {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
 
 // The topmost pointer target under `p` (reference units), or null.
 const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p);

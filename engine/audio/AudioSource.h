@@ -1,5 +1,5 @@
 #pragma once
-// A sound source: a clip name (assets/sounds/NAME.wav), volume, loop. The desktop mixer plays what
+// A sound source: a clip name (NAME.wav of the sounds folder), volume, loop. The desktop mixer plays what
 // the sources say; headless, a non-looping clip counts as playing for its length.
 #include <string>
 

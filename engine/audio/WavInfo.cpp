@@ -1,12 +1,11 @@
 #include "engine/audio/WavInfo.h"
 
 #include <algorithm>
-#include <array>
-#include <fstream>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/data/AssetFiles.h"
 
 namespace siren {
 
@@ -22,41 +21,36 @@ float WavInfo::seconds() const {
     return float(double(dataBytes / uint32_t(frameBytes)) / sampleRate);
 }
 
-std::optional<WavInfo> readWavInfo(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return std::nullopt;
-    }
-    std::array<unsigned char, 12> riff{};
-    if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size()) ||
-        !std::equal(riff.begin(), riff.begin() + 4, "RIFF") || !std::equal(riff.begin() + 8, riff.end(), "WAVE")) {
+std::optional<WavInfo> parseWavInfo(std::string_view bytes, std::string& error) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
         error = "is not a RIFF/WAVE file";
         return std::nullopt;
     }
     WavInfo info;
     bool haveFormat = false;
+    std::size_t pos = 12;
     // Walk the chunks; "fmt " must come before "data" in any file SDL can play.
-    for (int guard = 0; guard < 64; ++guard) {
-        std::array<unsigned char, 8> head{};
-        if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) break;
-        const uint32_t size = le32(head.data() + 4);
-        const std::string id(reinterpret_cast<const char*>(head.data()), 4);
+    for (int guard = 0; guard < 64 && size - pos >= 8; ++guard) {
+        const uint32_t chunk = le32(data + pos + 4);
+        const std::string_view id = bytes.substr(pos, 4);
+        pos += 8;
         if (id == "fmt ") {
-            if (size < 16 || size > 256) {
-                error = "has a format chunk of " + std::to_string(size) + " bytes";
+            if (chunk < 16 || chunk > 256) {
+                error = "has a format chunk of " + std::to_string(chunk) + " bytes";
                 return std::nullopt;
             }
-            std::vector<unsigned char> fmt(size);
-            if (!in.read(reinterpret_cast<char*>(fmt.data()), size)) break;
-            const uint16_t tag = le16(fmt.data());
+            if (size - pos < chunk) break;
+            const unsigned char* fmt = data + pos;
+            const uint16_t tag = le16(fmt);
             if (tag != kFormatPcm && tag != kFormatFloat && tag != kFormatExtensible) {
                 error = "is compressed (format tag " + std::to_string(tag) + "); only PCM or float WAV is read";
                 return std::nullopt;
             }
-            info.channels = le16(fmt.data() + 2);
-            info.sampleRate = int(le32(fmt.data() + 4));
-            info.bitsPerSample = le16(fmt.data() + 14);
+            info.channels = le16(fmt + 2);
+            info.sampleRate = int(le32(fmt + 4));
+            info.bitsPerSample = le16(fmt + 14);
             if (info.channels < 1 || info.channels > 8 || info.sampleRate < 1000 || info.sampleRate > 384000 ||
                 (info.bitsPerSample != 8 && info.bitsPerSample != 16 && info.bitsPerSample != 24 &&
                  info.bitsPerSample != 32)) {
@@ -65,44 +59,49 @@ std::optional<WavInfo> readWavInfo(const std::filesystem::path& file, std::strin
                 return std::nullopt;
             }
             haveFormat = true;
-            if (size & 1) in.seekg(1, std::ios::cur);
+            pos += chunk + (chunk & 1);
         } else if (id == "data") {
             if (!haveFormat) {
                 error = "has its data chunk before the format chunk";
                 return std::nullopt;
             }
             // A truncated file plays what it holds: count only the bytes that are there.
-            const auto here = in.tellg();
-            in.seekg(0, std::ios::end);
-            const auto end = in.tellg();
-            const uint64_t present = end > here ? uint64_t(end - here) : 0;
-            info.dataBytes = uint32_t(std::min<uint64_t>(size, present));
+            info.dataBytes = uint32_t(std::min<uint64_t>(chunk, size - pos));
             return info;
         } else {
-            in.seekg(std::streamoff(size) + (size & 1), std::ios::cur);
+            const uint64_t skip = uint64_t(chunk) + (chunk & 1);
+            if (skip > size - pos) break;
+            pos += std::size_t(skip);
         }
+        if (pos > size) break;
     }
     error = haveFormat ? "has no data chunk" : "has no format chunk";
     return std::nullopt;
 }
 
+std::optional<WavInfo> readWavInfo(const std::filesystem::path& file, std::string& error) {
+    std::string bytes;
+    if (!readAssetFile(file, bytes, error)) {
+        error = "cannot be read (" + error + ")";
+        return std::nullopt;
+    }
+    return parseWavInfo(bytes, error);
+}
+
 int registerClipLengths(const std::filesystem::path& folder) {
-    std::error_code ec;
-    int count = 0;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        Log::warning("sounds: the folder " + folder.string() + " does not exist; clips count as 1 s long");
+    std::vector<std::filesystem::path> files;
+    std::string error;
+    if (!listAssetFolder(folder, ".wav", files, error)) {
+        Log::warning("sounds: " + error + "; clips count as 1 s long");
         return 0;
     }
-    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
-        const auto& p = it->path();
-        if (p.extension() != ".wav") continue;
-        std::string error;
+    int count = 0;
+    for (const auto& p : files) {
         if (auto info = readWavInfo(p, error)) {
             AudioSource::setClipLength(p.stem().string(), info->seconds());
             ++count;
         } else {
-            Log::warning("sounds: " + p.string() + " " + error + "; skipped");
+            Log::warning("sounds: " + printableForLog(p.string()) + " " + error + "; skipped");
         }
     }
     return count;

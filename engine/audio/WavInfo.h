@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace siren {
 
@@ -16,8 +17,11 @@ struct WavInfo {
     float seconds() const;
 };
 
-// Nothing with `error` set when the file is missing, truncated or not PCM/float WAV.
+// Nothing with `error` set when the file is missing, truncated or not PCM/float WAV. Read through
+// the asset reader.
 std::optional<WavInfo> readWavInfo(const std::filesystem::path& file, std::string& error);
+// The same for the bytes of a whole file; `error` completes "<file> ...".
+std::optional<WavInfo> parseWavInfo(std::string_view bytes, std::string& error);
 
 // Registers AudioSource::setClipLength for every NAME.wav in `folder`. A bad file gets one log line
 // naming it and is skipped. Returns how many clips were registered.

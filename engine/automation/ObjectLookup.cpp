@@ -73,9 +73,10 @@ ObjectLookup byTag(World& world, const std::string& tag, const GameObject* playe
     return r;
 }
 
-ObjectLookup byField(World& world, const TypeInfo& type, const FieldInfo& field, const std::string& name) {
+ObjectLookup byField(World& world, const std::string& componentName, const FieldInfo& field, const std::string& name,
+                     const GameObject* player) {
     ObjectLookup r;
-    ComponentLookup c = lookupOneComponent(world, type.name);
+    ComponentLookup c = lookupOneComponent(world, componentName, player);
     if (!c.component) {
         r.error = c.error;
         return r;
@@ -102,11 +103,32 @@ std::vector<GameObject*> allObjects(World& world) {
     return out;
 }
 
-ComponentLookup lookupOneComponent(World& world, const std::string& typeName) {
+bool splitFieldName(const std::string& name, std::string& component, std::string& field) {
+    size_t at = name.rfind('@');
+    size_t dot = name.find('.', at == std::string::npos ? 0 : at);
+    if (dot == std::string::npos || dot + 1 == name.size()) return false;
+    component = name.substr(0, dot);
+    field = name.substr(dot + 1);
+    return !component.empty() && component.back() != '@';
+}
+
+ComponentLookup lookupOneComponent(World& world, const std::string& name, const GameObject* player) {
     ComponentLookup r;
+    size_t at = name.rfind('@');
+    const std::string typeName = at == std::string::npos ? name : name.substr(at + 1);
     const TypeInfo* type = TypeRegistry::find(typeName);
     if (!type) {
         r.error = "no component type '" + typeName + "'";
+        return r;
+    }
+    if (at != std::string::npos) {
+        ObjectLookup owner = lookupObject(world, name.substr(0, at), player);
+        if (!owner.object) {
+            r.error = owner.error;
+            return r;
+        }
+        r.component = owner.object->getComponent(*type);
+        if (!r.component) r.error = "no " + typeName + " on '" + owner.object->path() + "'";
         return r;
     }
     auto found = world.componentsOfType(*type, true);
@@ -118,20 +140,31 @@ ComponentLookup lookupOneComponent(World& world, const std::string& typeName) {
         r.error = "no " + typeName + " in the loaded scenes";
         return r;
     }
+    // Among several, the one on an active object: the player vehicle's siren among parked ones.
+    std::vector<Component*> active;
+    for (Component* c : found)
+        if (c->gameObject().activeInHierarchy()) active.push_back(c);
+    if (active.size() == 1) {
+        r.component = active[0];
+        return r;
+    }
     std::vector<GameObject*> owners;
-    for (Component* c : found) owners.push_back(&c->gameObject());
-    r.error = std::to_string(found.size()) + " components " + typeName + ": " + listPaths(owners);
+    for (Component* c : active.empty() ? found : active) owners.push_back(&c->gameObject());
+    r.error = std::to_string(found.size()) + " components " + typeName + ": " + listPaths(owners) + " (" +
+              std::to_string(active.size()) + " on active objects; name one with PATH@" + typeName + ")";
     return r;
 }
 
 ObjectLookup lookupObject(World& world, const std::string& name, const GameObject* player) {
     if (name.rfind("tag:", 0) == 0) return byTag(world, name.substr(4), player);
 
-    auto dot = name.find('.');
-    if (dot != std::string::npos && name.find('/') == std::string::npos) {
-        if (const TypeInfo* type = TypeRegistry::find(name.substr(0, dot)))
-            if (const FieldInfo* field = type->field(name.substr(dot + 1)))
-                return byField(world, *type, *field, name);
+    // TYPE.FIELD (no path before it) or PATH@TYPE.FIELD.
+    std::string componentName, fieldName;
+    bool hasAt = name.find('@') != std::string::npos;
+    if ((hasAt || name.find('/') == std::string::npos) && splitFieldName(name, componentName, fieldName)) {
+        size_t at = componentName.rfind('@');
+        if (const TypeInfo* type = TypeRegistry::find(at == std::string::npos ? componentName : componentName.substr(at + 1)))
+            if (const FieldInfo* field = type->field(fieldName)) return byField(world, componentName, *field, name, player);
     }
 
     if (name.find('/') != std::string::npos) {

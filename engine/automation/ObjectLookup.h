@@ -4,6 +4,9 @@
 //   "Name"          a name unique among the objects of the loaded scenes (inactive ones too)
 //   "TYPE.FIELD"    what a reference field of the one component of class TYPE points to
 //   "tag:TAG"       the active object with that tag nearest the player vehicle
+// "The one component of class TYPE" is the only one in the loaded scenes or, among several, the
+// only one on an object active in the hierarchy; "PATH@TYPE" names the one on the object at PATH
+// (any of the object names above), so "PATH@TYPE.FIELD" works where "TYPE.FIELD" does.
 // Unknown and ambiguous names fail with a few candidates.
 #include <string>
 #include <vector>
@@ -27,8 +30,12 @@ struct ComponentLookup {
     std::string error;
 };
 
-// The one component of class `typeName` in the loaded scenes, inactive objects included.
-ComponentLookup lookupOneComponent(World& world, const std::string& typeName);
+// The one component of class TYPE (see above), or with "PATH@TYPE" the one on that object.
+ComponentLookup lookupOneComponent(World& world, const std::string& typeName, const GameObject* player = nullptr);
+
+// Splits "TYPE.FIELD" or "PATH@TYPE.FIELD" into the component part and the field name; false when
+// there is no field part.
+bool splitFieldName(const std::string& name, std::string& component, std::string& field);
 
 // Every live object, each root followed by its descendants, roots in creation order.
 std::vector<GameObject*> allObjects(World& world);

@@ -4,40 +4,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "engine/automation/ObjectLookup.h"
 #include "engine/automation/ScriptHost.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonValue.h"
+#include "engine/prefs/PrefsFile.h"
 
 namespace siren {
 
 namespace {
-
-// Written by hand: the dump is the only JSON the runner makes and it keeps the engine's runner
-// free of the JSON library.
-std::string jsonText(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
-}
 
 std::string jsonNumber(float f) {
     if (!std::isfinite(f)) return "null";
@@ -59,7 +37,7 @@ std::string jsonVec(std::initializer_list<float> v) {
 } // namespace
 
 std::string dumpWorldJson(World& world, const ScriptProviders& providers) {
-    std::string out = "{\n  \"scene\": " + jsonText(world.activeSceneName()) +
+    std::string out = "{\n  \"scene\": " + jsonQuoted(world.activeSceneName()) +
                       ",\n  \"frame\": " + std::to_string(world.frameCount()) + ",\n  \"objects\": [";
     bool firstObject = true;
     for (GameObject* o : allObjects(world)) {
@@ -67,7 +45,7 @@ std::string dumpWorldJson(World& world, const ScriptProviders& providers) {
         Quat q = o->rotation();
         out += firstObject ? "\n" : ",\n";
         firstObject = false;
-        out += "    {\"path\": " + jsonText(o->path()) + ", \"tag\": " + jsonText(o->tag()) +
+        out += "    {\"path\": " + jsonQuoted(o->path()) + ", \"tag\": " + jsonQuoted(o->tag()) +
                ", \"active\": " + (o->activeInHierarchy() ? "true" : "false") +
                ", \"activeSelf\": " + (o->activeSelf() ? "true" : "false") + ",\n     \"position\": " +
                jsonVec({p.x, p.y, p.z}) + ", \"rotation\": " + jsonVec({q.x, q.y, q.z, q.w});
@@ -78,11 +56,11 @@ std::string dumpWorldJson(World& world, const ScriptProviders& providers) {
         for (Component* c : o->components()) {
             out += firstComponent ? "\n" : ",\n";
             firstComponent = false;
-            out += "       {\"type\": " + jsonText(c->type().name) + ", \"enabled\": " + (c->enabled() ? "true" : "false") +
+            out += "       {\"type\": " + jsonQuoted(c->type().name) + ", \"enabled\": " + (c->enabled() ? "true" : "false") +
                    ", \"fields\": {";
             bool firstField = true;
             for (const FieldInfo& f : c->type().fields) {
-                out += (firstField ? "" : ", ") + jsonText(f.name) + ": " + jsonText(valueToText(f.get(*c)));
+                out += (firstField ? "" : ", ") + jsonQuoted(f.name) + ": " + jsonQuoted(valueToText(f.get(*c)));
                 firstField = false;
             }
             out += "}}";
@@ -95,11 +73,8 @@ std::string dumpWorldJson(World& world, const ScriptProviders& providers) {
 
 bool writeWorldDump(World& world, const ScriptProviders& providers, const std::string& path, std::string& error) {
     std::string text = dumpWorldJson(world, providers);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (f) f << text;
-    if (f) f.flush();
-    if (!f) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+    if (int err = prefsfile::writeDurably(path, text); err != 0) {
+        error = "cannot write '" + printableForLog(path) + "': " + errnoText(err);
         return false;
     }
     return true;

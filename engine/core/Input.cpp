@@ -29,6 +29,17 @@ std::optional<Axis> axisFromName(std::string_view name) {
 void Input::sample(const InputState& s) {
     prev_ = cur_;
     cur_ = s;
+    // A taken press ends with its release, which is hidden too.
+    for (size_t k = 0; k < consumed_.size(); ++k) {
+        releaseHidden_[k] = consumed_[k] && !cur_.down[k] && prev_.down[k];
+        if (!cur_.down[k]) consumed_[k] = false;
+    }
+}
+
+void Input::consume(Action a) {
+    const size_t k = size_t(a);
+    if (cur_.down[k]) consumed_[k] = true;
+    else if (prev_.down[k]) releaseHidden_[k] = true;
 }
 
 float Input::axis(Axis a) const {

@@ -44,15 +44,36 @@ class Input {
 public:
     // Step 1 of the frame: the new state; pressed/released are against the previous one.
     void sample(const InputState& s);
-    bool held(Action a) const { return cur_.down[size_t(a)]; }
-    bool pressed(Action a) const { return cur_.down[size_t(a)] && !prev_.down[size_t(a)]; }
-    bool released(Action a) const { return !cur_.down[size_t(a)] && prev_.down[size_t(a)]; }
+    bool held(Action a) const { return cur_.down[size_t(a)] && !consumed_[size_t(a)]; }
+    bool pressed(Action a) const { return held(a) && !prev_.down[size_t(a)]; }
+    bool released(Action a) const {
+        return !cur_.down[size_t(a)] && prev_.down[size_t(a)] && !releaseHidden_[size_t(a)];
+    }
+    // The rest of this press belongs to whoever took it: held, pressed and released read false
+    // until the action has been let go (a panel's back button must not also open the quit panel
+    // of the screen beneath). Taken in the frame of its release, only the release is hidden.
+    void consume(Action a);
     // Axis value; a held digital action counts too (Throttle/Brake 1, SteerLeft -1, SteerRight 1).
     float axis(Axis a) const;
     const InputState& state() const { return cur_; }
 
+    // What one frame hands the next: this frame's state (the next one's edges are against it) and
+    // the presses taken. A replay that starts between two frames puts it back.
+    struct Carry {
+        InputState last;
+        std::array<bool, size_t(Action::Count)> consumed{};
+    };
+    Carry carry() const { return {cur_, consumed_}; }
+    void restore(const Carry& c) {
+        cur_ = c.last;
+        consumed_ = c.consumed;
+        releaseHidden_ = {};
+    }
+
 private:
     InputState cur_{}, prev_{};
+    std::array<bool, size_t(Action::Count)> consumed_{};      // held, and taken
+    std::array<bool, size_t(Action::Count)> releaseHidden_{}; // released this frame, and taken
 };
 
 } // namespace siren

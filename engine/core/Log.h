@@ -1,6 +1,8 @@
 #pragma once
 // The debug log. Every line goes to each registered sink; the desktop prints to stderr, the headless
-// runner records lines so scripts can expect them.
+// runner records lines so scripts can expect them. Levels: debug lines are the game's own
+// diagnostics (recorded for scripts and tests, on stderr only with --verbose); info is what a player
+// starting the game from a terminal may want to read; warnings and errors always print.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,12 +10,13 @@
 
 namespace siren {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
 public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
 
+    static void debug(std::string_view line) { write(LogLevel::Debug, line); }
     static void info(std::string_view line) { write(LogLevel::Info, line); }
     static void warning(std::string_view line) { write(LogLevel::Warning, line); }
     static void error(std::string_view line) { write(LogLevel::Error, line); }

@@ -1,3 +1,11 @@
+// The World, in four sections (a scene built from its data, templates and copies of live trees are
+// in engine/scene/WorldScenes.cpp):
+//   the current World   handles resolve through it; teardown; the time scale
+//   Objects             creation, components joining and leaving the step lists, activation, tags,
+//                       destroying, finding by path, tag and class
+//   Delayed calls and routines
+//   The frame           the start, update, animation and late-update passes, frame() itself, the
+//                       end of the frame (deferred destroys, then scene loads), shutdown
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -6,9 +14,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneData.h"
-#include "engine/scene/SceneLoadOp.h"
-#include "engine/scene/SceneLoader.h"
 
 namespace siren {
 
@@ -28,7 +33,7 @@ World::World() {
 }
 
 World::~World() {
-    if (asyncLoad_ && asyncLoad_->worker_.joinable()) asyncLoad_->worker_.join();
+    waitForBackgroundRead();
     // Tear down without lifecycle calls: the program is going away.
     invokes_.clear();
     retiredRoutines_.clear();
@@ -89,6 +94,7 @@ void World::registerComponent(Component& c) {
         components_.emplace_back();
     }
     components_[slot].ptr = &c;
+    components_[slot].typeIndex = c.type_->index;
     ++componentSetVersion_;
     c.handle_ = {slot, components_[slot].gen};
     c.serial_ = nextComponentSerial_++;
@@ -160,6 +166,14 @@ void World::componentEnabledChanged(Component& c) {
     if (!o.activeInHierarchy_ || o.destroyPending_) return;
     if (c.enabled_) activateComponent(c);
     else deactivateComponent(c);
+}
+
+std::vector<Handle> World::takePoseChanges() {
+    std::vector<Handle> out;
+    out.swap(poseChanges_);
+    for (Handle h : out)
+        if (GameObject* o = objectAt(h)) o->poseChangeQueued_ = false;
+    return out;
 }
 
 void World::tagChanged(GameObject& o, const std::string& oldTag) {
@@ -264,7 +278,7 @@ GameObject* World::find(std::string_view path) const {
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    auto it = tagIndex_.find(std::string(tag));
+    auto it = tagIndex_.find(tag);
     if (it == tagIndex_.end()) return nullptr;
     for (Handle h : it->second)
         if (GameObject* o = objectAt(h); o && o->activeInHierarchy_ && !o->destroyPending_) return o;
@@ -273,8 +287,9 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag, bool includeInactive) const {
     std::vector<GameObject*> out;
-    auto it = tagIndex_.find(std::string(tag));
+    auto it = tagIndex_.find(tag);
     if (it == tagIndex_.end()) return out;
+    out.reserve(it->second.size());
     for (Handle h : it->second)
         if (GameObject* o = objectAt(h); o && !o->destroyPending_ && (includeInactive || o->activeInHierarchy_))
             out.push_back(o);
@@ -294,8 +309,20 @@ std::vector<Component*> World::allComponents(bool includeInactive) const {
         if (s.ptr && s.ptr->owner_->alive_ && !s.ptr->owner_->destroyPending_ &&
             (includeInactive || s.ptr->isActiveAndEnabled()))
             out.push_back(s.ptr);
-    std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+    sortBySerial(out);
     return out;
+}
+
+void World::sortBySerial(std::vector<Component*>& list) {
+    // A list of a whole city's components is in order but for the reused slots: a look first, and
+    // the keys copied out for the sort, so that no comparison has to fetch a component.
+    auto earlier = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+    if (std::is_sorted(list.begin(), list.end(), earlier)) return;
+    std::vector<std::pair<uint64_t, Component*>> keyed;
+    keyed.reserve(list.size());
+    for (Component* c : list) keyed.emplace_back(c->serial_, c);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
 }
 
 std::vector<Component*> World::componentsOfType(const TypeInfo& type, bool includeInactive) const {
@@ -336,27 +363,30 @@ bool World::hasInvoke(const Component& c, std::string_view op) const {
 
 void World::runDelayed() {
     // Calls scheduled during this pass wait for the next frame, so a chain of zero delays cannot spin.
+    // No call is ever due before the calls already waiting (delays are never negative, and a tie goes
+    // by the order of scheduling), so the next call to run is always the first of the list: the pass
+    // takes the front until it is not due yet or was scheduled during the pass. Each call costs one
+    // look at the front, however many are due.
     const uint64_t seqLimit = nextInvokeSeq_;
     int ran = 0;
-    while (true) {
+    while (!invokes_.empty()) {
         auto it = invokes_.begin();
-        while (it != invokes_.end() && it->first.due <= time_.time && it->first.seq >= seqLimit) ++it;
-        if (it == invokes_.end() || it->first.due > time_.time) break;
+        if (it->first.due > time_.time || it->first.seq >= seqLimit) break;
         if (++ran > kMaxInvokesPerFrame) {
             Log::error("more than " + std::to_string(kMaxInvokesPerFrame) + " delayed calls in one frame (last: '" +
                        it->second.name + "'): a runaway chain; the rest wait for the next frame");
             break;
         }
-        InvokeKey key = it->first;
-        InvokeEntry e = std::move(it->second);
-        invokes_.erase(it); // unlinked before it runs: the call may cancel or destroy anything
-        Component* c = componentAt(e.target);
+        auto node = invokes_.extract(it); // unlinked before it runs: the call may cancel or destroy anything
+        Component* c = componentAt(node.mapped().target);
         if (!c || !c->owner_->alive_ || c->owner_->destroyPending_) continue;
-        if (e.repeating) {
-            double next = std::max(key.due + e.interval, time_.time + 1e-9);
-            invokes_.emplace(InvokeKey{next, nextInvokeSeq_++}, e);
+        const OpInfo* op = node.mapped().op;
+        if (node.mapped().repeating) {
+            // Back in the list before it runs, so that the call can cancel its own repeat.
+            node.key() = InvokeKey{std::max(node.key().due + node.mapped().interval, time_.time + 1e-9), nextInvokeSeq_++};
+            invokes_.insert(std::move(node));
         }
-        e.op->call(*c, Value{});
+        op->call(*c, Value{});
     }
 }
 
@@ -418,7 +448,7 @@ void World::runStarts() {
         std::vector<Component*> comps;
         for (Handle h : batch)
             if (Component* c = componentAt(h)) comps.push_back(c);
-        std::sort(comps.begin(), comps.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+        sortBySerial(comps);
         std::vector<Handle> sorted;
         for (Component* c : comps) sorted.push_back(c->handle_);
         for (Handle h : sorted) {
@@ -456,6 +486,7 @@ void World::runLateUpdates() {
 
 void World::frame(const InputState& input, float realDelta) {
     ++time_.frameCount;
+    inFrame_ = true;
     phase(FramePhase::Input);
     input_.sample(input);
     for (auto& s : systems_) s->beginFrame(*this);
@@ -505,6 +536,7 @@ void World::frame(const InputState& input, float realDelta) {
     phase(FramePhase::EndOfFrame);
     endOfFrame();
     for (auto& s : systems_) s->endFrame(*this);
+    inFrame_ = false;
 }
 
 void World::compactLists() {
@@ -569,13 +601,7 @@ void World::endOfFrame() {
     }
     retiredRoutines_.clear();
 
-    if (!pendingScene_.empty()) {
-        std::string name = std::move(pendingScene_);
-        pendingScene_.clear();
-        loadSceneNow(name);
-    } else if (asyncLoad_ && asyncLoad_->ready_.load()) {
-        finishAsyncLoad();
-    }
+    advanceSceneLoads();
     if (listsDirty_) compactLists();
 }
 
@@ -592,254 +618,6 @@ void World::destroyAllNow() {
 
 void World::applicationQuit() {
     for (Component* c : allComponents(true)) c->onApplicationQuit();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Building objects from scene data
-
-namespace {
-
-struct BuildMap {
-    std::unordered_map<std::string, GameObject*> byPath;
-};
-
-void resolveValue(const World& w, Value& v, const BuildMap& map, const FieldInfo& f, const std::string& file) {
-    (void)w;
-    if (v.kind == ValueKind::Object || v.kind == ValueKind::Component || v.kind == ValueKind::Binding) {
-        v.h = {};
-        if (v.ref.empty()) return;
-        auto it = map.byPath.find(v.ref);
-        if (it == map.byPath.end()) {
-            Log::error(file + ": field '" + f.name + "': reference '" + v.ref + "' not found");
-            return;
-        }
-        if (v.kind == ValueKind::Component) {
-            const TypeInfo* want = f.refType ? f.refType() : nullptr;
-            Component* c = want ? it->second->getComponent(*want) : nullptr;
-            v.h = c ? c->handle() : Handle{};
-        } else {
-            v.h = it->second->handle();
-        }
-    }
-    for (auto& e : v.list) resolveValue(w, e, map, f, file);
-}
-
-} // namespace
-
-static GameObject* buildTree(World& w, const ObjectData& od, GameObject* parent, const std::string& parentPath,
-                             BuildMap& map, std::vector<std::pair<Component*, const ComponentData*>>& comps) {
-    GameObject* o = w.createObject(od.name, parent);
-    std::string path = parentPath.empty() ? od.name : parentPath + "/" + od.name;
-    map.byPath.emplace(path, o);
-    if (!od.tag.empty()) o->setTag(od.tag);
-    o->setLocalPosition(od.position);
-    o->setLocalRotation(od.rotation);
-    o->setLocalScale(od.scale);
-    o->setLifetime(od.lifetime);
-    o->setKeepAcrossLoads(od.keepAcrossLoads && !parent);
-    o->setActive(od.active);
-    for (auto& cd : od.components) {
-        Component* c = o->addComponent(*cd.type);
-        if (!c) continue;
-        c->setEnabled(cd.enabled);
-        comps.emplace_back(c, &cd);
-    }
-    for (auto& ch : od.children) buildTree(w, ch, o, path, map, comps);
-    return o;
-}
-
-GameObject* World::spawn(const ObjectData& data, GameObject* parent, const std::string& file) {
-    BuildMap map;
-    std::vector<std::pair<Component*, const ComponentData*>> comps;
-    ++activationDepth_;
-    GameObject* root = buildTree(*this, data, parent, "", map, comps);
-    for (auto& [c, cd] : comps)
-        for (auto& [f, v] : cd->fields) {
-            Value val = v;
-            resolveValue(*this, val, map, *f, file);
-            f->set(*c, val);
-        }
-    --activationDepth_;
-    if (activationDepth_ == 0) {
-        root->activeInHierarchy_ = false;
-        objectActiveChanged(*root);
-    }
-    return root;
-}
-
-bool World::loadSceneFromData(const SceneData& data) {
-    for (auto& s : systems_) s->sceneUnloading(*this);
-    unloadSceneObjects();
-    sceneName_ = data.name;
-    ++sceneLoads_;
-    BuildMap map;
-    std::vector<std::pair<Component*, const ComponentData*>> comps;
-    std::vector<GameObject*> roots;
-    ++activationDepth_;
-    for (auto& od : data.roots) roots.push_back(buildTree(*this, od, nullptr, "", map, comps));
-    for (auto& [c, cd] : comps)
-        for (auto& [f, v] : cd->fields) {
-            Value val = v;
-            resolveValue(*this, val, map, *f, data.file);
-            f->set(*c, val);
-        }
-    --activationDepth_;
-    // Every creation step of the scene runs before any start step (those come next frame).
-    for (GameObject* r : roots)
-        if (objectAt(r->handle_)) objectActiveChanged(*r);
-    for (auto& s : systems_) s->sceneLoaded(*this);
-    return true;
-}
-
-void World::unloadSceneObjects() {
-    std::vector<Handle> doomed;
-    for (Handle h : rootOrder_)
-        if (GameObject* o = objectAt(h); o && o->parent_.empty() && !o->keepAcrossLoads_) doomed.push_back(h);
-    for (Handle h : doomed)
-        if (GameObject* o = objectAt(h)) destroyNow(*o);
-    timedDestroys_.erase(std::remove_if(timedDestroys_.begin(), timedDestroys_.end(),
-                                        [&](const TimedDestroy& t) { return objectAt(t.obj) == nullptr; }),
-                         timedDestroys_.end());
-    for (auto it = invokes_.begin(); it != invokes_.end();) {
-        if (!componentAt(it->second.target)) it = invokes_.erase(it);
-        else ++it;
-    }
-    compactLists();
-}
-
-bool World::loadSceneNow(const std::string& name) {
-    std::string err;
-    auto data = readSceneFile(assetRoot_, name, err);
-    if (!data) {
-        lastLoadError_ = err;
-        Log::error("scene '" + name + "' not loaded: " + err);
-        return false;
-    }
-    lastLoadError_.clear();
-    return loadSceneFromData(*data);
-}
-
-void World::loadScene(std::string name) { pendingScene_ = std::move(name); }
-
-std::shared_ptr<SceneLoadOp> World::loadSceneAsync(std::string name) {
-    if (asyncLoad_) return asyncLoad_;
-    auto op = std::make_shared<SceneLoadOp>(name);
-    auto root = assetRoot_;
-    SceneLoadOp* raw = op.get();
-    op->worker_ = std::thread([raw, root, name] {
-        raw->progress_ = 0.1f;
-        std::string err;
-        raw->data_ = readSceneFile(root, name, err);
-        raw->error_ = err;
-        raw->progress_ = 0.9f;
-        raw->ready_ = true;
-    });
-    asyncLoad_ = op;
-    return op;
-}
-
-void World::finishAsyncLoad() {
-    auto op = std::move(asyncLoad_);
-    asyncLoad_.reset();
-    if (op->worker_.joinable()) op->worker_.join();
-    if (!op->data_) {
-        lastLoadError_ = op->error_;
-        Log::error("scene '" + op->sceneName_ + "' not loaded: " + op->error_);
-        op->failed_ = true;
-        op->done_ = true;
-        return;
-    }
-    op->data_->name = op->sceneName_;
-    lastLoadError_.clear();
-    loadSceneFromData(*op->data_);
-    op->progress_ = 1.0f;
-    op->done_ = true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Templates and copies
-
-GameObject* World::instantiate(std::string_view templateName, Vec3 position, Quat rotation, GameObject* parent) {
-    std::string name(templateName);
-    auto it = templateCache_.find(name);
-    if (it == templateCache_.end()) {
-        std::string err;
-        auto data = readTemplateFile(assetRoot_, name, err);
-        if (!data) {
-            Log::error("template '" + name + "' not loaded: " + err);
-            return nullptr;
-        }
-        it = templateCache_.emplace(name, std::move(data)).first;
-    }
-    const SceneData& data = *it->second;
-    ObjectData root = data.roots.front();
-    root.position = position;
-    root.rotation = rotation;
-    return spawn(root, parent, data.file);
-}
-
-GameObject* World::instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation, GameObject* parent) {
-    if (tmpl.empty()) {
-        Log::error("instantiate: empty template reference");
-        return nullptr;
-    }
-    return instantiate(tmpl.name, position, rotation, parent);
-}
-
-namespace {
-void remapValue(Value& v, const std::unordered_map<uint64_t, Handle>& objs, const std::unordered_map<uint64_t, Handle>& comps) {
-    auto key = [](Handle h) { return (uint64_t(h.slot) << 32) | h.gen; };
-    if (v.kind == ValueKind::Object || v.kind == ValueKind::Binding) {
-        auto it = objs.find(key(v.h));
-        if (it != objs.end()) v.h = it->second;
-    } else if (v.kind == ValueKind::Component) {
-        auto it = comps.find(key(v.h));
-        if (it != comps.end()) v.h = it->second;
-    }
-    for (auto& e : v.list) remapValue(e, objs, comps);
-}
-} // namespace
-
-GameObject* World::clone(const GameObject& source, Vec3 position, Quat rotation, GameObject* parent) {
-    std::unordered_map<uint64_t, Handle> objMap, compMap;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    auto key = [](Handle h) { return (uint64_t(h.slot) << 32) | h.gen; };
-    ++activationDepth_;
-    std::function<GameObject*(const GameObject&, GameObject*)> copy = [&](const GameObject& src, GameObject* par) {
-        GameObject* o = createObject(src.name_, par);
-        objMap[key(src.handle_)] = o->handle_;
-        if (!src.tag_.empty()) o->setTag(src.tag_);
-        o->setLocalPosition(src.localPosition_);
-        o->setLocalRotation(src.localRotation_);
-        o->setLocalScale(src.localScale_);
-        o->setLifetime(src.lifetime_);
-        o->setActive(src.activeSelf_);
-        for (auto& c : src.components_) {
-            Component* n = o->addComponent(*c->type_);
-            if (!n) continue;
-            n->setEnabled(c->enabled_);
-            compMap[key(c->handle_)] = n->handle_;
-            pairs.emplace_back(c.get(), n);
-        }
-        for (auto& ch : src.children_)
-            if (const GameObject* s = ch.get()) copy(*s, o);
-        return o;
-    };
-    GameObject* root = copy(source, parent);
-    root->setPosition(position);
-    root->setRotation(rotation);
-    for (auto& [from, to] : pairs)
-        for (auto& f : from->type_->fields) {
-            Value v = f.get(*from);
-            remapValue(v, objMap, compMap);
-            f.set(*to, v);
-        }
-    --activationDepth_;
-    if (activationDepth_ == 0) {
-        root->activeInHierarchy_ = false;
-        objectActiveChanged(*root);
-    }
-    return root;
 }
 
 } // namespace siren

@@ -48,6 +48,8 @@ public:
     virtual void afterLateUpdate(World&) {}
     virtual void endFrame(World&) {}
     virtual void sceneUnloading(World&) {} // before the old scene's objects are destroyed
+    // The old scene is gone (only kept objects remain); nothing of the new one exists yet.
+    virtual void sceneStarting(World&, const std::string& /*name*/) {}
     virtual void sceneLoaded(World&) {}    // after the new scene's creation steps
 };
 
@@ -92,7 +94,18 @@ public:
     float timeScale() const { return time_.timeScale; }
     void setTimeScale(float s);
     const Input& input() const { return input_; }
+    Input& input() { return input_; } // systems that take a press for themselves (Input::consume)
     uint64_t frameCount() const { return time_.frameCount; }
+    // True from the start of frame() to its end: what happens outside comes from the program around
+    // the world (a click on the UI, an automation command), not from the world's own steps.
+    bool inFrame() const { return inFrame_; }
+    // Puts the clock where a recorded run found it (replays); only between frames.
+    void setClock(const Time& t) { time_ = t; }
+    // Told of every button click (Button::click), inside frames or not; one listener at most.
+    void setClickListener(std::function<void(Component& button)> f) { clickListener_ = std::move(f); }
+    void notifyClick(Component& button) {
+        if (clickListener_) clickListener_(button);
+    }
     void setPhaseObserver(std::function<void(FramePhase)> f) { phaseObserver_ = std::move(f); }
     // Runs onApplicationQuit on every component (the program calls it once when quitting).
     void applicationQuit();
@@ -141,8 +154,9 @@ public:
     // ---- scenes ----
     // Takes effect at the end of the current frame; code after the request still runs.
     void loadScene(std::string name);
-    // Reads and checks the file on a worker thread; activates at the end of the first frame after it
-    // is ready. progress() goes 0..0.9 while reading, 1 once active.
+    // Reads and checks the file on a worker thread during the rest of this frame; the end of this
+    // frame waits for the read (progress 0.9), the end of the next one activates the scene (1). A
+    // plain loadScene requested meanwhile wins and ends the background load as failed.
     std::shared_ptr<SceneLoadOp> loadSceneAsync(std::string name);
     const std::shared_ptr<SceneLoadOp>& currentAsyncLoad() const { return asyncLoad_; }
     // Loads at once (tests, program start). False when the file has an error (logged, old scene kept).
@@ -164,6 +178,10 @@ public:
     void componentEnabledChanged(Component& c);
     void objectActiveChanged(GameObject& o);
     void tagChanged(GameObject& o, const std::string& oldTag);
+    // Watched objects whose world pose changed (GameObject::watchPose), in the order they changed;
+    // each is off the list once taken, until it changes again.
+    void poseChanged(GameObject& o) { poseChanges_.push_back(o.handle()); }
+    std::vector<Handle> takePoseChanges();
     void registerComponent(Component& c);
     // Hot: every Ref resolves through these.
     GameObject* objectAt(Handle h) const {
@@ -188,6 +206,7 @@ private:
     struct ComponentSlot {
         Component* ptr = nullptr;
         uint32_t gen = 1;
+        uint32_t typeIndex = 0; // TypeInfo::index of its class, while ptr is set
     };
     struct InvokeKey {
         double due;
@@ -220,14 +239,22 @@ private:
         TypeCache& cache = typeCaches_[std::type_index(typeid(T))];
         if (cache.version != componentSetVersion_) {
             cache.list.clear();
-            for (auto& s : components_)
-                if (s.ptr && dynamic_cast<T*>(s.ptr)) cache.list.push_back(s.ptr);
-            std::sort(cache.list.begin(), cache.list.end(),
-                      [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+            // Whether a class is a T is asked once per class: the slots know their component's class,
+            // so the scan reads the slot array alone.
+            for (auto& s : components_) {
+                if (!s.ptr) continue;
+                if (s.typeIndex >= cache.isT.size()) cache.isT.resize(s.typeIndex + 1, kUnknown);
+                int8_t& known = cache.isT[s.typeIndex];
+                if (known == kUnknown) known = dynamic_cast<T*>(s.ptr) ? kYes : kNo;
+                if (known == kYes) cache.list.push_back(s.ptr);
+            }
+            sortBySerial(cache.list);
             cache.version = componentSetVersion_;
         }
         return cache.list;
     }
+    // Into creation order (they mostly come in it already).
+    static void sortBySerial(std::vector<Component*>& list);
     static bool usable(const Component& c, bool includeInactive) {
         return c.owner_->alive_ && !c.owner_->destroyPending_ && (includeInactive || c.isActiveAndEnabled());
     }
@@ -242,6 +269,11 @@ private:
     void unloadSceneObjects();
     void compactLists();
     void finishAsyncLoad();
+    void dropAsyncLoad(const std::string& why);
+    // End of frame: a requested scene load takes effect, or a background one moves on a step.
+    void advanceSceneLoads();
+    // Until the background read of a scene (if one runs) has finished.
+    void waitForBackgroundRead();
 
     Time time_;
     Input input_;
@@ -250,6 +282,7 @@ private:
     std::filesystem::path assetRoot_ = "assets";
     World* previousCurrent_ = nullptr;
     std::function<void(FramePhase)> phaseObserver_;
+    std::function<void(Component&)> clickListener_;
 
     std::vector<ObjectSlot> objects_;
     std::vector<uint32_t> freeObjectSlots_;
@@ -257,9 +290,11 @@ private:
     std::vector<uint32_t> freeComponentSlots_;
     // Bumped whenever a component is registered or released; the type caches compare it.
     uint64_t componentSetVersion_ = 1;
+    static constexpr int8_t kUnknown = -1, kNo = 0, kYes = 1;
     struct TypeCache {
         uint64_t version = 0;
         std::vector<Component*> list;
+        std::vector<int8_t> isT; // by TypeInfo::index
     };
     mutable std::unordered_map<std::type_index, TypeCache> typeCaches_;
     size_t liveObjects_ = 0;
@@ -267,7 +302,12 @@ private:
     uint64_t nextComponentSerial_ = 1;
     std::vector<Handle> rootOrder_; // roots in creation order (pruned lazily)
 
-    std::unordered_map<std::string, std::vector<Handle>> tagIndex_;
+    // Looked up by string_view without making a string (a tag search runs for every car every frame).
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<Handle>, TagHash, std::equal_to<>> tagIndex_;
 
     std::vector<Handle> startQueue_;
     std::vector<Handle> updateList_, lateUpdateList_, ikList_;
@@ -276,6 +316,7 @@ private:
     bool listsDirty_ = false;
 
     std::map<InvokeKey, InvokeEntry> invokes_;
+    std::vector<Handle> poseChanges_;
     uint64_t nextInvokeSeq_ = 1;
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<Handle> pendingDestroys_;
@@ -285,6 +326,7 @@ private:
     uint64_t sceneLoads_ = 0;
     std::string pendingScene_;
     std::shared_ptr<SceneLoadOp> asyncLoad_;
+    bool inFrame_ = false; // between the start of frame() and its end
     std::string lastLoadError_;
     std::unordered_map<std::string, std::shared_ptr<SceneData>> templateCache_;
     int activationDepth_ = 0; // >0 while a loaded tree is being built: no lifecycle calls yet

@@ -9,6 +9,7 @@ namespace siren {
 namespace {
 
 constexpr const char* kDateTimeForm = "expected a date-time like 2026-12-24T09:00:00, optionally followed by Z or +01:00";
+constexpr int64_t kMaxDurationMs = int64_t(36500) * 86'400'000;
 constexpr const char* kDurationForm = "expected a duration like 24h, 23h59m, 90s or 1h30m10s";
 
 // Reads exactly `n` digits at `pos`.
@@ -99,6 +100,7 @@ bool parseClockDateTime(std::string_view text, ClockDateTime& out, std::string& 
     if (!range(error, text, "the month", mo, 1, 12) || !range(error, text, "the hour", h, 0, 23) ||
         !range(error, text, "the minute", mi, 0, 59) || !range(error, text, "the second", s, 0, 59))
         return false;
+    if (!range(error, text, "the year", y, kClockFirstYear, kClockLastYear)) return false;
     const year_month_day ymd{year{y}, month{unsigned(mo)}, day{unsigned(d)}};
     if (!ymd.ok()) {
         const unsigned last = unsigned(year_month_day_last{year{y}, month_day_last{month{unsigned(mo)}}}.day());
@@ -157,9 +159,18 @@ bool parseClockDuration(std::string_view text, std::chrono::milliseconds& out, s
         pos += unitLen;
         // Fractions round to the nearest millisecond.
         total += whole * units[unit].ms + (frac * units[unit].ms + fracScale / 2) / fracScale;
+        if (total > kMaxDurationMs) return fail(error, text, "a duration can be at most 36500d (100 years)", kDurationForm);
     }
+    if (total > kMaxDurationMs) return fail(error, text, "a duration can be at most 36500d (100 years)", kDurationForm);
     out = std::chrono::milliseconds(total);
     return true;
+}
+
+bool clockAdvanceFits(std::chrono::system_clock::time_point now, std::chrono::milliseconds d) {
+    using namespace std::chrono;
+    const sys_days last = sys_days{year{kClockLastYear} / December / 31};
+    const system_clock::time_point end = last + days(1);
+    return now <= end && d <= duration_cast<milliseconds>(end - now);
 }
 
 std::chrono::system_clock::time_point clockInstant(const ClockDateTime& dt, const Platform& platform) {

@@ -42,6 +42,21 @@ void bindCaptured(BindingTable& table, Action action, const std::string& input) 
     mine.insert(isPad(input) ? mine.end() : mine.begin(), input);
 }
 
+const char* onScreenControlsName(OnScreenControls mode) {
+    switch (mode) {
+    case OnScreenControls::Always: return "always";
+    case OnScreenControls::Never: return "never";
+    case OnScreenControls::Auto: break;
+    }
+    return "auto";
+}
+
+std::optional<OnScreenControls> onScreenControlsFromName(std::string_view name) {
+    for (OnScreenControls m : {OnScreenControls::Auto, OnScreenControls::Always, OnScreenControls::Never})
+        if (name == onScreenControlsName(m)) return m;
+    return std::nullopt;
+}
+
 MemorySettings::MemorySettings() { resetBindings(); }
 
 void MemorySettings::setVolume(VolumeChannel channel, float value) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -16,6 +17,13 @@
 namespace siren {
 
 enum class VolumeChannel { Master, Music, Effects, Count };
+
+// When the on-screen driving controls (steer, gas, brake, handbrake) are drawn and take the
+// pointer: Auto while the player drives by touch or mouse (hidden after keyboard or gamepad
+// driving input), or always, or never. Settings names: "auto", "always", "never".
+enum class OnScreenControls { Auto, Always, Never };
+const char* onScreenControlsName(OnScreenControls mode);
+std::optional<OnScreenControls> onScreenControlsFromName(std::string_view name);
 
 class SettingsService {
 public:
@@ -27,6 +35,9 @@ public:
 
     virtual bool fullscreen() const = 0;
     virtual void setFullscreen(bool on) = 0;
+
+    virtual OnScreenControls onScreenControls() const { return OnScreenControls::Auto; }
+    virtual void setOnScreenControls(OnScreenControls) {}
 
     virtual std::vector<std::string> bindings(Action action) const = 0;
     // False (and nothing changed) when a name is not a known input.
@@ -62,6 +73,8 @@ public:
     void setVolume(VolumeChannel channel, float value) override;
     bool fullscreen() const override { return fullscreen_; }
     void setFullscreen(bool on) override { fullscreen_ = on; }
+    OnScreenControls onScreenControls() const override { return onScreen_; }
+    void setOnScreenControls(OnScreenControls mode) override { onScreen_ = mode; }
     std::vector<std::string> bindings(Action action) const override { return bindings_[size_t(action)]; }
     bool setBindings(Action action, const std::vector<std::string>& inputs) override;
     void resetBindings() override;
@@ -79,6 +92,7 @@ public:
 private:
     std::array<float, size_t(VolumeChannel::Count)> volumes_{1, 1, 1};
     bool fullscreen_ = false;
+    OnScreenControls onScreen_ = OnScreenControls::Auto;
     BindingTable bindings_;
     std::optional<Action> capturing_;
     int saves_ = 0;

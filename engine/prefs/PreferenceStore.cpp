@@ -1,12 +1,13 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/FileRead.h"
+#include "engine/data/JsonReader.h"
 #include "engine/prefs/PrefsFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 #include <unistd.h>
@@ -14,8 +15,7 @@
 namespace siren {
 namespace {
 
-using nlohmann::json;
-using prefsfile::ReadResult;
+using ReadResult = FileReadResult;
 
 constexpr std::size_t kMaxFileBytes = 10u * 1024u * 1024u;
 constexpr int kFormatVersion = 1;
@@ -29,13 +29,6 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, const char* suf
 // Keys and texts from a bad file go into log lines: keep them on one line and short.
 std::string printable(std::string_view s, std::size_t max = 80) { return printableForLog(s, max); }
 
-std::string jsonError(const json::exception& e) {
-    std::string msg = e.what();
-    if (auto p = msg.find("] "); p != std::string::npos && msg.rfind("[json.exception", 0) == 0) msg.erase(0, p + 2);
-    if (auto p = msg.find("; last read"); p != std::string::npos) msg.erase(p);
-    return printable(msg, 200);
-}
-
 // Fills `out` from the file's text; on failure `why` completes "<file> ...".
 using Values = PreferenceStore::Values;
 
@@ -44,59 +37,55 @@ bool parsePrefs(const std::string& text, Values& out, std::string& why) {
         why = "is empty";
         return false;
     }
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        why = "is not valid JSON (" + jsonError(e) + ")";
+    JsonValue doc;
+    JsonSyntaxError syntax;
+    if (!parseJson(text, doc, syntax)) {
+        why = "is " + syntax.message();
         return false;
     }
-    if (!doc.is_object()) {
-        why = std::string("holds a JSON ") + doc.type_name() + ", not an object, at the top level";
+    if (!doc.isObject()) {
+        why = std::string("holds ") + jsonTypeName(doc) + ", not an object, at the top level";
         return false;
     }
-    auto version = doc.find("version");
-    if (version == doc.end()) {
+    const JsonValue* version = doc.find("version");
+    if (!version) {
         why = "has no \"version\" field";
         return false;
     }
-    if (!version->is_number_integer() || version->get<int64_t>() != kFormatVersion) {
-        why = "has \"version\" " + printable(version->dump()) + "; this build reads version 1";
+    if (!version->isInteger() || version->asInteger() != kFormatVersion) {
+        why = std::string("has a \"version\" that is ") +
+              (version->isInteger() ? std::to_string(version->asInteger()) : jsonTypeName(*version)) +
+              "; this build reads version 1";
         return false;
     }
     Values values;
-    if (auto ints = doc.find("ints"); ints != doc.end()) {
-        if (!ints->is_object()) {
-            why = std::string("has \"ints\" as a ") + ints->type_name() + ", not an object";
+    if (const JsonValue* ints = doc.find("ints")) {
+        if (!ints->isObject()) {
+            why = std::string("has \"ints\" as ") + jsonTypeName(*ints) + ", not an object";
             return false;
         }
-        for (auto& [key, v] : ints->items()) {
-            bool ok = false;
-            if (v.is_number_unsigned()) {
-                ok = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-            } else if (v.is_number_integer()) {
-                int64_t n = v.get<int64_t>();
-                ok = n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
-            }
-            if (!ok) {
-                why = "has \"ints\".\"" + printable(key) + "\" = " + printable(v.dump()) + ", not a 32-bit integer";
+        for (const JsonMember& m : ints->members()) {
+            int32_t v = 0;
+            std::string wrong;
+            if (!readJsonInt32(m.value, v, wrong)) {
+                why = "has \"ints\".\"" + printable(m.key) + "\": " + wrong;
                 return false;
             }
-            values.emplace(key, static_cast<int32_t>(v.get<int64_t>()));
+            values.emplace(m.key, v);
         }
     }
-    if (auto strings = doc.find("strings"); strings != doc.end()) {
-        if (!strings->is_object()) {
-            why = std::string("has \"strings\" as a ") + strings->type_name() + ", not an object";
+    if (const JsonValue* strings = doc.find("strings")) {
+        if (!strings->isObject()) {
+            why = std::string("has \"strings\" as ") + jsonTypeName(*strings) + ", not an object";
             return false;
         }
-        for (auto& [key, v] : strings->items()) {
-            if (!v.is_string()) {
-                why = "has \"strings\".\"" + printable(key) + "\" = " + printable(v.dump()) + ", not a text";
+        for (const JsonMember& m : strings->members()) {
+            if (!m.value.isString()) {
+                why = "has \"strings\".\"" + printable(m.key) + "\": expected a text, found " + jsonTypeName(m.value);
                 return false;
             }
-            if (!values.emplace(key, v.get<std::string>()).second) {
-                why = "has the key \"" + printable(key) + "\" in both \"ints\" and \"strings\"";
+            if (!values.emplace(m.key, m.value.asString()).second) {
+                why = "has the key \"" + printable(m.key) + "\" in both \"ints\" and \"strings\"";
                 return false;
             }
         }
@@ -112,8 +101,8 @@ struct Attempt {
 };
 
 Attempt tryRead(const std::filesystem::path& file, Values& out) {
-    ReadResult r = prefsfile::readLimited(file, kMaxFileBytes);
-    if (r.status == ReadResult::Status::Ok && !parsePrefs(r.text, out, r.error)) r.status = ReadResult::Status::Failed;
+    ReadResult r = readRegularFile(file, kMaxFileBytes);
+    if (r.status == ReadResult::Status::Ok && !parsePrefs(r.text, out, r.error)) r.status = ReadResult::Status::Refused;
     return {r.status, r.error};
 }
 
@@ -147,6 +136,11 @@ void PreferenceStore::load() {
     if (mainTry.status == ReadResult::Status::Missing) {
         main_ = MainFile::Absent;
         line += file_.string() + " is missing";
+    } else if (mainTry.status == ReadResult::Status::Unreadable) {
+        // Not a corrupt file: it may hold the player's progress behind a permission we lack for
+        // now. Keep it, play on, and try it again on every save.
+        main_ = MainFile::Unreadable;
+        line += file_.string() + " " + mainTry.why + "; it is kept as it is and saving waits until it can be read";
     } else {
         bool moved = false;
         line += file_.string() + " " + mainTry.why + "; " + setAsideNote(file_, moved);
@@ -166,6 +160,8 @@ void PreferenceStore::load() {
     if (backupTry.status == ReadResult::Status::Missing) {
         if (mainTry.status == ReadResult::Status::Missing) return; // first start
         line += "; there is no previous copy " + backup.string();
+    } else if (backupTry.status == ReadResult::Status::Unreadable) {
+        line += "; the previous copy " + backup.string() + " " + backupTry.why;
     } else {
         // A bad backup is set aside too, so that it is never mistaken for a good one.
         bool moved = false;
@@ -235,19 +231,26 @@ void PreferenceStore::reportSaveFailure(const std::string& kind, const std::stri
 }
 
 bool PreferenceStore::prepareMainForSave() {
-    if (main_ == MainFile::Unknown) {
-        // load() was never called: find out whether the file there is ours before it is replaced.
+    if (main_ == MainFile::Unknown || main_ == MainFile::Unreadable) {
+        // Never read (load() was not called) or unreadable when last tried: find out whether the
+        // file there is ours before it is replaced.
         Values ignored;
         Attempt a = tryRead(file_, ignored);
         if (a.status == ReadResult::Status::Ok) main_ = MainFile::Good;
         else if (a.status == ReadResult::Status::Missing) main_ = MainFile::Absent;
-        else {
+        else if (a.status == ReadResult::Status::Unreadable) {
+            main_ = MainFile::Unreadable;
+            reportSaveFailure("unreadable", "the file there " + a.why + "; it is not replaced, and the save is tried again later",
+                              true);
+            return false;
+        } else {
             bool moved = false;
             std::string note = setAsideNote(file_, moved);
             Log::warning("Preferences: " + file_.string() + " " + a.why + "; " + note);
             main_ = moved ? MainFile::Absent : MainFile::Broken;
         }
-    } else if (main_ == MainFile::Broken) {
+    }
+    if (main_ == MainFile::Broken) {
         std::string err;
         if (auto target = prefsfile::setAside(file_, err)) {
             Log::warning("Preferences: set the unreadable " + file_.string() + " aside as " + target->string());
@@ -275,15 +278,17 @@ bool PreferenceStore::save() {
     }
     if (!prepareMainForSave()) return false;
 
-    json doc = json::object();
-    doc["version"] = kFormatVersion;
-    json& ints = doc["ints"] = json::object();
-    json& strings = doc["strings"] = json::object();
+    JsonValue ints = JsonValue::object(), strings = JsonValue::object();
     for (const auto& [key, value] : values_) {
-        if (const int32_t* i = std::get_if<int32_t>(&value)) ints[key] = *i;
-        else strings[key] = std::get<std::string>(value);
+        // values_ is a map: each key once, so members are appended without a search.
+        if (const int32_t* i = std::get_if<int32_t>(&value)) ints.members().push_back({key, JsonValue::integer(*i)});
+        else strings.members().push_back({key, JsonValue::text(std::get<std::string>(value))});
     }
-    std::string text = doc.dump(1, '\t', false, json::error_handler_t::replace);
+    JsonValue doc = JsonValue::object();
+    doc.members().push_back({"version", JsonValue::integer(kFormatVersion)});
+    doc.members().push_back({"ints", std::move(ints)});
+    doc.members().push_back({"strings", std::move(strings)});
+    std::string text = writeJson(doc, 1, '\t'); // texts that are not UTF-8 are written as U+FFFD
     text += '\n';
 
     if (int err = prefsfile::writeDurably(tmp, text); err != 0) {

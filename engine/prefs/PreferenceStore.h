@@ -10,7 +10,11 @@
 // Files next to prefs.json:
 //   prefs.json.tmp              the next version while it is being written (ignored by load)
 //   prefs.json.bak              the previous good version; always complete
-//   prefs.json.broken-<time>    a file that could not be read, set aside; never overwritten or removed
+//   prefs.json.broken-<time>    a file that could not be understood, set aside; never overwritten or removed
+//
+// A prefs.json that cannot be opened at all (no permission) is not a broken file: it is left where
+// it is, the game plays on with the previous copy (or defaults) in memory, and each save tries it
+// again and writes only once it can be read.
 //
 // save() never replaces prefs.json in place: the new version is written to .tmp, flushed to disk and
 // renamed over it, so a crash at any moment leaves either the old or the new version. load() and
@@ -29,7 +33,8 @@ public:
     explicit PreferenceStore(std::filesystem::path file);
 
     // Replaces the values in memory with the file's. A missing file is a first start: empty store.
-    // A file that cannot be read is set aside and the previous good copy is used, else defaults.
+    // A file that cannot be understood is set aside and the previous good copy is used, else
+    // defaults; one that cannot be opened is kept and the previous copy or defaults used.
     void load();
 
     int32_t getInt(std::string_view key, int32_t def = 0) const;                // a text key reads as def
@@ -52,11 +57,14 @@ public:
 
     using Value = std::variant<int32_t, std::string>;
     using Values = std::map<std::string, Value, std::less<>>;
+    // Every value in memory, by key (a replay records them with the run).
+    const Values& values() const { return values_; }
 
 private:
     // What we know of the file at path(): a good copy of ours may become the backup; anything
-    // else must never be copied over the backup.
-    enum class MainFile { Unknown, Good, Absent, Broken };
+    // else must never be copied over the backup. An unreadable one (no permission) is never
+    // replaced either: saves wait until it can be read.
+    enum class MainFile { Unknown, Good, Absent, Broken, Unreadable };
 
     // Sets aside a file at path() that is not a good copy of ours; false when it cannot be moved.
     bool prepareMainForSave();

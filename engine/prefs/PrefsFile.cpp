@@ -58,67 +58,9 @@ int renameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 
 } // namespace
 
-std::string errnoText(int err) {
-    return std::string(std::strerror(err)) + " (errno " + std::to_string(err) + ")";
-}
-
 std::filesystem::path folderOf(const std::filesystem::path& file) {
     auto parent = file.parent_path();
     return parent.empty() ? std::filesystem::path(".") : parent;
-}
-
-ReadResult readLimited(const std::filesystem::path& file, std::size_t maxBytes) {
-    ReadResult r;
-    int fd = openRetry(file.c_str(), O_RDONLY);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            r.status = ReadResult::Status::Missing;
-        } else {
-            r.status = ReadResult::Status::Failed;
-            r.error = "cannot be opened: " + errnoText(errno);
-        }
-        return r;
-    }
-    r.status = ReadResult::Status::Failed;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) {
-        r.error = "cannot be examined: " + errnoText(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        r.error = "is not a regular file";
-    } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        r.error = "is larger than the limit of " + std::to_string(maxBytes) + " bytes (" +
-                  std::to_string(st.st_size) + " bytes)";
-    } else {
-        // Read up to one byte past the limit: the file may have grown since fstat.
-        std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
-        std::size_t used = 0;
-        int err = 0;
-        for (;;) {
-            if (used == text.size()) {
-                if (text.size() > maxBytes) break;
-                text.resize(std::min(text.size() * 2, maxBytes + 1));
-            }
-            ssize_t n = ::read(fd, text.data() + used, text.size() - used);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                err = errno;
-                break;
-            }
-            if (n == 0) break;
-            used += static_cast<std::size_t>(n);
-        }
-        if (err != 0) {
-            r.error = "cannot be read: " + errnoText(err);
-        } else if (used > maxBytes) {
-            r.error = "is larger than the limit of " + std::to_string(maxBytes) + " bytes";
-        } else {
-            text.resize(used);
-            r.text = std::move(text);
-            r.status = ReadResult::Status::Ok;
-        }
-    }
-    ::close(fd);
-    return r;
 }
 
 int writeDurably(const std::filesystem::path& file, std::string_view data) {
@@ -141,8 +83,8 @@ int replaceBackup(const std::filesystem::path& file, const std::filesystem::path
     if (::link(file.c_str(), staging.c_str()) != 0) {
         int err = errno;
         if (err != EPERM && err != EXDEV && err != EMLINK && err != ENOTSUP && err != EOPNOTSUPP) return err;
-        ReadResult copy = readLimited(file, static_cast<std::size_t>(1) << 30);
-        if (copy.status != ReadResult::Status::Ok) return copy.status == ReadResult::Status::Missing ? ENOENT : EIO;
+        FileReadResult copy = readRegularFile(file, static_cast<std::size_t>(1) << 30);
+        if (copy.status != FileReadResult::Status::Ok) return copy.status == FileReadResult::Status::Missing ? ENOENT : EIO;
         if (int werr = writeDurably(staging, copy.text); werr != 0) return werr;
     }
     if (::rename(staging.c_str(), backup.c_str()) != 0) {

@@ -1,23 +1,15 @@
 #pragma once
-// File steps behind PreferenceStore: bounded reads, durable writes, setting a bad file aside.
-// POSIX calls only, so each failure carries its errno for the log line.
+// File steps behind PreferenceStore: durable writes, setting a bad file aside (reads go through
+// readRegularFile). POSIX calls only, so each failure carries its errno for the log line.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/data/FileRead.h"
+
 namespace siren::prefsfile {
-
-struct ReadResult {
-    enum class Status { Ok, Missing, Failed };
-    Status status = Status::Missing;
-    std::string text;  // Ok: the whole file
-    std::string error; // Failed: why, for the log
-};
-
-// Reads a regular file of at most maxBytes. Missing: the file (or its folder) does not exist.
-ReadResult readLimited(const std::filesystem::path& file, std::size_t maxBytes);
 
 // Creates or truncates `file`, writes all of `data`, fsyncs and closes it. Returns 0 or the errno.
 // On failure the partial file is removed.
@@ -35,7 +27,7 @@ int fsyncFolder(const std::filesystem::path& folder);
 std::optional<std::filesystem::path> setAside(const std::filesystem::path& file, std::string& error);
 
 // "No space left on device (errno 28)"
-std::string errnoText(int err);
+using siren::errnoText;
 
 // The folder holding `file` ("." for a bare file name).
 std::filesystem::path folderOf(const std::filesystem::path& file);

@@ -19,4 +19,10 @@ public:
     }
 };
 
+class World;
+
+// The camera the renderer draws from: of the active cameras the one with the highest depth (the
+// first created among equals); null when there is none.
+Camera* activeCamera(const World& world);
+
 } // namespace siren

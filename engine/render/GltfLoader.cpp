@@ -8,6 +8,7 @@
 #include "engine/render/GltfLoader.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/AssetFiles.h"
 
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -402,6 +403,18 @@ TextureWrap wrapOf(int glWrap) {
     return TextureWrap::Repeat;
 }
 
+// The file name of a shared texture from an image's URI, which may only name a PNG directly in the
+// textures folder beside the models folder; empty for anything else (other folders, "..", escapes).
+std::string sharedTextureName(const std::string& uri) {
+    static constexpr std::string_view kFolder = "../textures/", kExtension = ".png";
+    if (uri.size() <= kFolder.size() + kExtension.size() || uri.compare(0, kFolder.size(), kFolder) != 0 ||
+        uri.compare(uri.size() - kExtension.size(), kExtension.size(), kExtension) != 0)
+        return {};
+    std::string name = uri.substr(kFolder.size());
+    if (!isPlainAssetName(std::string_view(name).substr(0, name.size() - kExtension.size()))) return {};
+    return name;
+}
+
 // The encoded image and its size as the file's own header states it: absurd sizes are refused here,
 // before anything tries to decode them.
 ModelImage readImage(const tinygltf::Model& m, size_t index) {
@@ -418,7 +431,11 @@ ModelImage readImage(const tinygltf::Model& m, size_t index) {
     } else if (!src.image.empty()) {
         out.bytes.assign(src.image.begin(), src.image.end()); // an embedded data URI
     } else {
-        refuse(where + ": refers to the file '" + printableForLog(src.uri) + "' (pack images into the .glb)");
+        out.sharedTexture = sharedTextureName(src.uri);
+        if (out.sharedTexture.empty())
+            refuse(where + ": refers to the file '" + printableForLog(src.uri) +
+                   "' (an image is packed into the .glb or is ../textures/NAME.png)");
+        return out; // read and checked by the renderer, once for every model that shares it
     }
     static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     bool isPng = out.bytes.size() >= 24 && std::memcmp(out.bytes.data(), png, 8) == 0;

@@ -50,7 +50,10 @@ enum class TextureWrap : uint8_t { Repeat, Clamp, Mirror };
 
 struct ModelImage {
     std::string name;
-    std::vector<uint8_t> bytes; // the encoded file (PNG or JPEG); decoded by the renderer
+    std::vector<uint8_t> bytes; // the encoded file (PNG or JPEG) held in the model; decoded by the renderer
+    // Or, for an image shared by many models, its file name under the assets' textures folder
+    // ("livery_police.png", from the URI "../textures/livery_police.png"); `bytes` is empty then.
+    std::string sharedTexture;
 };
 
 struct ModelTexture {

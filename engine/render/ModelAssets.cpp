@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/AssetFiles.h"
 #include "engine/render/GltfLoader.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -49,11 +50,10 @@ const ModelAssets::Entry& ModelAssets::lookup(const std::string& name) {
     Entry e;
     if (safeModelPath(name)) {
         std::filesystem::path file = root_ / "models" / name;
-        std::error_code ec;
         bool named = endsWith(name, ".glb");
         if (!named) {
             file += ".glb";
-            named = std::filesystem::is_regular_file(file, ec);
+            named = assetExists(file);
         }
         if (named) {
             auto known = files_.find(file.string());

@@ -1,25 +1,29 @@
+// The scene and template reader, in four parts:
+//   messages and values   failures naming the file, object, component and field; numbers,
+//                         rotations, colours and reference paths as the file writes them
+//   Parser: values        a field's value by its kind (references, templates, bindings, lists)
+//   Parser: objects       components, objects and their children, templates inlined and patched
+//   Parser: checks        after the whole file: references resolve, bindings name real operations
+//   entry points          parseSceneText, readSceneFile, readTemplateFile
 #include "engine/scene/SceneLoader.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/data/JsonReader.h"
 
 namespace siren {
 
-using json = nlohmann::json;
+using json = JsonValue;
 
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
-constexpr std::uintmax_t kMaxAssetBytes = 64u * 1024 * 1024;
 
 struct LoadFailure {
     std::string message;
@@ -32,11 +36,20 @@ struct Context {
     int depth = 0;
 };
 
+// Names and keys from the file are part of `where` and `what`: the message is made printable whole.
 [[noreturn]] void fail(const Context& ctx, const std::string& where, const std::string& what) {
     std::string msg = ctx.file + ": ";
     if (!where.empty()) msg += where + ": ";
     msg += what;
-    throw LoadFailure{msg};
+    throw LoadFailure{printableForLog(msg, 1000)};
+}
+
+// The whole text as JSON; too deep a nesting is refused here, before anything recurses over it.
+json parseText(const Context& ctx, std::string_view text) {
+    json j;
+    JsonSyntaxError error;
+    if (!parseJson(text, j, error)) fail(ctx, "", error.message());
+    return j;
 }
 
 std::string objectWhere(const std::string& path) { return "object '" + path + "'"; }
@@ -45,74 +58,52 @@ std::string fieldWhere(const std::string& path, const std::string& type, const s
     return objectWhere(path) + ": component '" + type + "': field '" + field + "'";
 }
 
-std::string jsonTypeName(const json& j) {
-    if (j.is_null()) return "null";
-    if (j.is_boolean()) return "a boolean";
-    if (j.is_number_integer() || j.is_number_unsigned()) return "an integer";
-    if (j.is_number()) return "a number";
-    if (j.is_string()) return "a text";
-    if (j.is_array()) return "a list";
-    return "an object";
-}
+// Member `key` of an object, or nullptr.
+const json* member(const json& j, const char* key) { return j.find(key); }
 
 float number(const Context& ctx, const std::string& where, const json& j) {
-    if (!j.is_number()) fail(ctx, where, "expected a number, found " + jsonTypeName(j));
-    double d = j.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
-        fail(ctx, where, "number out of range");
-    return float(d);
+    float f = 0;
+    std::string why;
+    if (!readJsonFloat(j, f, why)) fail(ctx, where, why);
+    return f;
 }
 
 Vec4 numbers(const Context& ctx, const std::string& where, const json& j, size_t minN, size_t maxN) {
-    if (!j.is_array() || j.size() < minN || j.size() > maxN) {
+    if (!j.isArray() || j.items().size() < minN || j.items().size() > maxN) {
         std::string want = minN == maxN ? std::to_string(minN) : std::to_string(minN) + " to " + std::to_string(maxN);
-        fail(ctx, where, "expected a list of " + want + " numbers, found " + jsonTypeName(j));
+        fail(ctx, where, "expected a list of " + want + " numbers, found " +
+                             (j.isArray() ? "a list of " + std::to_string(j.items().size()) : std::string(jsonTypeName(j))));
     }
     Vec4 v(0);
-    for (size_t k = 0; k < j.size(); ++k) v[int(k)] = number(ctx, where, j[k]);
+    for (size_t k = 0; k < j.items().size(); ++k) v[int(k)] = number(ctx, where, j.items()[k]);
     return v;
 }
 
 Quat rotationValue(const Context& ctx, const std::string& where, const json& j) {
     Vec4 v = numbers(ctx, where, j, 3, 4);
-    if (j.size() == 3) return eulerDegrees(Vec3(v));
+    if (j.items().size() == 3) return eulerDegrees(Vec3(v));
     Quat q(v.w, v.x, v.y, v.z);
     float len = glm::length(q);
     if (len < 1e-6f) fail(ctx, where, "quaternion of zero length");
     return q / len;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 Color colorValue(const Context& ctx, const std::string& where, const json& j) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            float c[4] = {1, 1, 1, 1};
-            bool ok = true;
-            for (size_t k = 0; k + 1 < s.size(); k += 2) {
-                int hi = hexDigit(s[k + 1]), lo = k + 2 < s.size() ? hexDigit(s[k + 2]) : -1;
-                if (hi < 0 || lo < 0) ok = false;
-                else c[k / 2] = float(hi * 16 + lo) / 255.0f;
-            }
-            if (ok) return {c[0], c[1], c[2], c[3]};
-        }
-        fail(ctx, where, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
+    if (j.isString()) {
+        float c[4];
+        if (parseHexColor(j.asString(), c)) return {c[0], c[1], c[2], c[3]};
+        fail(ctx, where, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found the text \"" + printableForLog(j.asString(), 40) + "\"");
     }
     Vec4 v = numbers(ctx, where, j, 3, 4);
-    return {v.x, v.y, v.z, j.size() == 4 ? v.w : 1.0f};
+    return {v.x, v.y, v.z, j.items().size() == 4 ? v.w : 1.0f};
 }
 
 // A reference path as written; in a template it is relative to the root ("." = the root).
 std::string refPath(const Context& ctx, const std::string& where, const json& j, const std::string& unitRoot) {
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
-        fail(ctx, where, "expected a reference {\"ref\": \"Path/To/Object\"} or null, found " + jsonTypeName(j));
-    std::string p = j["ref"].get<std::string>();
+    const json* ref = member(j, "ref");
+    if (!ref || !ref->isString())
+        fail(ctx, where, "expected a reference {\"ref\": \"Path/To/Object\"} or null, found " + std::string(jsonTypeName(j)));
+    std::string p = ref->asString();
     if (ctx.isTemplate) {
         if (p.empty() || p == ".") return unitRoot;
         if (p.rfind("./", 0) == 0) p = p.substr(2);
@@ -141,25 +132,32 @@ struct Parser {
     };
     std::vector<PendingRef> refs;
 
+    // A template is named by its file in assets/templates: nothing that reaches outside it.
+    void checkTemplateName(const std::string& where, const std::string& name) {
+        if (!isPlainAssetName(name))
+            fail(ctx, where, "invalid template name '" + printableForLog(name, 60) + "' (" + kPlainAssetNameRule + ")");
+    }
+
     Value parseValue(const std::string& where, const FieldInfo& f, ValueKind kind, const json& j) {
         switch (kind) {
-        case ValueKind::Bool:
-            if (!j.is_boolean()) fail(ctx, where, "expected true or false, found " + jsonTypeName(j));
-            return Value::ofBool(j.get<bool>());
+        case ValueKind::Bool: {
+            bool b = false;
+            std::string why;
+            if (!readJsonBool(j, b, why)) fail(ctx, where, why);
+            return Value::ofBool(b);
+        }
         case ValueKind::Int: {
-            if (!(j.is_number_integer() || j.is_number_unsigned()))
-                fail(ctx, where, "expected an integer, found " + jsonTypeName(j));
-            if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max()))
-                fail(ctx, where, "integer out of the 32-bit range");
-            int64_t v = j.get<int64_t>();
-            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-                fail(ctx, where, "integer out of the 32-bit range");
-            return Value::ofInt(int32_t(v));
+            int32_t v = 0;
+            std::string why;
+            if (!readJsonInt32(j, v, why)) fail(ctx, where, why);
+            return Value::ofInt(v);
         }
         case ValueKind::Float: return Value::ofFloat(number(ctx, where, j));
-        case ValueKind::String:
-            if (!j.is_string()) fail(ctx, where, "expected a text, found " + jsonTypeName(j));
-            return Value::ofString(j.get<std::string>());
+        case ValueKind::String: {
+            std::string text, why;
+            if (!readJsonText(j, text, why)) fail(ctx, where, why);
+            return Value::ofString(std::move(text));
+        }
         case ValueKind::Vec2: return Value::ofVec2(Vec2(numbers(ctx, where, j, 2, 2)));
         case ValueKind::Vec3: return Value::ofVec3(Vec3(numbers(ctx, where, j, 3, 3)));
         case ValueKind::Quat: return Value::ofQuat(rotationValue(ctx, where, j));
@@ -168,38 +166,41 @@ struct Parser {
         case ValueKind::Component: {
             Value v;
             v.kind = kind;
-            if (j.is_null()) return v;
+            if (j.isNull()) return v;
             v.ref = refPath(ctx, where, j, unitRoot);
             refs.push_back({where, v.ref, kind == ValueKind::Component ? f.refType : nullptr, {}});
             return v;
         }
         case ValueKind::Template: {
-            if (j.is_null()) return Value::ofTemplate("");
-            if (!j.is_string()) fail(ctx, where, "expected a template name, found " + jsonTypeName(j));
-            std::string name = j.get<std::string>();
+            if (j.isNull()) return Value::ofTemplate("");
+            if (!j.isString()) fail(ctx, where, "expected a template name, found " + std::string(jsonTypeName(j)));
+            const std::string& name = j.asString();
             if (!name.empty()) {
-                std::error_code ec;
-                if (!std::filesystem::exists(ctx.assetRoot / "templates" / (name + ".json"), ec))
+                checkTemplateName(where, name);
+                if (!assetExists(ctx.assetRoot / "templates" / (name + ".json")))
                     fail(ctx, where, "no template named '" + name + "' (templates/" + name + ".json)");
             }
             return Value::ofTemplate(name);
         }
         case ValueKind::Binding: {
-            if (!j.is_object()) fail(ctx, where, "expected a binding {\"target\", \"type\", \"op\"}, found " + jsonTypeName(j));
+            if (!j.isObject())
+                fail(ctx, where, "expected a binding {\"target\", \"type\", \"op\"}, found " + std::string(jsonTypeName(j)));
             for (const char* key : {"target", "type", "op"})
-                if (!j.contains(key) || !j[key].is_string())
+                if (!member(j, key) || !member(j, key)->isString())
                     fail(ctx, where, std::string("binding needs a text \"") + key + "\"");
             Value v;
             v.kind = ValueKind::Binding;
-            json targetRef = {{"ref", j["target"]}};
+            json targetRef = json::object();
+            targetRef.set("ref", *member(j, "target"));
             v.ref = refPath(ctx, where, targetRef, unitRoot);
-            v.s = j["type"].get<std::string>();
-            v.op = j["op"].get<std::string>();
+            v.s = member(j, "type")->asString();
+            v.op = member(j, "op")->asString();
             const TypeInfo* type = TypeRegistry::find(v.s);
-            if (!type) fail(ctx, where, "binding names an unknown component type '" + v.s + "'");
+            if (!type) fail(ctx, where, "binding names an unknown component type '" + printableForLog(v.s, 60) + "'");
             const OpInfo* op = type->op(v.op);
-            if (!op) fail(ctx, where, "unknown operation '" + v.op + "' on " + v.s);
-            bool hasArg = j.contains("arg") && !j["arg"].is_null();
+            if (!op) fail(ctx, where, "unknown operation '" + printableForLog(v.op, 60) + "' on " + v.s);
+            const json* arg = member(j, "arg");
+            bool hasArg = arg && !arg->isNull();
             if (op->arg == ValueKind::None && hasArg)
                 fail(ctx, where, "operation '" + v.op + "' of " + v.s + " takes no argument");
             if (op->arg != ValueKind::None) {
@@ -207,17 +208,17 @@ struct Parser {
                     fail(ctx, where, "operation '" + v.op + "' of " + v.s + " needs an argument (" +
                                          valueKindName(op->arg) + ")");
                 FieldInfo dummy;
-                v.list.push_back(parseValue(where + ": argument", dummy, op->arg, j["arg"]));
+                v.list.push_back(parseValue(where + ": argument", dummy, op->arg, *arg));
             }
             refs.push_back({where, v.ref, nullptr, v.s});
             return v;
         }
         case ValueKind::List: {
-            if (!j.is_array()) fail(ctx, where, "expected a list, found " + jsonTypeName(j));
+            if (!j.isArray()) fail(ctx, where, "expected a list, found " + std::string(jsonTypeName(j)));
             Value v;
             v.kind = ValueKind::List;
-            for (size_t k = 0; k < j.size(); ++k)
-                v.list.push_back(parseValue(indexed(where, k), f, f.elemKind, j[k]));
+            for (size_t k = 0; k < j.items().size(); ++k)
+                v.list.push_back(parseValue(indexed(where, k), f, f.elemKind, j.items()[k]));
             return v;
         }
         case ValueKind::None: break;
@@ -226,26 +227,26 @@ struct Parser {
     }
 
     void parseComponent(const std::string& path, const json& jc, ComponentData& cd, bool patching) {
-        if (!jc.is_object()) fail(ctx, objectWhere(path), "a component entry must be an object");
+        if (!jc.isObject()) fail(ctx, objectWhere(path), "a component entry must be an object");
         if (!patching) {
-            if (!jc.contains("type") || !jc["type"].is_string())
-                fail(ctx, objectWhere(path), "a component entry needs a text \"type\"");
-            std::string typeName = jc["type"].get<std::string>();
+            const json* type = member(jc, "type");
+            if (!type || !type->isString()) fail(ctx, objectWhere(path), "a component entry needs a text \"type\"");
+            const std::string& typeName = type->asString();
             cd.type = TypeRegistry::find(typeName);
-            if (!cd.type) fail(ctx, objectWhere(path), "unknown component type '" + typeName + "'");
+            if (!cd.type) fail(ctx, objectWhere(path), "unknown component type '" + printableForLog(typeName, 60) + "'");
             if (!cd.type->create) fail(ctx, objectWhere(path), "component type '" + typeName + "' cannot be created");
         }
-        for (auto it = jc.begin(); it != jc.end(); ++it) {
-            const std::string& key = it.key();
+        for (const JsonMember& m : jc.members()) {
+            const std::string& key = m.key;
             if (key == "type") continue;
             if (key == "enabled") {
-                if (!it->is_boolean()) fail(ctx, fieldWhere(path, cd.type->name, key), "expected true or false");
-                cd.enabled = it->get<bool>();
+                if (!m.value.isBool()) fail(ctx, fieldWhere(path, cd.type->name, key), "expected true or false");
+                cd.enabled = m.value.asBool();
                 continue;
             }
             const FieldInfo* f = cd.type->field(key);
             if (!f) fail(ctx, fieldWhere(path, cd.type->name, key), "unknown field of " + cd.type->name);
-            Value v = parseValue(fieldWhere(path, cd.type->name, key), *f, f->kind, *it);
+            Value v = parseValue(fieldWhere(path, cd.type->name, key), *f, f->kind, m.value);
             bool replaced = false;
             for (auto& [fi, val] : cd.fields)
                 if (fi == f) {
@@ -274,23 +275,24 @@ struct Parser {
 
     void parseObject(const json& j, const std::string& parentPath, ObjectData& od) {
         std::string where = parentPath.empty() ? "root object" : objectWhere(parentPath) + ": child";
-        if (!j.is_object()) fail(ctx, where, "an object entry must be a JSON object");
-        static const std::set<std::string> known = {"name", "tag", "active", "keepAcrossLoads", "lifetime",
-                                                    "position", "rotation", "scale", "components", "children",
-                                                    "template"};
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (!known.count(it.key())) {
-                std::string n = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?";
-                fail(ctx, objectWhere(parentPath.empty() ? n : parentPath + "/" + n), "unknown key '" + it.key() + "'");
+        if (!j.isObject()) fail(ctx, where, "an object entry must be a JSON object");
+        static const std::set<std::string, std::less<>> known = {"name", "tag", "active", "keepAcrossLoads", "lifetime",
+                                                                 "position", "rotation", "scale", "components",
+                                                                 "children", "template"};
+        const json* name = member(j, "name");
+        for (const JsonMember& m : j.members())
+            if (!known.count(m.key)) {
+                std::string n = name && name->isString() ? name->asString() : "?";
+                fail(ctx, objectWhere(parentPath.empty() ? n : parentPath + "/" + n), "unknown key '" + m.key + "'");
             }
         std::string templateRoot;
-        if (j.contains("template")) {
-            if (!j["template"].is_string()) fail(ctx, where, "\"template\" must be a template name");
-            templateRoot = inlineTemplate(j["template"].get<std::string>(), od, where);
+        if (const json* t = member(j, "template")) {
+            if (!t->isString()) fail(ctx, where, "\"template\" must be a template name");
+            templateRoot = inlineTemplate(t->asString(), od, where);
         }
-        if (j.contains("name")) {
-            if (!j["name"].is_string()) fail(ctx, where, "\"name\" must be a text");
-            od.name = j["name"].get<std::string>();
+        if (name) {
+            if (!name->isString()) fail(ctx, where, "\"name\" must be a text");
+            od.name = name->asString();
         }
         if (od.name.empty()) fail(ctx, where, "an object needs a non-empty \"name\"");
         if (od.name.find('/') != std::string::npos) fail(ctx, objectWhere(od.name), "a name cannot contain '/'");
@@ -298,40 +300,40 @@ struct Parser {
         if (ctx.isTemplate && parentPath.empty()) unitRoot = path;
         // The inlined template's references are relative to its root: make them paths of this file.
         if (!templateRoot.empty() && templateRoot != path) rewriteObject(od, templateRoot, path);
-        if (j.contains("tag")) {
-            if (!j["tag"].is_string()) fail(ctx, objectWhere(path), "\"tag\" must be a text");
-            od.tag = j["tag"].get<std::string>();
+        if (const json* tag = member(j, "tag")) {
+            if (!tag->isString()) fail(ctx, objectWhere(path), "\"tag\" must be a text");
+            od.tag = tag->asString();
         }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) fail(ctx, objectWhere(path), "\"active\" must be true or false");
-            od.active = j["active"].get<bool>();
+        if (const json* active = member(j, "active")) {
+            if (!active->isBool()) fail(ctx, objectWhere(path), "\"active\" must be true or false");
+            od.active = active->asBool();
         }
-        if (j.contains("keepAcrossLoads")) {
-            if (!j["keepAcrossLoads"].is_boolean()) fail(ctx, objectWhere(path), "\"keepAcrossLoads\" must be true or false");
-            od.keepAcrossLoads = j["keepAcrossLoads"].get<bool>();
+        if (const json* keep = member(j, "keepAcrossLoads")) {
+            if (!keep->isBool()) fail(ctx, objectWhere(path), "\"keepAcrossLoads\" must be true or false");
+            od.keepAcrossLoads = keep->asBool();
         }
-        if (j.contains("lifetime")) {
-            std::string l = j["lifetime"].is_string() ? j["lifetime"].get<std::string>() : "";
+        if (const json* lifetime = member(j, "lifetime")) {
+            std::string l = lifetime->isString() ? lifetime->asString() : "";
             if (l == "scene") od.lifetime = Lifetime::Scene;
             else if (l == "ambient") od.lifetime = Lifetime::Ambient;
             else if (l == "mission") od.lifetime = Lifetime::Mission;
             else if (l == "player") od.lifetime = Lifetime::Player;
             else fail(ctx, objectWhere(path), "\"lifetime\" must be \"scene\", \"ambient\", \"mission\" or \"player\"");
         }
-        if (j.contains("position")) od.position = Vec3(numbers(ctx, objectWhere(path) + ": position", j["position"], 3, 3));
-        if (j.contains("rotation")) od.rotation = rotationValue(ctx, objectWhere(path) + ": rotation", j["rotation"]);
-        if (j.contains("scale")) {
-            if (j["scale"].is_number()) od.scale = Vec3(number(ctx, objectWhere(path) + ": scale", j["scale"]));
-            else od.scale = Vec3(numbers(ctx, objectWhere(path) + ": scale", j["scale"], 3, 3));
+        if (const json* pos = member(j, "position")) od.position = Vec3(numbers(ctx, objectWhere(path) + ": position", *pos, 3, 3));
+        if (const json* rot = member(j, "rotation")) od.rotation = rotationValue(ctx, objectWhere(path) + ": rotation", *rot);
+        if (const json* scale = member(j, "scale")) {
+            if (scale->isNumber()) od.scale = Vec3(number(ctx, objectWhere(path) + ": scale", *scale));
+            else od.scale = Vec3(numbers(ctx, objectWhere(path) + ": scale", *scale, 3, 3));
         }
         const size_t fromTemplate = templateRoot.empty() ? 0 : od.components.size();
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) fail(ctx, objectWhere(path), "\"components\" must be a list");
-            for (auto& jc : j["components"]) {
+        if (const json* components = member(j, "components")) {
+            if (!components->isArray()) fail(ctx, objectWhere(path), "\"components\" must be a list");
+            for (const json& jc : components->items()) {
                 // Patching a component that came from a template?
                 const TypeInfo* type = nullptr;
-                if (jc.is_object() && jc.contains("type") && jc["type"].is_string())
-                    type = TypeRegistry::find(jc["type"].get<std::string>());
+                if (const json* t = jc.isObject() ? member(jc, "type") : nullptr; t && t->isString())
+                    type = TypeRegistry::find(t->asString());
                 // Only a component that came from the template is patched; two entries of one type
                 // written in the file are two components.
                 ComponentData* existing = nullptr;
@@ -346,9 +348,9 @@ struct Parser {
                 }
             }
         }
-        if (j.contains("children")) {
-            if (!j["children"].is_array()) fail(ctx, objectWhere(path), "\"children\" must be a list");
-            for (auto& jch : j["children"]) {
+        if (const json* children = member(j, "children")) {
+            if (!children->isArray()) fail(ctx, objectWhere(path), "\"children\" must be a list");
+            for (const json& jch : children->items()) {
                 od.children.emplace_back();
                 parseObject(jch, path, od.children.back());
             }
@@ -358,18 +360,14 @@ struct Parser {
     // Reads a template into od; returns the name of its root (the prefix of its reference paths).
     std::string inlineTemplate(const std::string& name, ObjectData& od, const std::string& where) {
         if (ctx.depth >= kMaxTemplateDepth) fail(ctx, where, "templates nested too deeply (a template that uses itself?)");
+        checkTemplateName(where, name);
         std::string err;
         std::string text;
         auto file = ctx.assetRoot / "templates" / (name + ".json");
         if (!readAssetFile(file, text, err)) fail(ctx, where, "template '" + name + "': " + err);
         Parser sub;
         sub.ctx = {"templates/" + name + ".json", ctx.assetRoot, true, ctx.depth + 1};
-        json j;
-        try {
-            j = json::parse(text);
-        } catch (const json::parse_error& e) {
-            fail(sub.ctx, "", std::string("not valid JSON: ") + e.what());
-        }
+        json j = parseText(sub.ctx, text);
         ObjectData tmp;
         sub.parseObject(j, "", tmp);
         sub.checkRefs(tmp);
@@ -453,39 +451,12 @@ struct Parser {
 
 } // namespace
 
-bool readAssetFile(const std::filesystem::path& file, std::string& out, std::string& error) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "cannot read " + file.string() + ": " + ec.message();
-        return false;
-    }
-    if (size > kMaxAssetBytes) {
-        error = "file " + file.string() + " is too large (" + std::to_string(size) + " bytes)";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::string& fileForErrors,
                                           const std::filesystem::path& assetRoot, bool isTemplate, std::string& error) {
     Parser p;
     p.ctx = {fileForErrors, assetRoot, isTemplate, 0};
     try {
-        json j;
-        try {
-            j = json::parse(text);
-        } catch (const json::parse_error& e) {
-            fail(p.ctx, "", std::string("not valid JSON: ") + e.what());
-        }
+        json j = parseText(p.ctx, text);
         auto data = std::make_shared<SceneData>();
         data->file = fileForErrors;
         if (isTemplate) {
@@ -493,12 +464,12 @@ std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::stri
             p.parseObject(j, "", data->roots.back());
             p.checkRefs(data->roots.back());
         } else {
-            if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
-                fail(p.ctx, "", "a scene file must be an object with a list \"objects\"");
-            for (auto it = j.begin(); it != j.end(); ++it)
-                if (it.key() != "objects" && it.key() != "name") fail(p.ctx, "", "unknown key '" + it.key() + "'");
-            data->roots.reserve(j["objects"].size());
-            for (auto& jo : j["objects"]) {
+            const json* objects = j.isObject() ? member(j, "objects") : nullptr;
+            if (!objects || !objects->isArray()) fail(p.ctx, "", "a scene file must be an object with a list \"objects\"");
+            for (const JsonMember& m : j.members())
+                if (m.key != "objects" && m.key != "name") fail(p.ctx, "", "unknown key '" + m.key + "'");
+            data->roots.reserve(objects->items().size());
+            for (const json& jo : objects->items()) {
                 data->roots.emplace_back();
                 p.parseObject(jo, "", data->roots.back());
             }
@@ -516,9 +487,9 @@ std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::stri
 
 static std::shared_ptr<SceneData> readFile(const std::filesystem::path& assetRoot, const std::string& folder,
                                            const std::string& name, bool isTemplate, std::string& error) {
-    if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos ||
-        name.find('\\') != std::string::npos) {
-        error = "invalid " + std::string(isTemplate ? "template" : "scene") + " name '" + name + "'";
+    if (!isPlainAssetName(name)) {
+        error = "invalid " + std::string(isTemplate ? "template" : "scene") + " name '" + printableForLog(name, 60) + "' (" +
+                kPlainAssetNameRule + ")";
         return nullptr;
     }
     std::string rel = folder + "/" + name + ".json";

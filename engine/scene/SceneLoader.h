@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/data/AssetFiles.h" // readAssetFile, for the loaders that include this header for it
 #include "engine/scene/SceneData.h"
 
 namespace siren {
@@ -34,8 +35,5 @@ std::shared_ptr<SceneData> readTemplateFile(const std::filesystem::path& assetRo
 // For tests and tools: parse text as a scene (isTemplate false) or a template.
 std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::string& fileForErrors,
                                           const std::filesystem::path& assetRoot, bool isTemplate, std::string& error);
-
-// Reads a whole asset file through the one file-access function (on Android assets sit in the package).
-bool readAssetFile(const std::filesystem::path& file, std::string& out, std::string& error);
 
 } // namespace siren

@@ -3,13 +3,29 @@
 
 namespace siren {
 
-// Root of a UI tree. Layout is in reference units (1280 x 720) scaled to the window.
+// Root of a UI tree. Layout is in reference units: a 1280 x 720 frame scaled to the window by one
+// factor, the smaller of width / 1280 and height / 720, so elements keep their proportions (circles
+// stay round) at any window shape; the canvas grows along the window's longer side (1280 x 960 at
+// 4:3, 1707 x 720 at 21:9) and what is anchored to an edge or corner stays there.
 class Canvas : public Component {
 public:
     int sortOrder = 0; // higher draws on top
 
     static constexpr float kReferenceWidth = 1280;
     static constexpr float kReferenceHeight = 720;
+
+    // Window pixels per reference unit.
+    static float scaleForWindow(float width, float height) {
+        if (width <= 0 || height <= 0) return 1;
+        float sx = width / kReferenceWidth, sy = height / kReferenceHeight;
+        return sx < sy ? sx : sy;
+    }
+    // The canvas of a window, in reference units.
+    static Vec2 sizeForWindow(float width, float height) {
+        if (width <= 0 || height <= 0) return {kReferenceWidth, kReferenceHeight};
+        float s = scaleForWindow(width, height);
+        return {width / s, height / s};
+    }
 
     static void describe(Describe<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder); }
 };

@@ -1,5 +1,5 @@
 #include "game/actors/Civilian.h"
-#include "game/actors/Player.h"
+#include "game/gameplay/Player.h"
 
 #include <cmath>
 
@@ -220,7 +220,7 @@ void Civilian::showFreeModeDialog() {
 }
 
 void Civilian::civicHit() {
-    if (GamePlayManager* g = gpm.get()) g->GameOver();
+    if (GamePlayManager* g = gpm.get()) g->failRun(FailReason::Pedestrian);
 }
 
 void Civilian::describe(Describe<Civilian>& d) {

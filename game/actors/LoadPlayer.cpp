@@ -8,7 +8,7 @@
 namespace siren {
 
 void LoadPlayer::start() {
-    Log::info("Start:character: " + std::to_string(GameConstants::activeCharacter));
+    Log::debug("Start:character: " + std::to_string(GameConstants::activeCharacter));
     if (isBike) loadBike();
     else if (isHeli) loadHeli();
     else if (isWheel) loadWheel();

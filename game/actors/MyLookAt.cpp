@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/ui/WorldAnchor.h"
 #include "game/actors/MovingArrow.h"
 
 namespace siren {
@@ -20,6 +21,9 @@ void MyLookAt::lateUpdate() {
         gameObject().setRotation(lookRotation(dir));
         if (Text* txt = distTxt.get()) txt->text = distanceText(distance);
     }
+    // The label stays with the arrow of the vehicle in play (only an active marker gets here).
+    if (Text* txt = distTxt.get())
+        if (auto* anchor = txt->gameObject().getComponent<WorldAnchor>()) anchor->target = gameObject().ref();
 }
 
 void MyLookAt::describe(Describe<MyLookAt>& d) {

@@ -10,7 +10,7 @@ namespace siren {
 void PizzaGuy::start() { anim = Ref<Animator>(gameObject().getComponent<Animator>()); }
 
 void PizzaGuy::onTriggerEnter(Collider& other) {
-    Log::info("triggeredBy: " + other.gameObject().name());
+    Log::debug("triggeredBy: " + other.gameObject().name());
     if (other.gameObject().compareTag(tags::kStop))
         if (Animator* a = anim.get()) a->setBool("stop", true);
 }

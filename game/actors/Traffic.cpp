@@ -1,5 +1,6 @@
 #include "game/actors/Traffic.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -69,6 +70,16 @@ void Traffic::spawnExplosion() {
     }
 }
 
+void Traffic::honk() {
+    std::vector<AudioSource*> sources;
+    gameObject().getComponentsInChildren(sources, false);
+    for (AudioSource* a : sources)
+        if (a->clip == "horn") {
+            if (!a->isPlaying()) a->play();
+            return;
+        }
+}
+
 void Traffic::onCollisionEnter(Collision& c) {
     if (!ownTagIsVehicle() || exploded) return;
     GameObject* other = c.gameObject.get();
@@ -86,6 +97,7 @@ void Traffic::onCollisionEnter(Collision& c) {
             return;
         }
         ++hitCount;
+        honk();
     }
     if (GameConstants::activeLevel == 7 && fromTraffic) {
         if (hitCount == kBumpsBeforeExplosion) {
@@ -103,7 +115,7 @@ namespace {
 // owns the body. Only our zone meets a solid collider in a trigger contact, so a solid `other`
 // means it is in front of us; a trigger `other` is the zone of a car behind us (or beside us).
 bool vehicleBody(Collider& other) {
-    if (other.isTrigger) return false;
+    if (other.isTrigger()) return false;
     GameObject& o = other.gameObject();
     if (o.compareTag(tags::kVehicle)) return true;
     auto* rb = o.getComponentInParent<Rigidbody>();

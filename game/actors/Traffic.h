@@ -11,10 +11,13 @@
 // - A car being removed (blown up, culled) while it holds us up counts as having left the zone.
 // - haltFor/release: holds of the game's own (spacing, pulling over for a siren). A hold by the
 //   rules above always wins: release() lets go only of the car's own game hold.
+// - A bump by the player that the car counts sounds its horn (an AudioSource playing the "horn"
+//   clip on the car or below it), unless it already sounds.
 #include "engine/core/Component.h"
 
 namespace siren {
 
+class AudioSource;
 class Collider;
 struct Collision;
 
@@ -55,6 +58,7 @@ private:
     void setMotion(bool on);
     void setKinematic(bool on);
     void spawnExplosion();
+    void honk();
 
     bool gameHold_ = false; // the current halt came from haltFor
 };

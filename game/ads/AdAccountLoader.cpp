@@ -1,11 +1,8 @@
-#include <nlohmann/json.hpp>
-
-#include "engine/scene/SceneLoader.h"
+#include "engine/data/AssetFiles.h"
+#include "engine/data/JsonReader.h"
 #include "game/ads/AdAccount.h"
 
 namespace siren {
-
-using json = nlohmann::json;
 
 namespace {
 
@@ -30,37 +27,42 @@ bool AdAccount::isAdUnitForm(std::string_view unit) {
     return true;
 }
 
+// Account values are secrets of a kind: messages name the field and what is wrong with its form,
+// never the value.
 std::optional<AdAccount> parseAdAccount(const std::string& text, const std::string& fileName, std::string& error) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = fileName + ": not a JSON object";
+    JsonFile file(fileName);
+    if (!file.parse(text) || !file.root().expectObject()) {
+        error = file.firstError();
         return std::nullopt;
     }
+    const JsonField root = file.root();
     AdAccount account;
-    if (!j.contains("sdkKey") || !j["sdkKey"].is_string()) {
-        error = fileName + ": field 'sdkKey' is missing or not a text";
+    auto key = root["sdkKey"].required().text();
+    if (!key) {
+        error = file.firstError();
         return std::nullopt;
     }
-    account.sdkKey = j["sdkKey"].get<std::string>();
+    account.sdkKey = *key;
     if (!AdAccount::isSdkKeyForm(account.sdkKey)) {
         error = fileName + ": field 'sdkKey' is not 86 letters, digits or '-'";
         return std::nullopt;
     }
-    if (!j.contains("adUnits") || !j["adUnits"].is_object()) {
-        error = fileName + ": field 'adUnits' is missing or not an object";
+    const JsonField units = root["adUnits"];
+    if (!units.required().expectObject()) {
+        error = file.firstError();
         return std::nullopt;
     }
-    const json& units = j["adUnits"];
     std::string values[4];
     for (int i = 0; i < 4; ++i) {
-        const std::string field = std::string("adUnits.") + kUnitFields[i];
-        if (!units.contains(kUnitFields[i]) || !units[kUnitFields[i]].is_string()) {
-            error = fileName + ": field '" + field + "' is missing or not a text";
+        const JsonField unit = units[kUnitFields[i]];
+        auto value = unit.required().text();
+        if (!value) {
+            error = file.firstError();
             return std::nullopt;
         }
-        values[i] = units[kUnitFields[i]].get<std::string>();
+        values[i] = *value;
         if (!AdAccount::isAdUnitForm(values[i])) {
-            error = fileName + ": field '" + field + "' is not 16 lowercase hexadecimal digits";
+            error = fileName + ": field '" + unit.path() + "' is not 16 lowercase hexadecimal digits";
             return std::nullopt;
         }
     }

@@ -73,7 +73,7 @@ const char* MobAdsNetwork::loadFailedText(FullScreenFormat format) const {
 void MobAdsNetwork::load(FullScreenFormat format) {
     // Before the network has started there is nothing to load into.
     if (!started_ || !net()) return;
-    Log::info(format == kInterstitial ? "Loading Interstitial Ad..." : "Loading Rewarded Ad...");
+    Log::debug(format == kInterstitial ? "Loading Interstitial Ad..." : "Loading Rewarded Ad...");
     net()->load(format, unitOf(format));
 }
 
@@ -85,7 +85,7 @@ void MobAdsNetwork::onLoadFailed(FullScreenFormat format, const AdErrorInfo& err
     int32_t& counter = retryCounter(format);
     counter += 1;
     const double delay = retryDelaySeconds(counter);
-    Log::info(std::string(loadFailedText(format)) + error.message);
+    Log::debug(std::string(loadFailedText(format)) + error.message);
     startRoutine(retryLoad(format, delay));
 }
 
@@ -103,7 +103,7 @@ void MobAdsNetwork::setUpInterstitial() {
     e = FullScreenEvents{};
     e.loaded = [token](const std::string&, const AdInfo&) {
         if (!*token) return;
-        Log::info("Interstitial loaded");
+        Log::debug("Interstitial loaded");
         (*token)->interstitialRetryAttempt = 0;
     };
     e.loadFailed = [token](const std::string&, const AdErrorInfo& error) {
@@ -111,17 +111,17 @@ void MobAdsNetwork::setUpInterstitial() {
     };
     e.displayFailed = [token](const std::string&, const AdErrorInfo& error, const AdInfo&) {
         if (!*token) return;
-        Log::info("Interstitial failed to display with error code: " + error.message);
+        Log::debug("Interstitial failed to display with error code: " + error.message);
         (*token)->uncover(kInterstitial);
         (*token)->LoadInterstitial();
     };
     e.hidden = [token](const std::string&, const AdInfo&) {
         if (!*token) return;
-        Log::info("Interstitial dismissed");
+        Log::debug("Interstitial dismissed");
         (*token)->uncover(kInterstitial);
         (*token)->LoadInterstitial();
     };
-    e.revenuePaid = [](const std::string&, const AdInfo&) { Log::info("Interstitial revenue paid"); };
+    e.revenuePaid = [](const std::string&, const AdInfo&) { Log::debug("Interstitial revenue paid"); };
     LoadInterstitial();
 }
 
@@ -132,7 +132,7 @@ void MobAdsNetwork::setUpRewarded(FullScreenFormat format) {
     e = FullScreenEvents{};
     e.loaded = [token, format, &t](const std::string&, const AdInfo&) {
         if (!*token) return;
-        Log::info(t.loaded);
+        Log::debug(t.loaded);
         (*token)->retryCounter(format) = 0;
     };
     e.loadFailed = [token, format](const std::string&, const AdErrorInfo& error) {
@@ -141,31 +141,31 @@ void MobAdsNetwork::setUpRewarded(FullScreenFormat format) {
     e.displayFailed = [token, format, &t](const std::string&, const AdErrorInfo& error, const AdInfo&) {
         if (!*token) return;
         MobAdsNetwork* self = *token;
-        Log::info(t.displayFailed + error.message);
+        Log::debug(t.displayFailed + error.message);
         self->uncover(format);
         self->runFail();
         self->load(format);
     };
-    e.displayed = [&t](const std::string&, const AdInfo&) { Log::info(t.displayed); };
-    e.clicked = [&t](const std::string&, const AdInfo&) { Log::info(t.clicked); };
+    e.displayed = [&t](const std::string&, const AdInfo&) { Log::debug(t.displayed); };
+    e.clicked = [&t](const std::string&, const AdInfo&) { Log::debug(t.clicked); };
     e.hidden = [token, format, &t](const std::string&, const AdInfo&) {
         if (!*token) return;
         MobAdsNetwork* self = *token;
-        Log::info(t.dismissed);
+        Log::debug(t.dismissed);
         self->uncover(format);
         // Still pending: the player closed it before the reward was earned.
         if (self->pending_) {
-            Log::info("Rewarded ad closed before the reward; nothing is paid");
+            Log::debug("Rewarded ad closed before the reward; nothing is paid");
             self->runFail();
         }
         self->load(format);
     };
     e.rewardReceived = [token, &t](const std::string&, const AdReward&, const AdInfo&) {
         if (!*token) return;
-        Log::info(t.reward);
+        Log::debug(t.reward);
         (*token)->runSuccess();
     };
-    e.revenuePaid = [&t](const std::string&, const AdInfo&) { Log::info(t.revenue); };
+    e.revenuePaid = [&t](const std::string&, const AdInfo&) { Log::debug(t.revenue); };
     load(format);
 }
 
@@ -175,10 +175,10 @@ void MobAdsNetwork::ShowInterstitial() {
     AdNetwork* network = net();
     const bool ready = started_ && network && !covering_ && network->isReady(kInterstitial, unitOf(kInterstitial));
     if (!ready) {
-        Log::info("Interstitial Ad Not Ready...");
+        Log::debug("Interstitial Ad Not Ready...");
         return;
     }
-    Log::info("Showing Interstitial Ad...");
+    Log::debug("Showing Interstitial Ad...");
     cover(kInterstitial);
     network->show(kInterstitial, unitOf(kInterstitial));
     LoadInterstitial();
@@ -195,23 +195,23 @@ void MobAdsNetwork::ShowRewardedAd(Component* requester, std::function<void()> s
     AdNetwork* network = net();
     if (covering_ && coveringFormat_ != kInterstitial) {
         // A rewarded ad is on screen already: its outcome answers this request.
-        Log::info("Rewarded ad already on screen");
+        Log::debug("Rewarded ad already on screen");
         return;
     }
     const bool canShow = started_ && network && !covering_;
     if (canShow && network->isReady(kRewarded, unitOf(kRewarded))) {
-        Log::info("Showing Rewarded Ad...");
+        Log::debug("Showing Rewarded Ad...");
         cover(kRewarded);
         network->show(kRewarded, unitOf(kRewarded));
         return;
     }
     if (canShow && network->isReady(kRewardedInterstitial, unitOf(kRewardedInterstitial))) {
-        Log::info("Showing Rewarded Int Ad...");
+        Log::debug("Showing Rewarded Int Ad...");
         cover(kRewardedInterstitial);
         network->show(kRewardedInterstitial, unitOf(kRewardedInterstitial));
         return;
     }
-    Log::info("Rewarded Ad Not Ready...");
+    Log::debug("Rewarded Ad Not Ready...");
     runFail();
     LoadRewardedAd();
 }
@@ -219,16 +219,16 @@ void MobAdsNetwork::ShowRewardedAd(Component* requester, std::function<void()> s
 void MobAdsNetwork::ShowRewardedInterstitialAd() {
     AdNetwork* network = net();
     if (covering_) {
-        Log::info("Rewarded Ad Not Ready...");
+        Log::debug("Rewarded Ad Not Ready...");
         return;
     }
     if (started_ && network && network->isReady(kRewardedInterstitial, unitOf(kRewardedInterstitial))) {
-        Log::info("Showing Rewarded Ad...");
+        Log::debug("Showing Rewarded Ad...");
         cover(kRewardedInterstitial);
         network->show(kRewardedInterstitial, unitOf(kRewardedInterstitial));
         return;
     }
-    Log::info("Rewarded Ad Not Ready...");
+    Log::debug("Rewarded Ad Not Ready...");
     runFail();
     LoadRewardedInterstitialAd();
 }

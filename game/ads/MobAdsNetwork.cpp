@@ -41,7 +41,7 @@ void MobAdsNetwork::awake() {
 AdNetwork* MobAdsNetwork::net() const {
     if (duplicate_) return nullptr;
     AdSystem* system = world().system<AdSystem>();
-    return system && system->advertisingOn() ? &system->network() : nullptr;
+    return system && system->advertisingOn() ? &system->wrapperNetwork() : nullptr;
 }
 
 const AdAccount* MobAdsNetwork::account() const {
@@ -59,7 +59,7 @@ void MobAdsNetwork::InitializeAds() {
     Platform* platform = world().platform();
     bool online = !platform || platform->internetReachability() != Reachability::NotReachable;
     if (!online) {
-        if (!offlineLogged_) Log::info("Ad SDK start waits for the internet; checking every 5 s");
+        if (!offlineLogged_) Log::debug("Ad SDK start waits for the internet; checking every 5 s");
         offlineLogged_ = true;
         startRoutine(InitializeWithTimeDelay());
         return;
@@ -89,7 +89,7 @@ Routine MobAdsNetwork::InitializeWithTimeDelay() {
 void MobAdsNetwork::onInitialized() {
     if (started_) return;
     started_ = true;
-    Log::info("Ad SDK initialized");
+    Log::debug("Ad SDK initialized");
     setUpInterstitial();
     setUpRewarded(FullScreenFormat::Rewarded);
     setUpRewarded(FullScreenFormat::RewardedInterstitial);
@@ -114,15 +114,15 @@ void MobAdsNetwork::setUpBanner() {
     Token token = token_;
     e.loaded = [token](const std::string& unit, const AdInfo&) {
         if (!*token) return;
-        Log::info("Banner ad loaded");
+        Log::debug("Banner ad loaded");
         // Only while the game wants it: a refresh never brings back a banner it hid.
         if ((*token)->bannerWanted_) (*token)->net()->showBanner(unit);
     };
     e.loadFailed = [](const std::string&, const AdErrorInfo& error) {
-        Log::info("Banner ad failed to load with error code: " + error.message);
+        Log::debug("Banner ad failed to load with error code: " + error.message);
     };
-    e.clicked = [](const std::string&, const AdInfo&) { Log::info("Banner ad clicked"); };
-    e.revenuePaid = [](const std::string&, const AdInfo&) { Log::info("Banner ad revenue paid"); };
+    e.clicked = [](const std::string&, const AdInfo&) { Log::debug("Banner ad clicked"); };
+    e.revenuePaid = [](const std::string&, const AdInfo&) { Log::debug("Banner ad revenue paid"); };
     const std::string& unit = account()->bannerUnit;
     net()->createBanner(unit, AdViewPosition::TopCenter);
     net()->setBannerBackgroundColor(unit, AdColor{0, 0, 0, 0});
@@ -155,12 +155,12 @@ void MobAdsNetwork::ToggleBannerVisibility() {
 
 void MobAdsNetwork::setUpMRec() {
     AdViewEvents& e = net()->mrecEvents();
-    e.loaded = [](const std::string&, const AdInfo&) { Log::info("MRec ad loaded"); };
+    e.loaded = [](const std::string&, const AdInfo&) { Log::debug("MRec ad loaded"); };
     e.loadFailed = [](const std::string&, const AdErrorInfo& error) {
-        Log::info("MRec ad failed to load with error code: " + error.message);
+        Log::debug("MRec ad failed to load with error code: " + error.message);
     };
-    e.clicked = [](const std::string&, const AdInfo&) { Log::info("MRec ad clicked"); };
-    e.revenuePaid = [](const std::string&, const AdInfo&) { Log::info("MRec ad revenue paid"); };
+    e.clicked = [](const std::string&, const AdInfo&) { Log::debug("MRec ad clicked"); };
+    e.revenuePaid = [](const std::string&, const AdInfo&) { Log::debug("MRec ad revenue paid"); };
     net()->createMRec(account()->mrecUnit, AdViewPosition::BottomLeft);
     mrecCreated_ = true;
     if (mrecWanted_) net()->showMRec(account()->mrecUnit);
@@ -203,6 +203,12 @@ void MobAdsNetwork::uncover(FullScreenFormat format) {
     // A scale the game set while the ad was up (a new scene starting, say) wins.
     const float now = world().timeScale();
     world().setTimeScale(now != 0.0f ? now : scaleBeforeAd_);
+}
+
+void MobAdsNetwork::resumeCover(FullScreenFormat format, float scaleBefore) {
+    covering_ = true;
+    coveringFormat_ = format;
+    scaleBeforeAd_ = scaleBefore;
 }
 
 void MobAdsNetwork::holdPauseWhileCovered() {

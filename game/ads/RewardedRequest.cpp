@@ -8,7 +8,7 @@ namespace siren {
 void requestRewardedAd(Component& requester, std::function<void()> success, std::function<void()> fail) {
     MobAdsNetwork* wrapper = MobAdsNetwork::instance();
     if (!wrapper) {
-        Log::info("Rewarded Ad Not Ready...");
+        Log::debug("Rewarded Ad Not Ready...");
         if (fail) fail();
         return;
     }

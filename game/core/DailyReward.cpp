@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/platform/ClockText.h"
+
 namespace siren::daily {
 
 namespace {
@@ -23,8 +25,13 @@ std::optional<TimePoint> decode(const std::string& text) {
     if (ec != std::errc() || p != text.data() + text.size() || text.empty()) return std::nullopt;
     int64_t ticks = int64_t(uint64_t(v) & kLow62);
     if (ticks > k2p62 - 1 - kTicksPerDay) ticks -= k2p62; // a negative count
+    // A date outside the clock's years is as unreadable as garbage: converting it would overflow.
+    using namespace std::chrono;
+    static const int64_t firstUs = duration_cast<microseconds>(sys_days{year{kClockFirstYear} / January / 1}.time_since_epoch()).count();
+    static const int64_t endUs = duration_cast<microseconds>(sys_days{year{kClockLastYear + 1} / January / 1}.time_since_epoch()).count();
     int64_t us = (ticks - kUnixEpochTicks) / 10;
-    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::microseconds(us)));
+    if (us < firstUs || us >= endUs) return std::nullopt;
+    return TimePoint(duration_cast<TimePoint::duration>(microseconds(us)));
 }
 
 std::optional<Reward> rewardForDay(int day) {

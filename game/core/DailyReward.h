@@ -18,7 +18,8 @@ inline constexpr int64_t kTicksPerDay = 864'000'000'000;
 inline constexpr int64_t kUnixEpochTicks = 621'355'968'000'000'000; // 0001-01-01 to 1970-01-01
 
 std::string encode(TimePoint utc);
-// Empty when the text is not a stored date.
+// Empty when the text is not a stored date, or names an instant outside the years kClockFirstYear to
+// kClockLastYear (which no clock of ours can reach).
 std::optional<TimePoint> decode(const std::string& text);
 
 struct Reward {

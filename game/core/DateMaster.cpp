@@ -25,7 +25,7 @@ std::string localText(const Platform& p, std::chrono::system_clock::time_point t
 int64_t DateMaster::days() const {
     // Whole 24-hour periods, truncated toward zero. Measured between instants, so a change of the
     // clocks for daylight saving does not make a day 23 or 25 hours.
-    return std::chrono::duration_cast<std::chrono::seconds>(difference).count() / (24 * 3600);
+    return difference.count() / (24 * 3600);
 }
 
 void DateMaster::Q01() {
@@ -37,7 +37,7 @@ void DateMaster::Q01() {
     if (!prefs->hasKey(GameConstants::savedTime)) prefs->setString(GameConstants::savedTime, daily::encode(currentDate));
     auto saved = daily::decode(prefs->getString(GameConstants::savedTime));
     if (!saved) {
-        Log::warning("daily reward: the stored date \"" + prefs->getString(GameConstants::savedTime) +
+        Log::warning("daily reward: the stored date \"" + printableForLog(prefs->getString(GameConstants::savedTime), 40) +
                      "\" cannot be read; the waiting period starts now");
         prefs->setString(GameConstants::savedTime, daily::encode(currentDate));
         prefs->save();
@@ -50,7 +50,9 @@ void DateMaster::Q01() {
         prefs->save();
         saved = currentDate;
     }
-    difference = currentDate - *saved;
+    // In whole seconds: two far-apart instants can differ by more than nanoseconds can count.
+    difference = std::chrono::duration_cast<std::chrono::seconds>(currentDate.time_since_epoch()) -
+                 std::chrono::duration_cast<std::chrono::seconds>(saved->time_since_epoch());
     if (prefs->getInt(GameConstants::firstTimeDailyReward, 0) == 1) {
         if (days() < 1) return;
         if (prefs->getInt(GameConstants::isDailyRewardGiven, 0) == 1) return;
@@ -101,7 +103,7 @@ void DateMaster::giveReward() {
     if (!prefs) return;
     auto reward = daily::rewardForDay(activeRewardDay);
     if (!reward) {
-        Log::info("ReardSystem Default");
+        Log::debug("ReardSystem Default");
         return;
     }
     if (reward->vehicleKey) {
@@ -117,14 +119,14 @@ void DateMaster::onDestroy() {
     PreferenceStore* prefs = world().prefs();
     if (!checked_ || !platform || !prefs) return;
     if (days() >= 1) {
-        Log::info("6");
+        Log::debug("6");
         if (prefs->getInt(GameConstants::isDailyRewardGiven, 0) == 1) {
-            Log::info("7");
+            Log::debug("7");
             auto now = platform->now();
             prefs->setString(GameConstants::savedTime, daily::encode(now));
             prefs->setInt(GameConstants::isDailyRewardGiven, 0);
             prefs->save();
-            Log::info("Saving this date to prefs: " + localText(*platform, now));
+            Log::debug("Saving this date to prefs: " + localText(*platform, now));
         }
     }
     prefs->setInt(GameConstants::firstTimeDailyReward, 1);

@@ -28,7 +28,7 @@ public:
 
 private:
     std::chrono::system_clock::time_point currentDate{};
-    std::chrono::system_clock::duration difference{};
+    std::chrono::seconds difference{};
     bool checked_ = false;
     bool panelOpen_ = false;
     int64_t days() const;

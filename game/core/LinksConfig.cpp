@@ -1,9 +1,7 @@
 #include "game/core/LinksConfig.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/data/JsonReader.h"
 #include "game/core/GameConstants.h"
 
 namespace siren {
@@ -11,24 +9,20 @@ namespace siren {
 std::string Links::privacyPolicy = "https://siren-city.example/privacy";
 
 void loadLinksConfig(const std::filesystem::path& assetRoot) {
-    auto file = assetRoot / "config" / "links.json";
-    std::string text, err;
-    if (!readAssetFile(file, text, err)) {
-        Log::warning("config/links.json: " + err + "; using the built-in addresses");
+    JsonFile file("config/links.json");
+    if (!file.loadAsset(assetRoot / "config" / "links.json")) {
+        Log::warning(file.firstError() + "; using the built-in addresses");
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::warning("config/links.json: not a JSON object; using the built-in addresses");
+    const JsonField root = file.root();
+    if (!root.expectObject()) {
+        Log::warning(file.firstError() + "; using the built-in addresses");
         return;
     }
     auto read = [&](const char* key, std::string& into) {
-        if (!j.contains(key)) return;
-        if (!j[key].is_string() || j[key].get<std::string>().empty()) {
-            Log::warning(std::string("config/links.json: field '") + key + "' must be a non-empty text; using the built-in value");
-            return;
-        }
-        into = j[key].get<std::string>();
+        const std::size_t before = file.problems().size();
+        if (auto v = root[key].nonEmptyText()) into = *v;
+        else if (file.problems().size() > before) Log::warning(file.message(file.problems().back()) + "; using the built-in value");
     };
     read("packageName", GameConstants::packageName);
     read("rateUsLink", GameConstants::rateUsLink);

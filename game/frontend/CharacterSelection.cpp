@@ -128,7 +128,7 @@ void CharacterSelection::scene() {
 }
 
 void CharacterSelection::toLevelSelection() {
-    Log::info("characterSelec: " + std::to_string(currentCharacter));
+    Log::debug("characterSelec: " + std::to_string(currentCharacter));
     GameConstants::activeCharacter = currentCharacter;
     menu::click(btnSound);
     menu::show(loading);

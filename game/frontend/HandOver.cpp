@@ -12,13 +12,13 @@ namespace siren {
 void sanitizeHandOver(const PreferenceStore& prefs) {
     int open = std::min(8, stored::unlockedLevels(prefs, GameConstants::activeMode));
     if (GameConstants::activeLevel < 1 || GameConstants::activeLevel > open) {
-        Log::info("level " + std::to_string(GameConstants::activeLevel) + " is not open: playing level " +
+        Log::debug("level " + std::to_string(GameConstants::activeLevel) + " is not open: playing level " +
                   std::to_string(open));
         GameConstants::activeLevel = open;
     }
     int v = GameConstants::activeCharacter;
     if (v < 1 || v > 5 || !stored::ownsVehicle(prefs, v)) {
-        Log::info("vehicle " + std::to_string(v) + " is not available: driving vehicle 1");
+        Log::debug("vehicle " + std::to_string(v) + " is not available: driving vehicle 1");
         GameConstants::activeCharacter = 1;
     }
 }

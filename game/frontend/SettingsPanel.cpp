@@ -109,6 +109,17 @@ void SettingsPanel::toggleFullscreen() {
     refreshTexts();
 }
 
+void SettingsPanel::cycleOnScreenControls() {
+    SettingsService& s = service();
+    switch (s.onScreenControls()) {
+    case OnScreenControls::Auto: s.setOnScreenControls(OnScreenControls::Always); break;
+    case OnScreenControls::Always: s.setOnScreenControls(OnScreenControls::Never); break;
+    case OnScreenControls::Never: s.setOnScreenControls(OnScreenControls::Auto); break;
+    }
+    dirty_ = true;
+    refreshTexts();
+}
+
 void SettingsPanel::rebind(std::string action) {
     auto a = actionFromName(action);
     if (!a) {
@@ -143,6 +154,9 @@ void SettingsPanel::pullSliders() {
 void SettingsPanel::refreshTexts() {
     SettingsService& s = service();
     setText(fullscreenText, std::string("Fullscreen: ") + (s.fullscreen() ? "On" : "Off"));
+    const OnScreenControls mode = s.onScreenControls();
+    setText(onScreenControlsText, std::string("On-screen controls: ") +
+                                      (mode == OnScreenControls::Always ? "Always" : mode == OnScreenControls::Never ? "Never" : "Auto"));
     for (size_t i = 0; i < bindingActions.size() && i < bindingTexts.size(); ++i) {
         auto a = actionFromName(bindingActions[i]);
         if (!a) continue;
@@ -163,12 +177,14 @@ void SettingsPanel::describe(Describe<SettingsPanel>& d) {
         .field("musicSlider", &SettingsPanel::musicSlider)
         .field("effectsSlider", &SettingsPanel::effectsSlider)
         .field("fullscreenText", &SettingsPanel::fullscreenText)
+        .field("onScreenControlsText", &SettingsPanel::onScreenControlsText)
         .field("statusText", &SettingsPanel::statusText)
         .field("bindingActions", &SettingsPanel::bindingActions)
         .field("bindingTexts", &SettingsPanel::bindingTexts)
         .op("open", &SettingsPanel::open)
         .op("close", &SettingsPanel::close)
         .op("toggleFullscreen", &SettingsPanel::toggleFullscreen)
+        .op("cycleOnScreenControls", &SettingsPanel::cycleOnScreenControls)
         .op("rebind", &SettingsPanel::rebind)
         .op("resetBindings", &SettingsPanel::resetBindings)
         .op("save", &SettingsPanel::save);

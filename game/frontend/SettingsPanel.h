@@ -1,6 +1,6 @@
 #pragma once
 // The settings panel of the main menu (assets/templates/SettingsPanel.json): three volume sliders,
-// a fullscreen toggle and the list of bindings, each row a button that rebinds its action to the
+// a fullscreen toggle, when the on-screen driving controls show, and the list of bindings, each row a button that rebinds its action to the
 // next key or controller button pressed. Edits go to the World's SettingsService; without one
 // (headless) the panel keeps them in memory. Closing the panel saves.
 #include <memory>
@@ -16,6 +16,7 @@ class SettingsPanel : public Component {
 public:
     Ref<GameObject> masterSlider, musicSlider, effectsSlider; // objects with a Slider
     Ref<GameObject> fullscreenText;                           // Text: "Fullscreen: On"
+    Ref<GameObject> onScreenControlsText;                     // Text: "On-screen controls: Auto"
     Ref<GameObject> statusText;                               // Text: what a rebind waits for
     std::vector<std::string> bindingActions;                  // action names, one per row
     std::vector<Ref<GameObject>> bindingTexts;                // Text of each row
@@ -26,6 +27,8 @@ public:
     void open();
     void close();
     void toggleFullscreen();
+    // Auto, then Always, then Never, then Auto again.
+    void cycleOnScreenControls();
     void rebind(std::string action);
     void resetBindings();
     void save();

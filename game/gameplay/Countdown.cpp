@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/Timer.h"
 
 namespace siren {
 
@@ -50,7 +51,10 @@ void Countdown::test2() {
 void Countdown::startGame() {
     play(startSound);
     show(one, false);
-    if (GamePlayManager* g = gpm.get()) g->startGame();
+    if (GamePlayManager* g = gpm.get()) {
+        if (Timer* t = g->time.get()) t->markGo(); // the best times count from here
+        g->startGame();
+    }
 }
 
 } // namespace siren

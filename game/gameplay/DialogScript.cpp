@@ -1,6 +1,7 @@
 #include "game/gameplay/DialogScript.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameConstants.h"
@@ -61,6 +62,7 @@ void DialogScript::setStoryButton(bool interactable) {
 void DialogScript::start() {
     // Free mode shows its own destinations; a level's objective already written stays.
     if (GameConstants::freeModeRequested || levelObjectiveShown_) return;
+    if (GamePlayManager* g = gpm.get(); g && g->levelRefused()) return;
     const char* text = startupText(GameConstants::activeLevel);
     if (*text) showDialogBox(text);
 }
@@ -70,26 +72,60 @@ void DialogScript::showLevelObjective(const std::string& objective) {
     showDialogBox(objective);
 }
 
+bool DialogScript::repeats(Shown& shown, const Ref<GameObject>& box, const std::string& text) {
+    const double now = world().time().time;
+    GameObject* b = box.get();
+    if (b && b->activeSelf()) shown.seenAt = now; // still showing it
+    bool same = text == shown.text && now - shown.seenAt <= kRepeatQuietSeconds;
+    if (!same) {
+        shown.text = text;
+        shown.seenAt = now;
+    }
+    return same;
+}
+
+void DialogScript::hideBox(const Ref<GameObject>& box, Shown& shown) {
+    if (GameObject* b = box.get()) {
+        if (b->activeSelf()) shown.seenAt = world().time().time;
+        b->setActive(false);
+    }
+}
+
 void DialogScript::showDialogBox(std::string textToShow) {
+    if (repeats(objShown_, objBox, textToShow)) return;
+    // The HUD's objective line keeps the objective once the box is closed.
+    if (GamePlayManager* g = gpm.get())
+        if (Text* line = g->objTxt.get()) line->text = textToShow;
     if (Text* t = objText.get()) t->text = std::move(textToShow);
     if (GameObject* box = objBox.get()) box->setActive(true);
     setHud(false);
 }
 
 void DialogScript::hideDialogBox() {
-    if (GameObject* box = objBox.get()) box->setActive(false);
+    hideBox(objBox, objShown_);
     setHud(true);
 }
 
 void DialogScript::hideObjBox() {
     // Closes the story box, despite the name.
-    if (GameObject* box = dialogBox.get()) box->setActive(false);
+    hideBox(dialogBox, storyShown_);
+    setHud(true);
+}
+
+void DialogScript::closeBoxes() {
+    GameObject* obj = objBox.get();
+    GameObject* story = dialogBox.get();
+    if (!(obj && obj->activeSelf()) && !(story && story->activeSelf())) return;
+    stopAllRoutines();
+    hideBox(objBox, objShown_);
+    hideBox(dialogBox, storyShown_);
     setHud(true);
 }
 
 void DialogScript::showCanvas() { setHud(true); }
 
 void DialogScript::showObjectiveBox(std::string textToShow) {
+    if (repeats(storyShown_, dialogBox, textToShow)) return; // its typing goes on
     if (GameObject* box = dialogBox.get()) box->setActive(true);
     setStoryButton(false);
     setHud(false);
@@ -118,6 +154,7 @@ void DialogScript::scaleUp(std::string textToDisplay) {
     // The message is shown in the story box's text, so the box is opened with it (ready to close).
     if (GameObject* box = dialogBox.get()) box->setActive(true);
     setStoryButton(true);
+    storyShown_ = Shown{textToDisplay, world().time().time};
     if (Text* t = dialogText.get()) t->text = std::move(textToDisplay);
     invoke("scaleDown", 3.5f);
 }
@@ -125,7 +162,7 @@ void DialogScript::scaleUp(std::string textToDisplay) {
 void DialogScript::scaleDown() { invoke("hideDialog", 1.2f); }
 
 void DialogScript::hideDialog() {
-    if (GameObject* box = dialogBox.get()) box->setActive(false);
+    hideBox(dialogBox, storyShown_);
     setHud(true);
 }
 

@@ -1,3 +1,8 @@
+// The gameplay controller, in the order of its sections below:
+//   describe; helpers (pay, sounds, panels, reloading the run)
+//   scene start and the per-frame check (a level without its data is refused here)
+//   the two run ends (LevelComplete, GameOver and the failure's reason)
+//   reward and unlock; navigation; panels; fade; free mode; rewarded videos; play time
 #include "game/gameplay/GamePlayManager.h"
 
 #include <algorithm>
@@ -16,9 +21,11 @@
 #include "game/core/GameConstants.h"
 #include "game/core/SceneNames.h"
 #include "game/core/StoredValues.h"
+#include "game/gameplay/BestTimeBoard.h"
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/DoneSceneFadeInOut.h"
 #include "game/gameplay/LevelManager.h"
+#include "game/gameplay/LevelTables.h"
 #include "game/gameplay/Timer.h"
 #include "packages/vehicle/PoliceSiren.h"
 
@@ -43,6 +50,8 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("unlockPanel", &GamePlayManager::unlockPanel)
         .field("unlockPanel2", &GamePlayManager::unlockPanel2)
         .field("tutorialPanel", &GamePlayManager::tutorialPanel)
+        .field("levelUnavailablePanel", &GamePlayManager::levelUnavailablePanel)
+        .field("levelUnavailableText", &GamePlayManager::levelUnavailableText)
         .field("arrow", &GamePlayManager::arrow)
         .field("arrow2", &GamePlayManager::arrow2)
         .field("lm", &GamePlayManager::lm)
@@ -53,7 +62,12 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("nextBtn", &GamePlayManager::nextBtn)
         .field("doubleBtn", &GamePlayManager::doubleBtn)
         .field("skipBtn", &GamePlayManager::skipBtn)
+        .field("failReasonText", &GamePlayManager::failReasonText)
+        .field("bestTimes", &GamePlayManager::bestTimes)
         .field("BtnSound", &GamePlayManager::BtnSound)
+        .field("coinSound", &GamePlayManager::coinSound)
+        .field("completeSound", &GamePlayManager::completeSound)
+        .field("failSound", &GamePlayManager::failSound)
         .field("oneTimeCheck", &GamePlayManager::oneTimeCheck)
         .field("adCheck", &GamePlayManager::adCheck)
         .field("objTxt", &GamePlayManager::objTxt)
@@ -102,14 +116,22 @@ void GamePlayManager::pay(int32_t coins) {
     int64_t sum = int64_t(stored::currency(*prefs)) + coins;
     prefs->setInt(GameConstants::currency, int32_t(std::clamp<int64_t>(sum, 0, INT32_MAX)));
     prefs->save();
+    if (coins > 0) play(coinSound);
 }
 
-void GamePlayManager::click() {
-    if (AudioSource* s = BtnSound.get()) s->play();
+void GamePlayManager::click() { play(BtnSound); }
+
+void GamePlayManager::play(const Ref<AudioSource>& sound) {
+    if (AudioSource* s = sound.get()) s->play();
 }
 
 void GamePlayManager::setActive(const Ref<GameObject>& o, bool on) {
     if (GameObject* g = o.get()) g->setActive(on);
+}
+
+void GamePlayManager::closeDialogBoxes() {
+    // An objective or story box left open would show through the run's end panel.
+    if (DialogScript* d = dialogScript.get()) d->closeBoxes();
 }
 
 void GamePlayManager::loadRun() {
@@ -118,7 +140,7 @@ void GamePlayManager::loadRun() {
         world().loadScene(world().activeSceneName().empty() ? scenes::kGamePlay : world().activeSceneName());
         return;
     }
-    Log::info("level " + std::to_string(GameConstants::activeLevel) + " is past the last level: to level selection");
+    Log::debug("level " + std::to_string(GameConstants::activeLevel) + " is past the last level: to level selection");
     world().loadScene(scenes::kLevelSelection);
 }
 
@@ -136,8 +158,8 @@ void GamePlayManager::start() {
     GameConstants::secondObjectiveCleared = false;
     GameConstants::thirdObjectiveCleared = false;
     GameConstants::activePassenger = 0;
-    Log::info("hide start");
-    Log::info("hide end");
+    Log::debug("hide start");
+    Log::debug("hide end");
     if (GameConstants::activeLevel == kLastLevel) setActive(nextBtn, false);
     // A skip is offered only where a next level exists.
     if (GameConstants::activeLevel >= kLastLevel) setActive(skipBtn, false);
@@ -146,9 +168,35 @@ void GamePlayManager::start() {
         p->setTargetFrameRate(60);
     }
     world().setTimeScale(1);
+    // The level setup starts the level; a scene without one (a scene of its own, a hand-built test)
+    // has no level to refuse.
+    if (lm && !GameConstants::freeModeRequested) {
+        std::string missing = LevelTables::current().missingFor(GameConstants::activeMode, GameConstants::activeLevel);
+        if (!missing.empty()) {
+            BrindleAdHandler::hideMREC();
+            refuseLevel(missing);
+            return;
+        }
+    }
     Analytics::LogLevelStart(GameConstants::activeLevel);
     BrindleAdHandler::hideMREC();
     BrindleAdHandler::loadRewaredVideo();
+}
+
+void GamePlayManager::refuseLevel(const std::string& why) {
+    const std::string level = "Level " + std::to_string(GameConstants::activeLevel);
+    Log::error("GamePlay: mode " + std::to_string(GameConstants::activeMode) + " " + level +
+               " cannot be played: " + why);
+    adCheck = true;
+    runEnd_ = RunEnd::Refused;
+    closeDialogBoxes();
+    setActive(mainCanvas, false);
+    setActive(carControls, false);
+    if (Timer* t = time.get()) t->stopTimer();
+    if (Text* t = levelUnavailableText.get()) t->text = level + " cannot be played: " + why + ".";
+    setActive(levelUnavailablePanel, true);
+    // The world stands still behind the panel; the menu button sets the time scale back.
+    world().setTimeScale(0);
 }
 
 void GamePlayManager::update() {
@@ -156,6 +204,10 @@ void GamePlayManager::update() {
         LevelComplete();
         oneTimeCheck = true;
     }
+    // The siren key (keyboard, gamepad, `key siren`) does what the HUD's siren button does, while
+    // the run is on and not paused.
+    if (world().input().pressed(Action::Siren) && runEnd_ == RunEnd::None && world().time().timeScale > 0)
+        toggleSiren();
     // The pause key works while the run is on; it toggles the pause panel.
     if (world().input().pressed(Action::Pause) && runEnd_ == RunEnd::None) {
         GameObject* panel = pausePanel.get();
@@ -167,8 +219,9 @@ void GamePlayManager::update() {
 }
 
 void GamePlayManager::startGame() {
+    // The HUD's objective line stays for as long as its objective applies (the objective box
+    // writes each new one into it); hideObjective is left for scene wiring.
     setActive(mainCanvas, true);
-    invoke("hideObjective", 5.0f);
 }
 
 void GamePlayManager::hideObjective() {
@@ -183,9 +236,17 @@ void GamePlayManager::LevelComplete() {
     if (GameConstants::freeModeRequested) return;
     adCheck = true;
     runEnd_ = RunEnd::Completed;
+    closeDialogBoxes();
+    play(completeSound);
     setActive(levelCompletePanel, true);
     GameConstants::isLevelComplete = true;
     setTempReward();
+    if (BestTimeBoard* board = bestTimes.get()) {
+        const int32_t level = GameConstants::activeLevel;
+        Timer* timer = time.get();
+        board->completed(GameConstants::activeMode, level, timer ? timer->runMilliseconds() : std::nullopt,
+                         Timer::limitForLevel(level).value_or(0));
+    }
     // Double reward only for a completion that paid something.
     setActive(doubleBtn, rewardForLevel(GameConstants::activeLevel) > 0);
     nextLevel();
@@ -196,12 +257,28 @@ void GamePlayManager::LevelComplete() {
     Analytics::LogLevelComplete(GameConstants::activeLevel - 1);
 }
 
-void GamePlayManager::GameOver() {
+const char* GamePlayManager::failReasonLine(FailReason why) {
+    switch (why) {
+    case FailReason::TimeUp: return "Time is up!";
+    case FailReason::Water: return "Your vehicle went into the water!";
+    case FailReason::Pedestrian: return "You hit a pedestrian!";
+    case FailReason::PizzaLost: return "You lost the pizza!";
+    case FailReason::Unknown: break;
+    }
+    return "";
+}
+
+void GamePlayManager::GameOver() { failRun(FailReason::Unknown); }
+
+void GamePlayManager::failRun(FailReason why) {
     if (adCheck) return;
     runEnd_ = RunEnd::Failed;
+    closeDialogBoxes();
+    if (Text* t = failReasonText.get()) t->text = failReasonLine(why);
+    play(failSound);
     setActive(levelFailPanel, true);
     world().setTimeScale(0);
-    Log::info(std::string("Game Over ") + (adCheck ? "True" : "False"));
+    Log::debug(std::string("Game Over ") + (adCheck ? "True" : "False"));
     BrindleAdHandler::showFailureInterstitial();
     BrindleAdHandler::showBanner();
     BrindleAdHandler::showMREC();
@@ -212,23 +289,13 @@ void GamePlayManager::GameOver() {
 // ---- reward and unlock ---------------------------------------------------------------------------
 
 int32_t GamePlayManager::rewardForLevel(int32_t level) {
-    switch (level) {
-    case 1: return 200;
-    case 2: return 300;
-    case 3: return 400;
-    case 4: case 5: return 500;
-    case 6: case 7: return 600;
-    case 8: return 800;
-    case 9: case 10: case 11: return 1500;
-    case 12: case 13: return 2000;
-    case 14: return 2500;
-    case 15: return 3000;
-    default: return 0;
-    }
+    const LevelReward* r = LevelTables::current().reward(level);
+    return r ? r->coins : 0;
 }
 
 std::string GamePlayManager::rewardLine(int32_t completedLevel, int32_t coins) {
-    return std::string(completedLevel == 1 ? "Reward Coins Given: " : "Reward Coin Given: ") + std::to_string(coins);
+    const LevelReward* r = LevelTables::current().reward(completedLevel);
+    return r ? r->line(coins) : std::string();
 }
 
 void GamePlayManager::setTempReward() {
@@ -248,7 +315,7 @@ void GamePlayManager::nextLevel() {
         return;
     }
     ++GameConstants::activeLevel;
-    Log::info("temp: " + std::to_string(GameConstants::activeLevel));
+    Log::debug("temp: " + std::to_string(GameConstants::activeLevel));
     if (!prefs) return;
     // 9 already means "all eight open"; a test-mode run past it stores no larger number.
     prefs->setInt(key, std::min(GameConstants::activeLevel, kLastLevel + 1));
@@ -448,11 +515,11 @@ void GamePlayManager::showTesselRewarded(int32_t val) {
     // Double only on the completion panel of a paid completion; skip only on the failure panel of
     // a level that has a next one.
     if (val == 2 && (runEnd_ != RunEnd::Completed || tempReward <= 0)) {
-        Log::info("double reward is offered only after a paid completion");
+        Log::debug("double reward is offered only after a paid completion");
         return;
     }
     if (val != 2 && (runEnd_ != RunEnd::Failed || GameConstants::activeLevel >= kLastLevel)) {
-        Log::info("skip level is offered only on the failure panel of levels 1 to 7");
+        Log::debug("skip level is offered only on the failure panel of levels 1 to 7");
         return;
     }
     activeReward = val;
@@ -506,7 +573,7 @@ void GamePlayManager::setTempReward2() {
 
 void GamePlayManager::logGameTime() {
     float minutes = float(world().time().time / 60.0);
-    Log::info("min: " + Analytics::valueText(minutes));
+    Log::debug("min: " + Analytics::valueText(minutes));
     const char* bucket = nullptr;
     if (minutes > 5) bucket = "MinutesPlayed:GreaterThanFive";
     else if (minutes > 4) bucket = "MinutesPlayed:GreaterThanFour";

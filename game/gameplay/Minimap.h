@@ -20,7 +20,8 @@ public:
     std::vector<Vec2> roadSegments;  // pairs: a0, b0, a1, b1, ...
     bool hasDestination = false;
     Vec2 destination{0};
-    std::vector<Vec2> route;         // polyline from the player to the destination
+    std::vector<Vec2> route;         // polyline along the streets from beside the player to the destination
+    Vec2 plannedFrom{0};             // where the player was when the route was last planned
 
     void start() override;
     void lateUpdate() override;

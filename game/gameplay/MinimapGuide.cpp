@@ -18,7 +18,10 @@ namespace siren {
 
 namespace {
 
-constexpr float kOffRoute = 15;      // metres from the drawn route before it is planned again
+// Metres from the drawn route before it is planned again: past the far lane of its own road, the
+// car is on another street (or in a junction's other way out), and a line joined to it from there
+// would cut across a block.
+constexpr float kOffRoute = 8;
 constexpr float kDestinationMoved = 2;
 
 Vec2 ground(Vec3 p) { return {p.x, p.z}; }
@@ -90,17 +93,25 @@ void guideMinimap(Minimap& map, const GamePlayManager& gpm) {
     }
     const Vec2 goal = ground(dest->position());
     const Vec2 from = ground(player->position());
-    bool replan = !map.hasDestination || map.route.empty() || glm::length(goal - map.destination) > kDestinationMoved;
+    // No way there by road: searched again only once the car has moved on.
+    bool replan = !map.hasDestination || glm::length(goal - map.destination) > kDestinationMoved ||
+                  (map.route.empty() && glm::length(from - map.plannedFrom) > kOffRoute);
+    if (!replan && map.route.empty()) return;
     size_t segment = 0;
     if (!replan && distanceToRoute(map.route, from, &segment) > kOffRoute) replan = true;
     if (!replan) {
-        // Drop the part already driven so the line starts at the car.
+        // Drop the part already driven: the line starts where the car is along it (never at the car
+        // itself, which may stand off the road, beside it).
+        Vec2 a = map.route[segment], ab = map.route[std::min(segment + 1, map.route.size() - 1)] - a;
+        float len2 = glm::dot(ab, ab);
+        float t = len2 > 0 ? glm::clamp(glm::dot(from - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
         if (segment > 0) map.route.erase(map.route.begin(), map.route.begin() + long(segment));
-        map.route.front() = from;
+        map.route.front() = a + ab * t;
         return;
     }
     map.setDestination(dest->position());
     map.route.clear();
+    map.plannedFrom = from;
     CityBuilder* city = map.world().findObjectOfType<CityBuilder>();
     const CityModel* model = city && city->built() ? city->model().get() : nullptr;
     if (model) {
@@ -108,15 +119,13 @@ void guideMinimap(Minimap& map, const GamePlayManager& gpm) {
         heading.y = 0;
         Route r = model->route(player->position(), dest->position(),
                                glm::length(heading) > 1e-3f ? std::optional<Vec3>(glm::normalize(heading)) : std::nullopt);
-        if (r.found) {
-            map.route.push_back(from);
+        // The line is the drive on the streets, from the lane by the car to the kerb by the
+        // destination; the destination's own mark (and the car's) stand beside its ends.
+        if (r.found)
             for (const Vec3& p : r.points) map.route.push_back(ground(p));
-            map.route.push_back(goal);
-            return;
-        }
     }
-    // No city or no way there by road: a straight line still shows the direction.
-    map.route = {from, goal};
+    // No city or no way there by road: no line, which would cut through blocks; the destination's
+    // mark on the map's rim still shows the direction.
 }
 
 } // namespace siren

@@ -15,9 +15,10 @@ class Minimap;
 // play (active); null when there is none.
 GameObject* activeDestination(const GamePlayManager& gpm);
 
-// Keeps the minimap's destination and route in step with the active destination. The route is
-// planned again only when the destination moves or the player leaves it: a route search per frame
-// would cost more than the rest of the HUD.
+// Keeps the minimap's destination and route in step with the active destination. The route runs
+// only along the streets it is planned on (lane centres and junction turns), from beside the car
+// to the kerb by the destination. It is planned again only when the destination moves or the car
+// leaves it: a route search per frame would cost more than the rest of the HUD.
 void guideMinimap(Minimap& map, const GamePlayManager& gpm);
 
 // Ground distance from a point to a polyline (x, z), and the index of the segment nearest it.

@@ -22,7 +22,7 @@ bool PlaceAtLandmark::placeNow() {
     CityBuilder* city = world().findObjectOfType<CityBuilder>();
     const CityModel* model = city && city->built() ? city->model().get() : nullptr;
     if (!model) {
-        Log::info(who + ": no city in the scene: keeps its scene position");
+        Log::debug(who + ": no city in the scene: keeps its scene position");
         return false;
     }
     const Landmark* lm = model->findLandmark(landmark);

@@ -1,19 +1,16 @@
 #include "packages/adsdk/HouseAdConfig.h"
 
-#include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <limits>
+#include <map>
 #include <set>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/data/AssetFiles.h"
+#include "engine/data/JsonReader.h"
 
 namespace siren {
 namespace {
-
-using nlohmann::json;
 
 HouseAd poster(const char* id, const char* title, const char* tagline, AdColor bg, AdColor fg,
                const char* vehicle) {
@@ -37,175 +34,105 @@ std::vector<HouseAd> builtInInventory() {
     };
 }
 
-class Reader {
+// Reads through the checked reader; each problem it finds is logged with what happens instead.
+class HouseAdReader {
 public:
-    explicit Reader(std::string fileName) : file_(std::move(fileName)) {}
+    explicit HouseAdReader(const JsonFile& file) : file_(file) {}
 
-    void problem(const std::string& where, const std::string& what) {
-        Log::warning("adnetwork config " + file_ + ": " + where + ": " + what);
+    // Logs the problems found since the last call, each followed by `consequence`.
+    void logNew(const std::string& consequence) {
+        const auto& problems = file_.problems();
+        for (; logged_ < problems.size(); ++logged_)
+            Log::warning("adnetwork config " + file_.message(problems[logged_]) + "; " + consequence);
     }
 
-    static std::string fmt(double v) {
-        std::ostringstream s;
-        s << v;
-        return s.str();
+    void number(const JsonField& f, double& out, double lo, double hi) {
+        if (auto v = f.number(lo, hi)) out = *v;
+        logNew("using " + jsonNumberText(out));
     }
 
-    void number(const json& obj, const char* key, double& out, double lo, double hi) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return;
-        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < lo ||
-            it->get<double>() > hi) {
-            problem(std::string("field '") + key + "'",
-                    "expected a number from " + fmt(lo) + " to " + fmt(hi) + "; using " + fmt(out));
-            return;
+    void integer(const JsonField& f, int& out) {
+        if (auto v = f.int32()) out = *v;
+        logNew("using " + std::to_string(out));
+    }
+
+    void text(const JsonField& f, std::string& out) {
+        if (auto v = f.text()) out = *v;
+        logNew("using \"" + printableForLog(out, 60) + "\"");
+    }
+
+    void color(const JsonField& f, AdColor& out) {
+        if (auto v = f.text()) {
+            float c[4];
+            if (parseHexColor(*v, c)) out = AdColor{c[0], c[1], c[2], c[3]};
+            else f.problem("expected a colour like \"#1a2b3c\" or \"#1a2b3cff\"");
         }
-        out = it->get<double>();
+        logNew("using the default");
     }
 
-    void integer(const json& obj, const char* key, int& out) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return;
-        if (!it->is_number_integer() || it->get<long long>() < INT32_MIN ||
-            it->get<long long>() > INT32_MAX) {
-            problem(std::string("field '") + key + "'", "expected an integer; using " + std::to_string(out));
-            return;
-        }
-        out = it->get<int>();
-    }
-
-    bool text(const json& obj, const char* key, std::string& out, const std::string& where) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return false;
-        if (!it->is_string()) {
-            problem(where + " field '" + key + "'", "expected a text");
-            return false;
-        }
-        out = it->get<std::string>();
-        return true;
-    }
-
-    bool requiredText(const json& obj, const char* key, std::string& out, const std::string& where) {
-        auto it = obj.find(key);
-        if (it == obj.end() || !it->is_string() || it->get<std::string>().empty()) {
-            problem(where + " field '" + key + "'", "a non-empty text is required; entry skipped");
-            return false;
-        }
-        out = it->get<std::string>();
-        return true;
-    }
-
-    static int hexDigit(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-
-    static bool parseColor(const std::string& s, AdColor& out) {
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        float parts[4] = {0, 0, 0, 1.0f};
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-            int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            parts[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-        }
-        out = AdColor{parts[0], parts[1], parts[2], parts[3]};
-        return true;
-    }
-
-    void color(const json& obj, const char* key, AdColor& out, const std::string& where) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return;
-        AdColor c;
-        if (!it->is_string() || !parseColor(it->get<std::string>(), c)) {
-            problem(where + " field '" + key + "'",
-                    "expected a colour like \"#1a2b3c\" or \"#1a2b3cff\"; using the default");
-            return;
-        }
-        out = c;
-    }
-
-    void caps(const json& obj, HouseAdConfig& cfg) {
-        auto it = obj.find("frequencyCapSeconds");
-        if (it == obj.end()) return;
-        if (!it->is_object()) {
-            problem("field 'frequencyCapSeconds'", "expected an object of format names; using the defaults");
-            return;
-        }
-        for (auto& [name, value] : it->items()) {
+    void caps(const JsonField& f, HouseAdConfig& cfg) {
+        if (!f.present()) return;
+        f.forEachMember([&](const std::string& name, const JsonField& value) {
             auto format = parseAdFormat(name);
             if (!format || *format == AdFormat::Banner || *format == AdFormat::MRec) {
-                problem("field 'frequencyCapSeconds." + name + "'",
-                        "unknown format (interstitial, rewarded, rewardedinterstitial); ignored");
-                continue;
+                value.problem("unknown format (interstitial, rewarded, rewardedinterstitial)");
+                logNew("ignored");
+                return;
             }
             int index = static_cast<int>(*format) - static_cast<int>(AdFormat::Interstitial);
-            double& out = cfg.frequencyCapSeconds[static_cast<std::size_t>(index)];
-            if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
-                problem("field 'frequencyCapSeconds." + name + "'",
-                        "expected a number of at least 0; using " + fmt(out));
-                continue;
-            }
-            out = value.get<double>();
-        }
+            number(value, cfg.frequencyCapSeconds[static_cast<std::size_t>(index)], 0.0,
+                   std::numeric_limits<double>::max());
+        });
+        logNew("using the defaults");
     }
 
-    void reward(const json& obj, HouseAdConfig& cfg) {
-        auto it = obj.find("reward");
-        if (it == obj.end()) return;
-        if (!it->is_object()) {
-            problem("field 'reward'", "expected an object with 'label' and 'amount'; using the default");
-            return;
-        }
-        text(*it, "label", cfg.reward.label, "reward");
-        integer(*it, "amount", cfg.reward.amount);
+    void reward(const JsonField& f, HouseAdConfig& cfg) {
+        if (!f.present()) return;
+        if (!f.expectObject()) return logNew("using the default");
+        text(f["label"], cfg.reward.label);
+        integer(f["amount"], cfg.reward.amount);
     }
 
-    void inventory(const json& obj, HouseAdConfig& cfg) {
-        auto it = obj.find("inventory");
-        if (it == obj.end()) return;
-        if (!it->is_array()) {
-            problem("field 'inventory'", "expected a list of house ads; using the built-in inventory");
-            return;
-        }
+    void inventory(const JsonField& f, HouseAdConfig& cfg) {
+        if (!f.present()) return;
+        if (!f.expectArray()) return logNew("using the built-in inventory");
         std::vector<HouseAd> ads;
-        std::set<std::string> ids;
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const json& entry = (*it)[i];
-            std::string where = "inventory[" + std::to_string(i) + "]";
-            if (!entry.is_object()) {
-                problem(where, "expected an object; entry skipped");
-                continue;
-            }
+        std::map<std::string, std::size_t> ids;
+        f.forEachItem([&](std::size_t i, const JsonField& entry) {
+            if (!entry.expectObject()) return logNew("entry skipped");
             HouseAd ad;
-            if (!requiredText(entry, "id", ad.id, where)) continue;
-            where += " (\"" + ad.id + "\")";
-            if (!ids.insert(ad.id).second) {
-                problem(where + " field 'id'", "the same id is used twice; entry skipped");
-                continue;
+            auto id = entry["id"].required().nonEmptyText();
+            if (!id) return logNew("entry skipped");
+            ad.id = *id;
+            if (auto [it, fresh] = ids.emplace(ad.id, i); !fresh) {
+                entry["id"].problem("the id \"" + printableForLog(ad.id, 60) + "\" is already used by inventory[" +
+                                    std::to_string(it->second) + "]");
+                return logNew("entry skipped");
             }
-            if (!requiredText(entry, "title", ad.title, where)) continue;
-            text(entry, "tagline", ad.tagline, where);
-            text(entry, "vehicle", ad.vehicle, where);
-            color(entry, "background", ad.background, where);
-            color(entry, "foreground", ad.foreground, where);
+            auto title = entry["title"].required().nonEmptyText();
+            if (!title) return logNew("entry skipped");
+            ad.title = *title;
+            text(entry["tagline"], ad.tagline);
+            text(entry["vehicle"], ad.vehicle);
+            color(entry["background"], ad.background);
+            color(entry["foreground"], ad.foreground);
             ads.push_back(std::move(ad));
-        }
-        if (ads.empty() && !it->empty()) {
-            problem("field 'inventory'", "no usable house ad; using the built-in inventory");
-            return;
+        });
+        if (ads.empty() && f.size() > 0) {
+            f.problem("no usable house ad");
+            return logNew("using the built-in inventory");
         }
         // An explicitly empty list is allowed: every request then goes unfilled.
         cfg.inventory = std::move(ads);
     }
 
 private:
-    std::string file_;
+    const JsonFile& file_;
+    std::size_t logged_ = 0;
 };
 
-const std::set<std::string>& knownKeys() {
-    static const std::set<std::string> keys{
+const std::set<std::string, std::less<>>& knownKeys() {
+    static const std::set<std::string, std::less<>> keys{
         "fillRate", "latencySeconds", "failCode", "frequencyCapSeconds", "rewardedWatchSeconds",
         "bannerRefreshSeconds", "reward", "inventory"};
     return keys;
@@ -221,39 +148,35 @@ HouseAdConfig HouseAdConfig::defaults() {
 
 HouseAdConfig parseHouseAdConfig(const std::string& text, const std::string& fileName) {
     HouseAdConfig cfg = HouseAdConfig::defaults();
-    Reader r(fileName);
-    json root = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    if (root.is_discarded()) {
-        r.problem("not valid JSON", "using the built-in defaults");
+    JsonFile file(fileName);
+    HouseAdReader r(file);
+    if (!file.parse(text) || !file.root().expectObject()) {
+        r.logNew("using the built-in defaults");
         return cfg;
     }
-    if (!root.is_object()) {
-        r.problem("top level", "expected an object; using the built-in defaults");
-        return cfg;
-    }
-    for (auto& [key, value] : root.items()) {
-        if (!knownKeys().count(key)) r.problem("field '" + key + "'", "unknown field; ignored");
-    }
-    r.number(root, "fillRate", cfg.fillRate, 0.0, 1.0);
-    r.number(root, "latencySeconds", cfg.latencySeconds, 0.0, 3600.0);
-    r.integer(root, "failCode", cfg.failCode);
-    r.caps(root, cfg);
-    r.number(root, "rewardedWatchSeconds", cfg.rewardedWatchSeconds, 0.0, 3600.0);
-    r.number(root, "bannerRefreshSeconds", cfg.bannerRefreshSeconds, 0.0, 86400.0);
-    r.reward(root, cfg);
-    r.inventory(root, cfg);
+    const JsonField root = file.root();
+    root.forEachMember([&](const std::string& key, const JsonField& value) {
+        if (!knownKeys().count(key)) value.problem("unknown field");
+    });
+    r.logNew("ignored");
+    r.number(root["fillRate"], cfg.fillRate, 0.0, 1.0);
+    r.number(root["latencySeconds"], cfg.latencySeconds, 0.0, 3600.0);
+    r.integer(root["failCode"], cfg.failCode);
+    r.caps(root["frequencyCapSeconds"], cfg);
+    r.number(root["rewardedWatchSeconds"], cfg.rewardedWatchSeconds, 0.0, 3600.0);
+    r.number(root["bannerRefreshSeconds"], cfg.bannerRefreshSeconds, 0.0, 86400.0);
+    r.reward(root["reward"], cfg);
+    r.inventory(root["inventory"], cfg);
     return cfg;
 }
 
 HouseAdConfig loadHouseAdConfig(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::warning("adnetwork config " + path.string() + ": cannot be read; using the built-in defaults");
+    std::string text, error;
+    if (!readAssetFile(path, text, error)) {
+        Log::warning("adnetwork config " + error + "; using the built-in defaults");
         return HouseAdConfig::defaults();
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return parseHouseAdConfig(buffer.str(), path.string());
+    return parseHouseAdConfig(text, path.string());
 }
 
 }  // namespace siren

@@ -76,7 +76,7 @@ void HouseAdNetwork::advanceInit() {
         return;
     }
     init_ = Init::Done;
-    Log::info("ad network: initialized (house ads)");
+    Log::debug("ad network: initialized (house ads)");
     if (banner_.state.created) requestViewLoad(banner_);
     if (mrec_.state.created) requestViewLoad(mrec_);
     queue_.push(now_, [this] { call(initializedHandler(), AdSdkConfiguration{kNetworkName}); });
@@ -94,7 +94,7 @@ void HouseAdNetwork::initialize() {
         initDue_ = now_ + cfg_.latencySeconds;
     } else {
         init_ = Init::WaitingForNetwork;
-        Log::info("ad network: offline; initialization waits for the internet");
+        Log::debug("ad network: offline; initialization waits for the internet");
     }
 }
 
@@ -156,7 +156,7 @@ void HouseAdNetwork::createView(View& view, const std::string& unitId, AdViewPos
         return;
     }
     if (view.state.created && view.unitId != unitId) {
-        Log::info(std::string("ad network: ") + adFormatName(view.format) +
+        Log::debug(std::string("ad network: ") + adFormatName(view.format) +
                   " created again for another ad unit; the old one is replaced");
     }
     bool fresh = !view.state.created || view.unitId != unitId;

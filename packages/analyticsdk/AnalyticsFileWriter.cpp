@@ -118,7 +118,7 @@ void AnalyticsFileWriter::open(const std::string& fileName) {
               [](const OldFile& a, const OldFile& b) { return a.path.filename() < b.path.filename(); });
 
     current_ = folder_ / fileName;
-    file_ = std::fopen(current_.c_str(), "ab");
+    file_ = std::fopen(current_.c_str(), "abe") /* e: close-on-exec, so a browser we start never inherits it */;
     if (!file_) {
         fail("cannot open " + current_.string(), errno);
         return;

@@ -4,9 +4,8 @@
 #include <ctime>
 #include <random>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
+#include "engine/data/JsonValue.h"
 #include "packages/analyticsdk/AnalyticsFileWriter.h"
 
 namespace siren {
@@ -125,31 +124,33 @@ void JsonLinesAnalytics::send(const AnalyticsEvent& event, bool beforeStart) {
 }
 
 std::string JsonLinesAnalytics::toLine(const AnalyticsEvent& e, bool beforeStart) {
-    nlohmann::ordered_json j;
-    j["ts"] = e.timestamp;
-    j["session"] = e.session;
-    j["seq"] = e.sequence;
-    j["kind"] = analyticsKindName(e.kind);
+    // Members in this order on every line; appended, since each key is written once.
+    JsonValue j = JsonValue::object();
+    auto add = [&](const char* key, JsonValue v) { j.members().push_back({key, std::move(v)}); };
+    add("ts", JsonValue::text(e.timestamp));
+    add("session", JsonValue::text(e.session));
+    add("seq", JsonValue::integer(static_cast<int64_t>(e.sequence)));
+    add("kind", JsonValue::text(analyticsKindName(e.kind)));
     switch (e.kind) {
-        case AnalyticsKind::Custom: j["id"] = e.id; break;
+        case AnalyticsKind::Custom: add("id", JsonValue::text(e.id)); break;
         case AnalyticsKind::Progression:
-            j["status"] = progressionStatusName(e.status);
-            j["p1"] = e.progression1;
-            j["p2"] = e.progression2;
-            j["score"] = e.score;
+            add("status", JsonValue::text(progressionStatusName(e.status)));
+            add("p1", JsonValue::text(e.progression1));
+            add("p2", JsonValue::text(e.progression2));
+            add("score", JsonValue::integer(e.score));
             break;
         case AnalyticsKind::Ad:
-            j["action"] = adActionName(e.action);
-            j["adType"] = adTypeName(e.adType);
-            j["network"] = e.networkName;
-            j["placement"] = e.placement;
+            add("action", JsonValue::text(adActionName(e.action)));
+            add("adType", JsonValue::text(adTypeName(e.adType)));
+            add("network", JsonValue::text(e.networkName));
+            add("placement", JsonValue::text(e.placement));
             break;
         case AnalyticsKind::SessionStart:
         case AnalyticsKind::SessionEnd: break;
     }
-    if (beforeStart) j["beforeStart"] = true;
-    // Event texts come from the game; bytes that are not UTF-8 are replaced, never thrown on.
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (beforeStart) add("beforeStart", JsonValue::boolean(true));
+    // Event texts come from the game; bytes that are not UTF-8 are written as U+FFFD, never thrown on.
+    return writeJson(j);
 }
 
 void JsonLinesAnalytics::start() {
@@ -159,7 +160,7 @@ void JsonLinesAnalytics::start() {
     fileName_ = "session-" + compactTimestamp(now) + "-" + session_ + ".jsonl";
     running_ = true;
     if (writer_) writer_->openSession(fileName_);
-    Log::info("analytics: session started");
+    Log::debug("analytics: session started");
     send(record(AnalyticsKind::SessionStart), false);
     for (std::size_t index : waiting_) {
         events_[index].session = session_;

@@ -82,7 +82,7 @@ void MotorbikeController::standUp() {
     poseRider(0);
     down_ = false;
     crash = false;
-    Log::info("MotorbikeController on '" + go.path() + "': back on its wheels");
+    Log::debug("MotorbikeController on '" + go.path() + "': back on its wheels");
 }
 
 } // namespace siren

@@ -1,102 +1,62 @@
 #include "packages/vehicle/VehicleSpec.h"
 
 #include <algorithm>
-#include <cmath>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "engine/scene/SceneLoader.h"
+#include "engine/core/Log.h"
+#include "engine/data/AssetFiles.h"
+#include "engine/data/JsonReader.h"
 
 namespace siren {
 
 namespace {
 
-using nlohmann::json;
-
-// Collects the first error; every read after it is a no-op, so the parser reads straight through.
-class VehicleSpecReader {
-public:
-    explicit VehicleSpecReader(const std::string& file) : file_(file) {}
-
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
-
-    void fail(const std::string& field, const std::string& what) {
-        if (ok()) error_ = file_ + ": field '" + field + "': " + what;
-    }
-
-    const json* member(const json& obj, const std::string& path, const char* key) {
-        if (!ok()) return nullptr;
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            fail(path, "missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    void number(const json& obj, const std::string& prefix, const char* key, float lo, float hi, float& out) {
-        std::string path = prefix + key;
-        const json* v = member(obj, path, key);
-        if (!v) return;
-        if (!v->is_number()) return fail(path, "not a number");
-        double d = v->get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) {
-            std::ostringstream s;
-            s << d << " is out of range " << lo << ".." << hi;
-            return fail(path, s.str());
-        }
-        out = static_cast<float>(d);
-    }
-
-    void text(const json& obj, const std::string& prefix, const char* key, std::string& out) {
-        std::string path = prefix + key;
-        const json* v = member(obj, path, key);
-        if (!v) return;
-        if (!v->is_string() || v->get<std::string>().empty()) return fail(path, "not a non-empty text");
-        out = v->get<std::string>();
-    }
-
-    void flag(const json& obj, const std::string& prefix, const char* key, bool& out) {
-        std::string path = prefix + key;
-        const json* v = member(obj, path, key);
-        if (!v) return;
-        if (!v->is_boolean()) return fail(path, "not true or false");
-        out = v->get<bool>();
-    }
-
-    void vec3(const json& obj, const std::string& prefix, const char* key, float limit, Vec3& out) {
-        std::string path = prefix + key;
-        const json* v = member(obj, path, key);
-        if (!v) return;
-        if (!v->is_array() || v->size() != 3) return fail(path, "not a list of three numbers");
-        for (int i = 0; i < 3; ++i) {
-            const json& e = (*v)[static_cast<size_t>(i)];
-            if (!e.is_number() || !std::isfinite(e.get<double>()) || std::fabs(e.get<double>()) > limit)
-                return fail(path, "entry " + std::to_string(i) + " is not a number within +-" +
-                                      std::to_string(static_cast<int>(limit)));
-            out[i] = e.get<float>();
-        }
-    }
-
-    const json* object(const json& obj, const std::string& prefix, const char* key) {
-        const json* v = member(obj, prefix + key, key);
-        if (v && !v->is_object()) {
-            fail(prefix + key, "not an object");
-            return nullptr;
-        }
-        return v;
-    }
-
-private:
-    const std::string& file_;
-    std::string error_;
+// Every figure of the file, with its range; a section's figures sit in that object.
+struct Figure {
+    const char* section; // nullptr: at the top level
+    const char* key;
+    float lo, hi;
+    float VehicleSpec::*member;
 };
 
-bool plainName(std::string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    });
+const Figure kFigures[] = {
+    {"display", "topSpeed", 0, 1, &VehicleSpec::displayTopSpeed},
+    {"display", "acceleration", 0, 1, &VehicleSpec::displayAcceleration},
+    {"display", "handling", 0, 1, &VehicleSpec::displayHandling},
+    {"display", "braking", 0, 1, &VehicleSpec::displayBraking},
+    {nullptr, "mass", 50, 50000, &VehicleSpec::mass},
+    {nullptr, "engineForce", 100, 1e6f, &VehicleSpec::engineForce},
+    {nullptr, "topSpeedKmh", 10, 400, &VehicleSpec::topSpeedKmh},
+    {nullptr, "reverseSpeedKmh", 2, 100, &VehicleSpec::reverseSpeedKmh},
+    {nullptr, "brakeDeceleration", 1, 30, &VehicleSpec::brakeDeceleration},
+    {nullptr, "maxSteerDegrees", 5, 60, &VehicleSpec::maxSteerDegrees},
+    {nullptr, "highSpeedSteerDegrees", 1, 60, &VehicleSpec::highSpeedSteerDegrees},
+    {nullptr, "grip", 0.3f, 50, &VehicleSpec::grip},
+    {nullptr, "antiRoll", 0, 1e6f, &VehicleSpec::antiRoll},
+    {nullptr, "selfRighting", 0, 100, &VehicleSpec::selfRighting},
+    {"suspension", "restLength", 0.05f, 1.5f, &VehicleSpec::suspensionRestLength},
+    {"suspension", "stiffness", 5, 300, &VehicleSpec::suspensionStiffness},
+    {"suspension", "damping", 0.02f, 2, &VehicleSpec::suspensionDamping},
+    {"suspension", "travel", 0.02f, 1.5f, &VehicleSpec::suspensionTravel},
+    {nullptr, "wheelRadius", 0.1f, 1.5f, &VehicleSpec::wheelRadius},
+};
+
+// Every figure is required: a missing one is as much an error as a wrong one.
+void requiredNumber(const JsonField& f, float lo, float hi, float& out) {
+    if (auto v = f.required().floating(lo, hi)) out = *v;
+}
+
+void requiredText(const JsonField& f, std::string& out) {
+    if (auto v = f.required().nonEmptyText()) out = *v;
+}
+
+void requiredFlag(const JsonField& f, bool& out) {
+    if (auto v = f.required().boolean()) out = *v;
+}
+
+void requiredVec3(const JsonField& f, float limit, Vec3& out) {
+    if (!f.required().expectArray(3, 3, "numbers")) return;
+    for (int i = 0; i < 3; ++i)
+        if (auto v = f.at(size_t(i)).floating(-limit, limit)) out[i] = *v;
 }
 
 } // namespace
@@ -112,72 +72,41 @@ float VehicleSpec::wheelbase() const {
 }
 
 bool parseVehicleSpec(std::string_view text, const std::string& file, VehicleSpec& out, std::string& error) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
+    JsonFile doc(file);
+    if (!doc.parse(text) || !doc.root().expectObject()) {
+        error = doc.firstError();
         return false;
     }
-    if (!doc.is_object()) {
-        error = file + ": the top level is not an object";
-        return false;
-    }
-    VehicleSpecReader r(file);
+    const JsonField root = doc.root();
     VehicleSpec s;
-    r.text(doc, "", "name", s.name);
-    if (const json* d = r.object(doc, "", "display")) {
-        r.number(*d, "display.", "topSpeed", 0, 1, s.displayTopSpeed);
-        r.number(*d, "display.", "acceleration", 0, 1, s.displayAcceleration);
-        r.number(*d, "display.", "handling", 0, 1, s.displayHandling);
-        r.number(*d, "display.", "braking", 0, 1, s.displayBraking);
+    requiredText(root["name"], s.name);
+    for (const char* section : {"display", "suspension", "models"}) root[section].required().expectObject();
+    for (const Figure& f : kFigures) {
+        const JsonField place = f.section ? root[f.section] : root;
+        if (place.isObject()) requiredNumber(place[f.key], f.lo, f.hi, s.*f.member);
     }
-    r.number(doc, "", "mass", 50, 50000, s.mass);
-    r.number(doc, "", "engineForce", 100, 1e6f, s.engineForce);
-    r.number(doc, "", "topSpeedKmh", 10, 400, s.topSpeedKmh);
-    r.number(doc, "", "reverseSpeedKmh", 2, 100, s.reverseSpeedKmh);
-    r.number(doc, "", "brakeDeceleration", 1, 30, s.brakeDeceleration);
-    r.number(doc, "", "maxSteerDegrees", 5, 60, s.maxSteerDegrees);
-    r.number(doc, "", "highSpeedSteerDegrees", 1, 60, s.highSpeedSteerDegrees);
-    r.number(doc, "", "grip", 0.3f, 50, s.grip);
-    r.number(doc, "", "antiRoll", 0, 1e6f, s.antiRoll);
-    r.number(doc, "", "selfRighting", 0, 100, s.selfRighting);
-    if (const json* su = r.object(doc, "", "suspension")) {
-        r.number(*su, "suspension.", "restLength", 0.05f, 1.5f, s.suspensionRestLength);
-        r.number(*su, "suspension.", "stiffness", 5, 300, s.suspensionStiffness);
-        r.number(*su, "suspension.", "damping", 0.02f, 2, s.suspensionDamping);
-        r.number(*su, "suspension.", "travel", 0.02f, 1.5f, s.suspensionTravel);
+    if (const JsonField ws = root["wheels"]; ws.required().expectArray(3, 8, "wheels")) {
+        ws.forEachItem([&](size_t, const JsonField& w) {
+            if (!w.expectObject()) return;
+            WheelSpec wheel;
+            requiredVec3(w["position"], 20, wheel.position);
+            requiredFlag(w["steer"], wheel.steer);
+            requiredFlag(w["drive"], wheel.drive);
+            s.wheels.push_back(wheel);
+        });
     }
-    r.number(doc, "", "wheelRadius", 0.1f, 1.5f, s.wheelRadius);
-    if (const json* ws = r.member(doc, "wheels", "wheels")) {
-        if (!ws->is_array() || ws->size() < 3 || ws->size() > 8) {
-            r.fail("wheels", "not a list of 3 to 8 wheels");
-        } else {
-            for (size_t i = 0; i < ws->size() && r.ok(); ++i) {
-                std::string prefix = "wheels[" + std::to_string(i) + "].";
-                const json& w = (*ws)[i];
-                if (!w.is_object()) {
-                    r.fail("wheels[" + std::to_string(i) + "]", "not an object");
-                    break;
-                }
-                WheelSpec ws2;
-                r.vec3(w, prefix, "position", 20, ws2.position);
-                r.flag(w, prefix, "steer", ws2.steer);
-                r.flag(w, prefix, "drive", ws2.drive);
-                s.wheels.push_back(ws2);
-            }
-        }
+    if (const JsonField m = root["models"]; m.isObject()) {
+        requiredText(m["body"], s.bodyModel);
+        requiredText(m["wheel"], s.wheelModel);
     }
-    if (const json* m = r.object(doc, "", "models")) {
-        r.text(*m, "models.", "body", s.bodyModel);
-        r.text(*m, "models.", "wheel", s.wheelModel);
-    }
-    if (r.ok() && s.highSpeedSteerDegrees > s.maxSteerDegrees)
-        r.fail("highSpeedSteerDegrees", "is larger than maxSteerDegrees");
-    if (r.ok() && std::none_of(s.wheels.begin(), s.wheels.end(), [](const WheelSpec& w) { return w.drive; }))
-        r.fail("wheels", "no wheel has drive: true");
-    if (r.ok() && std::none_of(s.wheels.begin(), s.wheels.end(), [](const WheelSpec& w) { return w.steer; }))
-        r.fail("wheels", "no wheel has steer: true");
-    if (!r.ok()) {
-        error = r.error();
+    if (doc.ok() && s.highSpeedSteerDegrees > s.maxSteerDegrees)
+        root["highSpeedSteerDegrees"].problem("is larger than maxSteerDegrees");
+    if (doc.ok() && std::none_of(s.wheels.begin(), s.wheels.end(), [](const WheelSpec& w) { return w.drive; }))
+        root["wheels"].problem("no wheel has drive: true");
+    if (doc.ok() && std::none_of(s.wheels.begin(), s.wheels.end(), [](const WheelSpec& w) { return w.steer; }))
+        root["wheels"].problem("no wheel has steer: true");
+    if (!doc.ok()) {
+        error = doc.firstError();
         return false;
     }
     out = std::move(s);
@@ -187,8 +116,8 @@ bool parseVehicleSpec(std::string_view text, const std::string& file, VehicleSpe
 bool loadVehicleSpec(const std::filesystem::path& assetRoot, std::string_view name, VehicleSpec& out,
                      std::string& error) {
     // The name comes from scene content: keep it a plain file name inside assets/vehicles.
-    if (!plainName(name)) {
-        error = "vehicle name '" + std::string(name) + "' is not a plain name (letters, digits, _ and -)";
+    if (!isPlainAssetName(name)) {
+        error = "vehicle name '" + printableForLog(name, 60) + "' is not a plain name (" + kPlainAssetNameRule + ")";
         return false;
     }
     std::filesystem::path file = assetRoot / "vehicles" / (std::string(name) + ".json");

@@ -1,3 +1,6 @@
+// The sound recipes, in the file's order: building blocks (noise, oscillators, filters,
+// envelopes, peak normalising, melodies and looping tunes), the two music loops, the effects and
+// voices, the table of recipes by name (synthesise, knownSounds), and the WAV writer.
 #include "make-sounds/Synth.h"
 
 #include <algorithm>
@@ -5,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+
+#include "tools/sound-analysis/Loudness.h"
 
 namespace siren::sounds {
 
@@ -85,15 +90,16 @@ void normalise(std::vector<float>& s, float peak) {
         for (float& v : s) v *= peak / m;
 }
 
-// A sequence of notes (semitones from A4; a rest is 99) of equal length.
+// A sequence of notes (semitones from A4; a rest is 99) of equal length, each sample of the voice
+// made from two oscillators (each must be stepped once a sample, or its pitch comes out too high).
 std::vector<float> melody(const std::vector<int>& notes, double noteSeconds, double peak,
-                          const std::function<double(Osc&, double)>& voice) {
+                          const std::function<double(Osc&, Osc&, double)>& voice) {
     std::vector<float> out;
-    Osc osc;
+    Osc a, b;
     int len = frames(noteSeconds);
     for (int n : notes) {
         for (int i = 0; i < len; ++i) {
-            double v = n == 99 ? 0 : voice(osc, noteHz(n)) * envelope(i, len, 0.004, noteSeconds * 0.4);
+            double v = n == 99 ? 0 : voice(a, b, noteHz(n)) * envelope(i, len, 0.004, noteSeconds * 0.4);
             out.push_back(float(v));
         }
     }
@@ -306,12 +312,12 @@ std::vector<float> voice(double pitchHz, double lengthSeconds, uint32_t seed) {
 
 std::vector<float> fail() {
     return melody({3, 99, -1, 99, -6, -6, -6, -6}, 0.14, 0.6,
-                  [](Osc& o, double hz) { return o.square(hz, 0.5) * 0.5 + o.triangle(hz * 0.5) * 0.5; });
+                  [](Osc& a, Osc& b, double hz) { return a.square(hz, 0.5) * 0.5 + b.triangle(hz * 0.5) * 0.5; });
 }
 
 std::vector<float> success() {
     return melody({3, 7, 10, 15, 15, 15}, 0.12, 0.6,
-                  [](Osc& o, double hz) { return o.square(hz, 0.25) * 0.5 + o.sine(hz) * 0.5; });
+                  [](Osc& a, Osc& b, double hz) { return a.square(hz, 0.25) * 0.5 + b.sine(hz) * 0.5; });
 }
 
 std::vector<float> whoosh() {
@@ -364,7 +370,15 @@ void put32(std::string& s, uint32_t v) {
 
 std::vector<float> synthesise(const std::string& name) {
     auto it = recipes().find(name);
-    return it == recipes().end() ? std::vector<float>{} : it->second();
+    if (it == recipes().end()) return {};
+    std::vector<float> out = it->second();
+    const double loudness = sound::measureLoudness(out, 1, kRate).momentaryMax;
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    if (peak <= 0) return out;
+    const double gain = std::min(std::pow(10.0, (kClipLoudness - loudness) / 20.0), kClipPeak / peak);
+    for (float& v : out) v = float(v * gain);
+    return out;
 }
 
 std::vector<std::string> knownSounds() {

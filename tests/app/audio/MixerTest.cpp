@@ -1,4 +1,7 @@
-// The mixer against real SDL drivers: "disk" writes what was mixed to a file we can read back.
+// The mixer on the test's own clock: opened without a device, each game frame of 1/60 s is followed
+// by exactly 1/60 s of rendered output, so what must be silent is checked sample for sample and
+// nothing waits for a sound card. Two tests open real SDL drivers: "disk" (what the device played,
+// read back from a file) and "dummy".
 #include "app/audio/Mixer.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "tests/app/audio/WavTestFiles.h"
-#include "tests/app/settings/EnvGuard.h"
+#include "tests/engine/platform/EnvGuard.h"
 #include "tests/engine/prefs/TestFolder.h"
 
 namespace siren {
@@ -24,18 +27,20 @@ namespace fs = std::filesystem;
 using test::EnvGuard;
 using test::TestFolder;
 
+constexpr int kMixRate = 44100;
+constexpr int kFramesPerStep = kMixRate / 60;
+
 struct Output {
-    int channels = 2;
     std::vector<float> left, right;
     // Seconds between the first and the last sample louder than `threshold`.
-    float audibleSeconds(int rate, float threshold = 0.01f) const {
+    float audibleSeconds(float threshold = 0.01f) const {
         long first = -1, last = -1;
         for (size_t i = 0; i < left.size(); ++i)
             if (std::fabs(left[i]) > threshold) {
                 if (first < 0) first = long(i);
                 last = long(i);
             }
-        return first < 0 ? 0 : float(last - first + 1) / float(rate);
+        return first < 0 ? 0 : float(last - first + 1) / float(kMixRate);
     }
     static float peakOf(const std::vector<float>& v) {
         float p = 0;
@@ -50,6 +55,7 @@ struct MixerTest : ::testing::Test {
     EnvGuard env{{"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}};
     World world;
     Mixer mixer;
+    Output out;
 
     void SetUp() override {
         world.makeCurrent();
@@ -57,48 +63,31 @@ struct MixerTest : ::testing::Test {
         test::writeFile(dir / "sounds" / "beep.wav", test::wavBytes(test::sine(440, 0.2f, 22050, 0.5f), 22050));
         test::writeFile(dir / "sounds" / "hum.wav", test::wavBytes(test::sine(220, 0.1f, 22050, 0.5f), 22050));
     }
-    bool openDisk() {
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
-        return mixer.open(dir / "sounds", MixerOptions{44100, 512});
-    }
+    void openRendered() { mixer.openWithoutDevice(dir / "sounds", kMixRate); }
     AudioSource* source(const char* clip, float volume = 1) {
         auto* s = world.createObject(clip)->addComponent<AudioSource>();
         s->clip = clip;
         s->volume = volume;
         return s;
     }
-    // Frames at the real pace the device plays at, as the desktop loop runs them.
+    // Game frames of 1/60 s, each followed by the mixer's look at the sources and 1/60 s of output.
     void run(float seconds) {
-        using clock = std::chrono::steady_clock;
-        const auto end = clock::now() + std::chrono::duration<float>(seconds);
-        auto last = clock::now();
-        while (clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            const auto now = clock::now();
-            world.frame(InputState{}, std::chrono::duration<float>(now - last).count());
-            last = now;
+        std::vector<float> block(size_t(kFramesPerStep) * 2);
+        for (int i = 0, n = int(std::lround(seconds * 60)); i < n; ++i) {
+            world.frame(InputState{}, 1.0f / 60.0f);
             mixer.update(world);
+            if (mixer.hasDevice() || !mixer.isOpen()) continue;
+            mixer.render(block.data(), kFramesPerStep);
+            for (size_t k = 0; k < block.size(); k += 2) {
+                out.left.push_back(block[k]);
+                out.right.push_back(block[k + 1]);
+            }
         }
-    }
-    Output closeAndRead() {
-        Output o;
-        o.channels = mixer.outputChannels();
-        mixer.close();
-        std::string bytes = TestFolder::read(dir / "out.raw");
-        const size_t n = bytes.size() / sizeof(float);
-        std::vector<float> all(n);
-        std::memcpy(all.data(), bytes.data(), n * sizeof(float));
-        for (size_t i = 0; i + size_t(o.channels) <= n; i += size_t(o.channels)) {
-            o.left.push_back(all[i]);
-            o.right.push_back(o.channels > 1 ? all[i + 1] : all[i]);
-        }
-        return o;
     }
 };
 
 TEST_F(MixerTest, PlayedClipIsInTheOutputAtItsVolumeAndEndsTheSource) {
-    ASSERT_TRUE(openDisk());
+    openRendered();
     ASSERT_NE(mixer.clip("beep"), nullptr);
     auto* s = source("beep", 0.5f);
     // Only the mixer can end it now: the headless timing would wait 100 s.
@@ -106,27 +95,24 @@ TEST_F(MixerTest, PlayedClipIsInTheOutputAtItsVolumeAndEndsTheSource) {
     AudioSource::setClipLength("beep", 100);
     run(0.05f);
     s->play();
-    for (int i = 0; i < 100 && s->isPlaying(); ++i) run(0.02f);
+    run(0.3f);
     EXPECT_FALSE(s->isPlaying()) << "the mixer did not mark the finished voice";
-    run(0.05f);
-    Output out = closeAndRead();
-    EXPECT_NEAR(out.audibleSeconds(44100), 0.2f, 0.02f);
-    EXPECT_NEAR(out.peak(), 0.25f, 0.02f);
+    EXPECT_NEAR(out.audibleSeconds(), 0.2f, 0.005f);
+    EXPECT_NEAR(out.peak(), 0.25f, 0.01f);
 }
 
 TEST_F(MixerTest, PlayAgainRestartsTheClip) {
-    ASSERT_TRUE(openDisk());
+    openRendered();
     auto* s = source("beep");
     AudioSource::setClipLength("beep", 100);
     s->play();
     run(0.1f);
     s->play(); // from the top, not a second voice on top of the first
-    for (int i = 0; i < 100 && s->isPlaying(); ++i) run(0.02f);
+    run(0.3f);
+    EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(mixer.playingVoices(), 0);
-    Output out = closeAndRead();
-    EXPECT_GT(out.audibleSeconds(44100), 0.25f);
-    EXPECT_LT(out.audibleSeconds(44100), 0.5f);
-    EXPECT_LT(out.peak(), 0.55f); // one voice at a time
+    EXPECT_NEAR(out.audibleSeconds(), 0.3f, 0.01f);
+    EXPECT_LT(out.peak(), 0.52f); // one voice at a time
 }
 
 TEST_F(MixerTest, MuteVolumeAndMasterSilenceIt) {
@@ -143,18 +129,18 @@ TEST_F(MixerTest, MuteVolumeAndMasterSilenceIt) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Set before the device opens: the settings are read before the sound starts.
+        // Set before the mixer opens: the settings are read before the sound starts.
         mixer.setVolumes(c.master, 1, 1);
         mixer.setFocusMuted(c.focusMuted);
-        ASSERT_TRUE(openDisk());
+        openRendered();
+        out = {};
         auto* s = source("beep", c.volume);
         s->mute = c.mute;
         s->play();
         run(0.3f);
         EXPECT_FALSE(s->isPlaying());
-        Output out = closeAndRead();
-        EXPECT_GT(out.left.size(), 4410u);
-        EXPECT_EQ(out.audibleSeconds(44100, 1e-4f), 0);
+        EXPECT_EQ(out.left.size(), size_t(18 * kFramesPerStep));
+        EXPECT_EQ(out.audibleSeconds(1e-6f), 0);
         world.destroy(&s->gameObject());
         mixer.setVolumes(1, 1, 1);
         mixer.setFocusMuted(false);
@@ -162,7 +148,7 @@ TEST_F(MixerTest, MuteVolumeAndMasterSilenceIt) {
 }
 
 TEST_F(MixerTest, LoopPlaysUntilStoppedAndPitchIsHonoured) {
-    ASSERT_TRUE(openDisk());
+    openRendered();
     auto* s = source("hum");
     s->loop = true;
     s->pitch = 2;
@@ -171,11 +157,8 @@ TEST_F(MixerTest, LoopPlaysUntilStoppedAndPitchIsHonoured) {
     EXPECT_TRUE(s->isPlaying());
     s->stop();
     run(0.2f);
-    Output out = closeAndRead();
-    // A 0.1 s clip looping: several times its length, then silence after the stop (loose bounds:
-    // the disk driver keeps real time only roughly on a loaded machine).
-    EXPECT_GT(out.audibleSeconds(44100), 0.25f);
-    EXPECT_LT(out.audibleSeconds(44100), 0.55f);
+    // A 0.1 s clip looping for 0.4 s, then a fade of a few milliseconds after the stop.
+    EXPECT_NEAR(out.audibleSeconds(), 0.4f, 0.02f);
     // Twice the pitch: 440 Hz instead of 220, counted by zero crossings while it sounds.
     size_t first = 0, last = 0;
     for (size_t i = 0; i < out.left.size(); ++i)
@@ -184,29 +167,26 @@ TEST_F(MixerTest, LoopPlaysUntilStoppedAndPitchIsHonoured) {
             last = i;
         }
     ASSERT_GT(last, first + 4410);
-    EXPECT_LT(last + 441, out.left.size()) << "still sounding after the stop";
     int crossings = 0;
     for (size_t i = first + 1; i <= last; ++i) crossings += (out.left[i] >= 0) != (out.left[i - 1] >= 0);
-    const float hz = crossings / 2.0f / (float(last - first) / 44100);
-    EXPECT_NEAR(hz, 440, 40);
+    const float hz = crossings / 2.0f / (float(last - first) / kMixRate);
+    EXPECT_NEAR(hz, 440, 10);
 }
 
 TEST_F(MixerTest, SpatialSourceFallsOffWithDistanceAndSitsOnItsSide) {
-    ASSERT_TRUE(openDisk());
+    openRendered();
     world.createObject("Camera")->addComponent<Camera>(); // at the origin, facing +Z, right is +X
     auto* s = source("beep");
     s->spatial = true;
     s->gameObject().setPosition({40, 0, 0}); // ten times the full-volume distance, to the right
     s->play();
-    for (int i = 0; i < 100 && s->isPlaying(); ++i) run(0.02f);
-    Output out = closeAndRead();
-    ASSERT_EQ(out.channels, 2);
-    EXPECT_NEAR(Output::peakOf(out.right), 0.05f, 0.01f);
-    EXPECT_NEAR(Output::peakOf(out.left), 0.015f, 0.005f);
+    run(0.3f);
+    EXPECT_NEAR(Output::peakOf(out.right), 0.05f, 0.005f);
+    EXPECT_NEAR(Output::peakOf(out.left), 0.015f, 0.003f);
 }
 
 TEST_F(MixerTest, DestroyedSourceStopsItsVoice) {
-    ASSERT_TRUE(openDisk());
+    openRendered();
     auto* s = source("hum");
     s->loop = true;
     s->play();
@@ -215,10 +195,25 @@ TEST_F(MixerTest, DestroyedSourceStopsItsVoice) {
     world.destroy(&s->gameObject());
     run(0.1f);
     EXPECT_EQ(mixer.playingVoices(), 0);
+    EXPECT_EQ(Output::peakOf({out.left.end() - kFramesPerStep, out.left.end()}), 0);
+}
+
+TEST_F(MixerTest, ForgottenSourcesFallSilentAndStartAfreshWhenTheyPlayOn) {
+    openRendered();
+    auto* s = source("hum");
+    s->loop = true;
+    s->play();
+    run(0.1f);
+    mixer.forgetSources(); // what a restart does: the old World's voices end
+    std::vector<float> block(size_t(kFramesPerStep) * 2);
+    for (int i = 0; i < 3; ++i) mixer.render(block.data(), kFramesPerStep); // the fade
+    EXPECT_EQ(mixer.playingVoices(), 0);
+    run(0.1f); // a source still playing is one of a new World: it gets a voice of its own
+    EXPECT_EQ(mixer.playingVoices(), 1);
 }
 
 TEST_F(MixerTest, MissingClipIsReportedOnceAndPlaysSilent) {
-    ASSERT_TRUE(openDisk());
+    openRendered();
     LogCapture log;
     auto* a = source("nosuchclip");
     auto* b = source("nosuchclip");
@@ -226,6 +221,7 @@ TEST_F(MixerTest, MissingClipIsReportedOnceAndPlaysSilent) {
     b->play();
     run(0.1f);
     EXPECT_EQ(log.count("no clip 'nosuchclip'"), 1);
+    EXPECT_EQ(out.peak(), 0);
 }
 
 TEST_F(MixerTest, NoDeviceLeavesTheGameRunningSilent) {
@@ -243,13 +239,38 @@ TEST_F(MixerTest, NoDeviceLeavesTheGameRunningSilent) {
     EXPECT_FALSE(s->isPlaying());
 }
 
+TEST_F(MixerTest, DiskDriverPlaysTheMixThroughTheDevice) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "1", 1); // 1 ms a buffer: the device runs ahead of real time
+    ASSERT_TRUE(mixer.open(dir / "sounds", MixerOptions{kMixRate, 512}));
+    ASSERT_TRUE(mixer.hasDevice());
+    auto* s = source("beep", 0.5f);
+    AudioSource::setClipLength("beep", 100);
+    s->play();
+    // Waits for the device to have played the clip (the mixer then marks the source finished).
+    for (int i = 0; i < 2000 && s->isPlaying(); ++i) {
+        run(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(s->isPlaying()) << "the device never finished the clip";
+    const int channels = mixer.outputChannels();
+    mixer.close();
+    std::string bytes = TestFolder::read(dir / "out.raw");
+    std::vector<float> all(bytes.size() / sizeof(float));
+    std::memcpy(all.data(), bytes.data(), all.size() * sizeof(float));
+    for (size_t i = 0; i + size_t(channels) <= all.size(); i += size_t(channels)) out.left.push_back(all[i]);
+    EXPECT_NEAR(out.audibleSeconds(), 0.2f, 0.005f);
+    EXPECT_NEAR(out.peak(), 0.25f, 0.01f);
+}
+
 TEST_F(MixerTest, DummyDriverOpensAndPlaysIntoNothing) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(mixer.open(dir / "sounds"));
     auto* s = source("hum");
     s->loop = true;
     s->play();
-    run(0.05f);
+    run(1.0f / 60);
     EXPECT_EQ(mixer.playingVoices(), 1);
 }
 

@@ -130,9 +130,29 @@ TEST(VoiceMixer, RunsOutOfVoicesPolitely) {
     for (int i = 0; i < VoiceMixer::kMaxVoices; ++i) ASSERT_GE(m.start(&clip, {}), 0);
     EXPECT_EQ(m.start(&clip, {}), -1);
     EXPECT_EQ(m.start(nullptr, {}), -1);
-    // Many loud voices clip to full scale instead of wrapping around.
+    // Many loud voices are held below full scale instead of wrapping around.
     auto out = run(m, 5);
-    EXPECT_LE(*std::max_element(out.begin(), out.end()), 1.0f);
+    EXPECT_LE(*std::max_element(out.begin(), out.end()), VoiceMixer::kCeiling + 1e-6f);
+}
+
+TEST(VoiceMixer, LimiterTurnsALoudSumDownAndLetsGoAfterwards) {
+    // Four voices of 0.5: a sum of 2 that a plain sum would clip to 1 at every sample.
+    Clip loud = flat(500);
+    Clip quiet = flat(3000, 0.25f);
+    VoiceMixer m(kRate, 1);
+    for (int i = 0; i < 4; ++i) m.start(&loud, {});
+    m.start(&quiet, {});
+    auto during = run(m, 400);
+    const float peak = *std::max_element(during.begin(), during.end());
+    EXPECT_LE(peak, VoiceMixer::kCeiling + 1e-6f);
+    EXPECT_GT(peak, VoiceMixer::kCeiling * 0.98f) << "turned down more than it needed";
+    EXPECT_LT(m.limiterGain(), 0.5f);
+    // The loud voices end at 500 frames; within about three release times the quiet one is back
+    // at its own level.
+    run(m, 100 + int(3 * VoiceMixer::kLimiterReleaseSeconds * kRate));
+    auto after = run(m, 10);
+    EXPECT_NEAR(after.back(), 0.25f, 0.02f);
+    EXPECT_GT(m.limiterGain(), 0.9f);
 }
 
 } // namespace

@@ -83,9 +83,10 @@ TEST(WavInfo, RegistersEveryGoodClipOfAFolderAndNamesTheBadOne) {
     EXPECT_EQ(log.count("h6_broken.wav"), 1);
 }
 
-// The generated sounds the game names: all there, in the agreed format, and the loops join cleanly.
+// The sounds the build makes (in the build folder): all there, in the agreed format, and the loops
+// join cleanly.
 TEST(GameSounds, AreMadeByTheBuildInTheAgreedFormat) {
-    const fs::path folder = fs::path(SIREN_ASSETS) / "sounds";
+    const fs::path folder = SIREN_SOUNDS;
     const char* names[] = {"music_menu", "music_game", "click", "siren", "engine", "tick",  "start",
                            "horn",       "explosion",  "coin",  "door",  "voice_1", "voice_2", "voice_3",
                            "voice_4",    "fail",       "success", "whoosh"};
@@ -103,7 +104,7 @@ TEST(GameSounds, AreMadeByTheBuildInTheAgreedFormat) {
 }
 
 TEST(GameSounds, LoopsEndWhereTheyBegin) {
-    const fs::path folder = fs::path(SIREN_ASSETS) / "sounds";
+    const fs::path folder = SIREN_SOUNDS;
     for (const char* name : {"music_menu", "music_game", "siren", "engine"}) {
         SCOPED_TRACE(name);
         std::string bytes = TestFolder::read(folder / (std::string(name) + ".wav"));

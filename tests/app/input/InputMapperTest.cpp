@@ -178,7 +178,7 @@ TEST(InputMapper, CaptureTakesTheNextPressInsteadOfActing) {
 
 TEST(InputMapper, PointerIsInReferenceUnits) {
     InputMapper m;
-    m.setPointerTransform(PointerTransform::stretch(2560, 1440));
+    m.setPointerTransform(PointerTransform::forWindow(2560, 1440));
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.button = SDL_BUTTON_LEFT;
@@ -189,6 +189,13 @@ TEST(InputMapper, PointerIsInReferenceUnits) {
     EXPECT_TRUE(s.pointerDown);
     EXPECT_FLOAT_EQ(s.pointer.x, 640);
     EXPECT_FLOAT_EQ(s.pointer.y, 180);
+    // A 4:3 window: one scale for both axes, the canvas taller than 720.
+    m.setPointerTransform(PointerTransform::forWindow(1024, 768));
+    e.button.x = 512;
+    e.button.y = 768;
+    m.handleEvent(e);
+    EXPECT_FLOAT_EQ(m.state().pointer.x, 640);
+    EXPECT_FLOAT_EQ(m.state().pointer.y, 960);
     // A letterboxed layout from the caller: offset first, then scale.
     m.setPointerTransform(PointerTransform{0.5f, 0.5f, 100, 0});
     e.type = SDL_MOUSEMOTION;

@@ -10,7 +10,7 @@ namespace {
 
 const char* const kModels[] = {"box", "plane", "cylinder", "sphere", "car_body", "van_body", "jeep_body",
                                "bus_body", "bike_body", "wheel", "light_bar", "building", "tree", "person",
-                               "arrow", "coin", "fuel_pump", "water", "road", "lane_marking", "marker_ring",
+                               "arrow", "guide_arrow", "coin", "fuel_pump", "water", "road", "lane_marking", "marker_ring",
                                "explosion"};
 
 TEST(ModelLibrary, EveryNamedModelBuildsWithBoundsAroundAllVertices) {
@@ -64,7 +64,8 @@ struct SlotCase {
 // Scenes give one material per slot; these counts are what the vehicle, siren and city code use.
 TEST(ModelLibrary, MaterialSlots) {
     const SlotCase cases[] = {{"box", 1},      {"car_body", 3}, {"bus_body", 3},  {"wheel", 2}, {"light_bar", 3},
-                              {"building", 3}, {"tree", 2},     {"person", 3},    {"fuel_pump", 3}, {"explosion", 2}};
+                              {"building", 3}, {"tree", 2},     {"person", 3},    {"fuel_pump", 3}, {"explosion", 2},
+                              {"guide_arrow", 2}};
     ModelLibrary lib;
     for (auto& c : cases) EXPECT_EQ(lib.get(c.model).slotCount(), c.slots) << c.model;
 }

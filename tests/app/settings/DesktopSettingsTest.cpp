@@ -99,5 +99,20 @@ TEST(DesktopSettings, VolumesAndFullscreenAreKeptInRangeAndReported) {
     EXPECT_EQ(settings.bindings(Action::Pause), defaultBindings(Action::Pause));
 }
 
+TEST(DesktopSettings, OnScreenControlsSurviveARestart) {
+    TestFolder dir;
+    {
+        DesktopSettings settings(dir / "settings.json", nullptr, nullptr);
+        settings.load();
+        EXPECT_EQ(settings.onScreenControls(), OnScreenControls::Auto);
+        settings.setOnScreenControls(OnScreenControls::Never);
+        ASSERT_TRUE(settings.save());
+    }
+    DesktopSettings again(dir / "settings.json", nullptr, nullptr);
+    again.load();
+    EXPECT_EQ(again.onScreenControls(), OnScreenControls::Never);
+    EXPECT_NE(TestFolder::read(dir / "settings.json").find("\"onScreen\": \"never\""), std::string::npos);
+}
+
 } // namespace
 } // namespace siren

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "engine/core/Log.h"
-#include "tests/app/settings/EnvGuard.h"
+#include "tests/engine/platform/EnvGuard.h"
+#include "tests/engine/prefs/NamedPipe.h"
 #include "tests/engine/prefs/TestFolder.h"
 
 namespace siren {
@@ -50,6 +53,29 @@ TEST(SettingsFile, WrittenSettingsReadBackTheSame) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST(SettingsFile, OnScreenControlsReadByNameAndABadOneIsReported) {
+    struct Case {
+        const char* json;
+        OnScreenControls mode;
+        const char* problem;
+    };
+    for (const Case& c : {Case{R"({"controls": {"onScreen": "always"}})", OnScreenControls::Always, nullptr},
+                          Case{R"({"controls": {"onScreen": "never"}})", OnScreenControls::Never, nullptr},
+                          Case{R"({})", OnScreenControls::Auto, nullptr},
+                          Case{R"({"controls": {"onScreen": "sometimes"}})", OnScreenControls::Auto,
+                               "field 'controls.onScreen': expected \"auto\", \"always\" or \"never\""},
+                          Case{R"({"controls": {"onScreen": true}})", OnScreenControls::Auto, "controls.onScreen"}}) {
+        auto r = parseSettings(c.json);
+        EXPECT_EQ(r.settings.controls.onScreen, c.mode) << c.json;
+        if (c.problem) {
+            ASSERT_EQ(r.problems.size(), 1u) << c.json;
+            EXPECT_NE(r.problems[0].find(c.problem), std::string::npos) << r.problems[0];
+        } else {
+            EXPECT_TRUE(r.problems.empty()) << c.json;
+        }
+    }
+}
+
 TEST(SettingsFile, LeftOutFieldsKeepTheirDefaults) {
     auto r = parseSettings(R"({ "audio": { "music": 0.1 }, "input": { "actions": { "siren": ["J"] } } })");
     EXPECT_TRUE(r.problems.empty());
@@ -61,12 +87,13 @@ TEST(SettingsFile, LeftOutFieldsKeepTheirDefaults) {
 
 // Each bad file: one log line naming the file and the field; that field at its default; the file untouched.
 TEST(SettingsFile, BadFilesNameTheFieldAndUseDefaults) {
+    const std::string deepSettings = "{\"audio\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     const struct {
         const char* name;
         const char* text;
         const char* field;
     } cases[] = {
-        {"not JSON", "{ \"audio\": ", "'(file)': not valid JSON at byte"},
+        {"not JSON", "{ \"audio\": ", "not valid JSON at byte 11 (line 1, column 12)"},
         {"not an object", "[1, 2]", "'(top level)': expected an object"},
         {"volume too loud", R"({ "audio": { "master": 3, "music": 0.5 } })", "'audio.master': expected a number from 0 to 1"},
         {"volume as text", R"({ "audio": { "effects": "loud" } })", "'audio.effects'"},
@@ -80,6 +107,12 @@ TEST(SettingsFile, BadFilesNameTheFieldAndUseDefaults) {
         {"button as an axis", R"({ "input": { "axes": { "steer": ["pad:a"] } } })", "'input.axes.steer[0]': \"pad:a\" is not a controller axis"},
         {"dead zone too big", R"({ "input": { "deadZone": 1 } })", "'input.deadZone'"},
         {"unknown section", R"({ "vidoe": {} })", "'vidoe': unknown setting"},
+        // Numbers past a double's range are the file's problem, not the end of the program.
+        {"volume beyond a double", R"({"audio":{"master":1e999}})", "a number is too large"},
+        {"a bare huge number", "1e380", "a number is too large"},
+        {"nested too deep", deepSettings.c_str(), "nested more than 64 levels deep"},
+        // Names from the file are shown with their control characters escaped.
+        {"control characters in a name", "{ \"vid\\u001b[2Jeo\": {} }", "'vid\\x1b[2Jeo': unknown setting"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,6 +164,20 @@ TEST(SettingsFile, UnreadableOrUnwritablePathsAreReported) {
     EXPECT_EQ(log.count("settings not saved"), 1);
     EXPECT_TRUE(fs::is_directory(dir / "settings.json"));
     EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
+}
+
+TEST(SettingsFile, NamedPipeIsRefusedWithoutWaiting) {
+    TestFolder dir;
+    const fs::path file = dir / "settings.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    LogCapture log;
+    SettingsReadResult r;
+    if (!test::finishesWithoutWaitingOn(file, [&] { r = readSettings(file); })) {
+        ADD_FAILURE() << "readSettings waits for a writer on the pipe";
+        return;
+    }
+    EXPECT_EQ(r.settings.audio.master, AudioSettings{}.master);
+    EXPECT_EQ(log.count("is a named pipe, not a regular file"), 1);
 }
 
 TEST(SettingsFile, LivesInTheConfigFolderFromTheEnvironment) {

@@ -69,6 +69,16 @@ TEST_F(SettingsPanelTest, FullscreenButtonToggles) {
     EXPECT_FALSE(settings.fullscreen());
 }
 
+TEST_F(SettingsPanelTest, OnScreenControlsButtonGoesRoundAutoAlwaysNever) {
+    EXPECT_EQ(text("Window/OnScreenControlsButton"), "On-screen controls: Auto");
+    for (auto [mode, label] : {std::pair{OnScreenControls::Always, "Always"}, std::pair{OnScreenControls::Never, "Never"},
+                               std::pair{OnScreenControls::Auto, "Auto"}}) {
+        click("Window/OnScreenControlsButton");
+        EXPECT_EQ(settings.onScreenControls(), mode);
+        EXPECT_EQ(text("Window/OnScreenControlsButton"), std::string("On-screen controls: ") + label);
+    }
+}
+
 TEST_F(SettingsPanelTest, RowRebindsToTheNextPress) {
     click("Window/Bind_siren");
     EXPECT_EQ(settings.capturing(), Action::Siren);

@@ -2,12 +2,18 @@
 # Runs the real program with a window under Xvfb (or SDL's offscreen driver when Xvfb is missing),
 # drives it through a script that screenshots two scenes, and checks the pictures.
 # Usage: desktop-smoke.sh SIREN_CITY PNG_CHECK
-# Exit 77 (skipped) while the program has no rendering script mode (--render).
+# A program without the rendering script mode (--render) fails the test: the desktop build lacks
+# what it must have.
 set -euo pipefail
 bin="$1"; check="$2"
-if ! "$bin" --help | grep -q -- '--render'; then
-  echo "desktop-smoke: $bin has no --render option yet; skipped" >&2
-  exit 77
+if ! help="$("$bin" --help 2>&1)"; then
+  echo "desktop-smoke: '$bin --help' failed:" >&2
+  echo "$help" >&2
+  exit 1
+fi
+if ! grep -q -- '--render' <<<"$help"; then
+  echo "desktop-smoke: $bin has no --render option (its --help does not list it)" >&2
+  exit 1
 fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

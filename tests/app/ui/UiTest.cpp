@@ -1,12 +1,15 @@
 // UI layout, hit testing, pointer clicks, held buttons, sliders and focus navigation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/ui/UiInteraction.h"
 #include "app/ui/UiLayout.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -90,12 +93,31 @@ TEST_F(UiTest, CanvasesDrawBySortOrderAndHiddenPartsAreLeftOut) {
     EXPECT_EQ(els[1].object->name(), "OnTop");
 }
 
-TEST_F(UiTest, WindowScaleStretchesLayoutAndTextUsesTheSmallerAxis) {
-    UiTransform t = UiTransform::forWindow(2560, 1080);
-    EXPECT_FLOAT_EQ(t.scaleX, 2);
-    EXPECT_FLOAT_EQ(t.scaleY, 1.5f);
-    EXPECT_FLOAT_EQ(t.uniform(), 1.5f);
-    EXPECT_EQ(t.toReference(t.toScreen({100, 200})), Vec2(100, 200));
+TEST_F(UiTest, OneScaleForBothAxesAndTheCanvasTakesTheWindowsShape) {
+    struct Case {
+        float w, h, scale, canvasW, canvasH;
+    };
+    for (const Case& c : {Case{2560, 1080, 1.5f, 1706.6667f, 720}, Case{800, 600, 0.625f, 1280, 960},
+                          Case{3840, 2160, 3, 1280, 720}}) {
+        UiTransform t = UiTransform::forWindow(c.w, c.h);
+        EXPECT_FLOAT_EQ(t.uniform(), c.scale) << c.w;
+        EXPECT_NEAR(t.canvas.x, c.canvasW, 1e-3) << c.w;
+        EXPECT_FLOAT_EQ(t.canvas.y, c.canvasH) << c.w;
+        EXPECT_EQ(t.toReference(t.toScreen({100, 200})), Vec2(100, 200));
+        // A square stays square; a corner anchor keeps to its corner of the window.
+        GameObject* corner = rect("Corner", canvas, {0, 0}, {100, 100});
+        corner->addComponent<Image>()->sprite = "circle";
+        auto* r = corner->getComponent<UIRect>();
+        r->anchorMin = r->anchorMax = r->pivot = {1, 1};
+        r->offset = {-20, -20};
+        auto els = layoutUi(world, t.canvas);
+        ASSERT_EQ(els.size(), 1u);
+        Vec2 min = t.toScreen({els[0].rect.x, els[0].rect.y}), max = t.toScreen({els[0].rect.x + els[0].rect.w, els[0].rect.y + els[0].rect.h});
+        EXPECT_NEAR(max.x - min.x, max.y - min.y, 1e-3) << c.w;
+        EXPECT_NEAR(max.x, c.w - 20 * c.scale, 1e-2) << c.w;
+        EXPECT_NEAR(max.y, c.h - 20 * c.scale, 1e-2) << c.w;
+        corner->setActive(false);
+    }
 }
 
 TEST_F(UiTest, WhatAnOpaqueRectangleHidesIsNotDrawn) {
@@ -176,7 +198,7 @@ TEST_F(UiTest, ButtonsThatCannotBeUsedIgnoreTapsAndFocus) {
     ui.moveFocus(els, FocusMove::Next);
     EXPECT_EQ(ui.focused(), on);
     on->interactable = false;
-    EXPECT_FALSE(ui.activateFocused());
+    EXPECT_FALSE(ui.activateFocused(layoutUi(world)));
     EXPECT_EQ(counter->clicks, 0);
 }
 
@@ -202,8 +224,44 @@ TEST_F(UiTest, FocusGoesRoundInOrderAndByDirection) {
         ui.moveFocus(els, s.move);
         EXPECT_EQ(ui.focused(), s.expect);
     }
-    EXPECT_TRUE(ui.activateFocused());
+    EXPECT_TRUE(ui.activateFocused(els));
     EXPECT_EQ(counter->clicks, 1);
+}
+
+TEST_F(UiTest, AnOpenModalPanelDimsAndBlocksWhatLiesBeneath) {
+    Button* menu = button("Menu", {100, 100});
+    GameObject* panel = rect("Panel", canvas, {50, 50}, {600, 400});
+    panel->addComponent<Image>();
+    panel->addComponent<ModalPanel>();
+    Button* ok = button("Ok", {200, 300}, {100, 50}, panel);
+    GameObject* top = world.createObject("Top");
+    top->addComponent<Canvas>()->sortOrder = 5; // a canvas drawn above the panel's
+    Button* above = button("Above", {900, 600}, {100, 50}, top);
+    panel->setActive(false);
+    auto closed = layoutUi(world);
+    EXPECT_TRUE(std::none_of(closed.begin(), closed.end(), [](const UiElement& e) { return e.dim; }));
+    ui.moveFocus(closed, FocusMove::Next);
+    ASSERT_EQ(ui.focused(), menu); // focused before the panel opened
+    panel->setActive(true);
+
+    auto els = layoutUi(world);
+    auto dim = std::find_if(els.begin(), els.end(), [](const UiElement& e) { return e.dim; });
+    ASSERT_NE(dim, els.end());
+    EXPECT_FLOAT_EQ(dim->rect.w, Canvas::kReferenceWidth);
+    for (auto it = els.begin(); it != els.end(); ++it)
+        EXPECT_EQ(it->blocked, it < dim) << it->object->name(); // beneath the dim: blocked; the rest not
+    EXPECT_FALSE(ui.activateFocused(els)) << "a focus beneath the panel is dropped, not clicked";
+    EXPECT_EQ(ui.focused(), nullptr);
+    tap({150, 120}); // on the menu button, under the panel's body
+    tap({20, 20});   // on the dim only
+    EXPECT_EQ(counter->clicks, 0);
+    for (int k = 0; k < 3; ++k) {
+        ui.moveFocus(els, FocusMove::Next);
+        EXPECT_TRUE(ui.focused() == ok || ui.focused() == above) << "focus stays off what lies beneath";
+    }
+    tap({300, 370}); // the panel's own button (offsets are inside the panel)
+    tap({950, 620}); // a canvas above the panel's
+    EXPECT_EQ(counter->clicks, 2);
 }
 
 TEST_F(UiTest, InteractableSlidersFollowThePointerDisplayOnesDoNot) {

@@ -1,7 +1,11 @@
 // Reading automation scripts: every bad line is caught before anything runs, with its line number.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "engine/automation/ScriptParser.h"
+#include "tests/engine/prefs/NamedPipe.h"
+#include "tests/engine/prefs/TestFolder.h"
 
 namespace siren::test {
 namespace {
@@ -44,6 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"hold siren 1 2", 1, "'siren' is not a driving action"},
         BadLine{"autopilot maybe", 1, "'maybe' is not one of on|off"},
         BadLine{"set clock tomorrow", 1, "set clock"},
+        // Beyond what the clock can hold: refused here rather than overflowing when it is set.
+        BadLine{"set clock 6146-12-24T09:00", 1, "the year 6146 is outside 1678-2261"},
+        BadLine{"set clock 3000-01-01T00:00", 1, "the year 3000 is outside"},
+        BadLine{"set clock 1600-01-01T00:00Z", 1, "the year 1600 is outside"},
+        BadLine{"advance clock 999999999d", 1, "at most 36500d"},
+        // Control characters from the script are shown escaped, never sent raw to the terminal.
+        BadLine{"clik\x1b[2J", 1, "unknown command 'clik\\x1b[2J'"},
         BadLine{"advance clock 5 minutes", 1, "too many arguments"},
         BadLine{"advance clock 5x", 1, "advance clock"},
         BadLine{"set net sometimes", 1, "not one of online|offline"},
@@ -58,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect near Car 1 2 3 -1", 1, "RADIUS must be 0 or more"},
         BadLine{"expect interactable Play yes", 1, "'yes' is not true or false"},
         BadLine{"expect field Timer 1", 1, "'Timer' is not TYPE.FIELD"},
+        BadLine{"expect field Cars/Car.1@Timer 1", 1, "is not TYPE.FIELD or PATH@TYPE.FIELD"},
         BadLine{"expect events", 1, "missing arguments"},
         BadLine{"expect progression begin GamePlay Level 1", 1, "not one of start|complete|fail"},
         BadLine{"expect progression start GamePlay Level one", 1, "SCORE: 'one' is not a whole number"},
@@ -141,6 +153,45 @@ TEST(ScriptParserTest, MissingFileIsNamed) {
     std::string error;
     EXPECT_FALSE(readScriptFile("/nonexistent/dir/x.script", s, error));
     EXPECT_NE(error.find("/nonexistent/dir/x.script"), std::string::npos) << error;
+    EXPECT_FALSE(readScriptFile("", s, error));
+    EXPECT_NE(error.find("file name is empty"), std::string::npos) << error;
+}
+
+// Only a regular file of sensible size is a script: anything else is refused at once, never read
+// until the memory runs out or waited on forever.
+TEST(ScriptParserTest, FoldersDevicesPipesAndHugeFilesAreRefused) {
+    test::TestFolder dir;
+    const std::string fifo = (dir / "pipe.script").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = (dir / "huge.script").string();
+    {
+        std::string line = "wait 0\n";
+        std::string text;
+        while (text.size() <= 4u * 1024 * 1024) text += line;
+        test::TestFolder::write(huge, text);
+    }
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {dir.path().string(), "is a folder, not a regular file"},
+        {"/dev/zero", "is a device, not a regular file"},
+        {fifo, "is a named pipe, not a regular file"},
+        {huge, "is larger than the limit of 4194304 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Script s;
+        std::string error;
+        bool ok = true;
+        if (!test::finishesWithoutWaitingOn(fifo, [&] { ok = readScriptFile(c.path, s, error); })) {
+            ADD_FAILURE() << "reading the script waits for a writer";
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "engine/EngineTypes.h"
 #include "engine/automation/AutomationProbe.h"
@@ -79,7 +80,8 @@ struct RunnerTest : ::testing::Test {
         registerEngineTypes();
         InputRecorder::frames().clear();
         dir = std::filesystem::temp_directory_path() /
-              ("siren-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("siren-runner-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         host = std::make_unique<FakeHost>(dir);
@@ -259,6 +261,38 @@ TEST_F(RunnerTest, ConstsFieldsAndCallsCompareTextForms) {
         EXPECT_EQ(run(c.line), 1) << c.line;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << c.line << " -> " << err.str();
     }
+}
+
+TEST_F(RunnerTest, OneComponentIsTheOnlyOneOnAnActiveObjectAndPathAtTypeNamesAnyOther) {
+    // A second probe on an inactive object (a parked car's siren beside the player's).
+    GameObject* parked = host->world().createObject("Parked");
+    parked->addComponent<AutomationProbe>();
+    parked->setActive(false);
+    ASSERT_EQ(run("call AutomationProbe increment\nexpect field AutomationProbe.count 1\n"
+                  "call Parked@AutomationProbe setCount 7\nexpect field Parked@AutomationProbe.count 7\n"
+                  "expect field /Probe@AutomationProbe.count 1\nexpect text Probe@AutomationProbe.label \"count 1\"\n"
+                  "expect field AutomationProbe.count 1"),
+              0)
+        << err.str();
+    EXPECT_EQ(probe().count, 1);
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (const Case& c : {Case{"call Nowhere@AutomationProbe increment", "no object 'Nowhere'"},
+                          Case{"call Canvas@AutomationProbe increment", "no AutomationProbe on 'Canvas'"},
+                          Case{"call Parked@Nothing increment", "no component type 'Nothing'"},
+                          Case{"expect field Parked@AutomationProbe.nothing 1", "has no field 'nothing'"}}) {
+        EXPECT_EQ(run(c.line), 1) << c.line;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.line << " -> " << err.str();
+    }
+    // Two on active objects are ambiguous again, and the message says how to name one.
+    parked->setActive(true);
+    EXPECT_EQ(run("call AutomationProbe increment"), 1);
+    EXPECT_NE(err.str().find("2 components AutomationProbe: Probe, Parked (2 on active objects; name one with "
+                             "PATH@AutomationProbe)"),
+              std::string::npos)
+        << err.str();
 }
 
 TEST_F(RunnerTest, ClockCommandsMoveTheHeadlessClock) {

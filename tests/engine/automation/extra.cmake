@@ -8,3 +8,7 @@ foreach(script ${AUTOMATION_FAILING})
                    $<TARGET_FILE:siren-city> ${script})
   set_tests_properties(automation.fails.${stem} PROPERTIES LABELS "e2e;quick" TIMEOUT 120)
 endforeach()
+
+# Script and assets paths that are not what they should be: exit status 2 with a message.
+add_test(NAME automation.bad-paths COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/bad-paths.sh $<TARGET_FILE:siren-city>)
+set_tests_properties(automation.bad-paths PROPERTIES LABELS "e2e;quick" TIMEOUT 300)

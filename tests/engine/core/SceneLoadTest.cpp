@@ -9,6 +9,7 @@
 #include "engine/scene/SceneLoadOp.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
+#include "tests/engine/prefs/TestFolder.h"
 
 namespace siren::test {
 namespace {
@@ -132,6 +133,50 @@ TEST_F(SceneTest, BackgroundLoadReportsProgress) {
     EXPECT_EQ(world.activeSceneName(), "CoreB");
 }
 
+// An asset folder with the scenes "Small" and "Big", big enough that reading it takes far longer
+// than a few frames of an empty world.
+void writeSmallAndBigScenes(const TestFolder& assets) {
+    std::filesystem::create_directories(assets / "scenes");
+    std::string text = R"({ "objects": [ { "name": "First", "components": [ { "type": "Recorder" } ] })";
+    for (int k = 0; k < 4000; ++k)
+        text += R"(, { "name": "Crate)" + std::to_string(k) + R"(", "position": [1, 2, 3], "tag": "crate" })";
+    TestFolder::write(assets / "scenes" / "Big.json", text + " ] }");
+    TestFolder::write(assets / "scenes" / "Small.json", R"({ "objects": [ { "name": "Menu" } ] })");
+}
+
+TEST_F(SceneTest, BackgroundLoadSwitchesAtTheEndOfTheFrameAfterTheRequestHoweverFastFramesRun) {
+    // Headless frames take microseconds; the switch must not wait for wall-clock time.
+    TestFolder assets;
+    writeSmallAndBigScenes(assets);
+    world.setAssetRoot(assets.path());
+    ASSERT_TRUE(world.loadSceneNow("Small"));
+    auto op = world.loadSceneAsync("Big");
+    EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+    frames(1);
+    EXPECT_EQ(world.activeSceneName(), "Small");
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f) << "read and checked by the end of the request's frame";
+    EXPECT_FALSE(op->isDone());
+    frames(1);
+    EXPECT_EQ(world.activeSceneName(), "Big");
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_NE(world.find("Crate3999"), nullptr);
+}
+
+TEST_F(SceneTest, APlainLoadReplacesABackgroundLoadInFlight) {
+    TestFolder assets;
+    writeSmallAndBigScenes(assets);
+    world.setAssetRoot(assets.path());
+    auto op = world.loadSceneAsync("Big");
+    world.loadScene("Small");
+    frames(3);
+    EXPECT_EQ(world.activeSceneName(), "Small") << "the background load must not switch scenes later";
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->failed());
+    EXPECT_EQ(world.currentAsyncLoad(), nullptr);
+}
+
 TEST_F(SceneTest, InstantiateCopiesATemplateWithItsOwnReferences) {
     GameObject* a = world.instantiate("CoreCrate", Vec3(1, 2, 3), identityQuat());
     GameObject* b = world.instantiate("CoreCrate", Vec3(4, 5, 6), identityQuat());
@@ -183,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownField", R"({"objects":[{"name":"A","components":[{"type":"Recorder","x":1}]}]})",
                 "object 'A': component 'Recorder': field 'x': unknown field"},
         BadCase{"WrongType", R"({"objects":[{"name":"A","components":[{"type":"Recorder","counter":1.5}]}]})",
-                "field 'counter': expected an integer"},
+                "field 'counter': expected a whole number, found 1.5"},
         BadCase{"IntRange", R"({"objects":[{"name":"A","components":[{"type":"Recorder","counter":4294967296}]}]})",
                 "out of the 32-bit range"},
         BadCase{"MissingRef", R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B/C"}}]}]})",
@@ -203,10 +248,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownTemplate", R"({"objects":[{"name":"A","template":"Nope"}]})", "template 'Nope'"},
         BadCase{"NoName", R"({"objects":[{"components":[]}]})", "needs a non-empty \"name\""},
         BadCase{"UnknownKey", R"({"objects":[{"name":"A","colour":1}]})", "object 'A': unknown key 'colour'"},
+        // A template is a file of templates/: a name that reaches outside it is refused.
+        BadCase{"TemplateOutsideItsFolder", R"({"objects":[{"name":"A","template":"../scenes/CoreA"}]})",
+                "invalid template name '../scenes/CoreA'"},
+        BadCase{"TemplateByAbsolutePath", R"({"objects":[{"name":"A","template":"/etc/passwd"}]})",
+                "invalid template name '/etc/passwd'"},
+        BadCase{"KeyGivenTwice", R"({"objects":[{"name":"A","name":"B"}]})", "the key \"name\" appears twice"},
+        BadCase{"NumberBeyondADouble", R"({"objects":[{"name":"A","position":[1e999,0,0]}]})",
+                "a number is too large"},
         BadCase{"AmbiguousRef",
                 R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B"}}]},{"name":"B"},{"name":"B"}]})",
                 "ambiguous"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
+
+// Children nested far deeper than any scene needs: one load error naming the file and the depth,
+// not a stack overflow while reading it.
+TEST(SceneLoadErrors, DeeplyNestedChildrenAreALoadError) {
+    registerTestTypes();
+    const int levels = 20000;
+    std::string text = "{\"objects\":[";
+    for (int i = 0; i < levels; ++i) text += "{\"name\":\"a\",\"children\":[";
+    text += "{\"name\":\"a\"}";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    text += "]}";
+    std::string err;
+    EXPECT_EQ(parseSceneText(text, "scenes/Deep.json", SIREN_TEST_DATA, false, err), nullptr);
+    EXPECT_NE(err.find("scenes/Deep.json: "), std::string::npos) << err;
+    EXPECT_NE(err.find("nested more than 64 levels deep"), std::string::npos) << err;
+    EXPECT_EQ(parseSceneText(text.substr(12, text.size() - 14), "templates/Deep.json", SIREN_TEST_DATA, true, err),
+              nullptr);
+    EXPECT_NE(err.find("templates/Deep.json: "), std::string::npos) << err;
+    EXPECT_NE(err.find("nested more than 64 levels deep"), std::string::npos) << err;
+}
 
 } // namespace
 } // namespace siren::test

@@ -2,45 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <unistd.h>
-#include <vector>
+
+#include "tests/engine/platform/EnvGuard.h"
 
 namespace siren {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets environment variables for one case and puts the old values back afterwards.
-class EnvGuard {
-public:
-    explicit EnvGuard(std::vector<const char*> names) {
-        for (const char* n : names) {
-            const char* v = std::getenv(n);
-            saved_.push_back({n, v != nullptr, v ? v : ""});
-        }
-    }
-    ~EnvGuard() {
-        for (auto& s : saved_) {
-            if (s.wasSet) ::setenv(s.name, s.value.c_str(), 1);
-            else ::unsetenv(s.name);
-        }
-    }
-    static void set(const char* name, const std::optional<std::string>& v) {
-        if (v) ::setenv(name, v->c_str(), 1);
-        else ::unsetenv(name);
-    }
+using test::EnvGuard;
 
-private:
-    struct Saved {
-        const char* name;
-        bool wasSet;
-        std::string value;
-    };
-    std::vector<Saved> saved_;
-};
-
-struct Case {
+struct DataDirCase {
     const char* name;
     std::optional<std::string> home, xdg, override;
     fs::path data, config;
@@ -48,7 +21,7 @@ struct Case {
 
 TEST(DataDir, FollowsOverrideThenXdgThenHome) {
     const fs::path cwd = fs::current_path();
-    const std::vector<Case> cases = {
+    const std::vector<DataDirCase> cases = {
         {"defaults under HOME", "/home/ana", std::nullopt, std::nullopt,
          "/home/ana/.local/share/siren-city", "/home/ana/.config/siren-city"},
         {"XDG variable set", "/home/ana", "/xdg/base", std::nullopt, "/xdg/base/siren-city", "/xdg/base/siren-city"},

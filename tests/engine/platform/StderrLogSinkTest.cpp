@@ -18,5 +18,22 @@ TEST(StderrLogSink, WritesMarkedLinesWhileInstalled) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "started\nwarning: no sound device\nerror: could not save\n");
 }
 
+TEST(StderrLogSink, DebugLinesAreRecordedButPrintOnlyWhenVerbose) {
+    for (bool verbose : {false, true}) {
+        StderrLogSink::setVerbose(verbose);
+        testing::internal::CaptureStderr();
+        LogCapture recorded;
+        {
+            StderrLogSink sink;
+            Log::debug("hide start");
+            Log::warning("no sound device");
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  verbose ? "hide start\nwarning: no sound device\n" : "warning: no sound device\n");
+        EXPECT_TRUE(recorded.contains("hide start")) << "the log that scripts and tests read keeps it";
+    }
+    StderrLogSink::setVerbose(false);
+}
+
 } // namespace
 } // namespace siren

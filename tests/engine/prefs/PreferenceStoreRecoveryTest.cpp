@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+
+#include "engine/prefs/NamedPipe.h"
 
 namespace siren {
 namespace {
@@ -28,6 +32,8 @@ std::vector<BadFile> badFiles() {
     for (int i = 0; i < 1024; ++i) binary += static_cast<char>((i * 37 + 11) & 0xff);
     std::string huge = R"({"version":1,"ints":{"currency":1}})";
     huge += std::string(10 * 1024 * 1024, ' ');
+    // 66,000 nested lists as one value (about 130 KB): deep enough to overflow any reader that recurses.
+    const std::string deep = R"({"version":1,"ints":{"a":)" + std::string(66000, '[') + std::string(66000, ']') + "}}";
     return {
         {"truncated", kGood.substr(0, kGood.size() / 2)},
         {"empty", ""},
@@ -44,6 +50,9 @@ std::vector<BadFile> badFiles() {
         {"no version", R"({"ints":{"currency":1}})"},
         {"unknown version", R"({"version":2,"ints":{"currency":1}})"},
         {"over 10 MB", huge},
+        {"nested 66,000 deep", deep},
+        {"number beyond a double", R"({"version":1,"ints":{"currency":1e999}})"},
+        {"key given twice", R"({"version":1,"ints":{"currency":1,"currency":900000}})"},
     };
 }
 
@@ -161,6 +170,82 @@ TEST(PreferenceStoreRecovery, SaveWithoutLoadSetsAForeignFileAside) {
     auto aside = filesStartingWith(dir.path(), "prefs.json.broken-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(TestFolder::read(aside[0]), "not ours");
+}
+
+// A named pipe where the file should be: refused at once as not a regular file, never waited on.
+TEST(PreferenceStoreRecovery, NamedPipeInPlaceOfTheFileIsSetAsideWithoutWaiting) {
+    TestFolder dir;
+    const fs::path file = dir / "prefs.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    TestFolder::write(dir / "prefs.json.bak", kGood);
+    LogCapture log;
+    PreferenceStore s(file);
+    if (!test::finishesWithoutWaitingOn(file, [&] { s.load(); })) {
+        ADD_FAILURE() << "load() waits for a writer on the pipe";
+        return;
+    }
+    EXPECT_EQ(s.getInt("currency"), 250);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("is a named pipe, not a regular file"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(filesStartingWith(dir.path(), "prefs.json.broken-").size(), 1u);
+}
+
+// A file that cannot be opened is not a corrupt file: it may hold the player's progress behind a
+// permission. It stays where it is, the game runs on the backup, and saving waits until it reads.
+TEST(PreferenceStoreRecovery, FileThatCannotBeOpenedIsKeptAndSavesWaitForIt) {
+    struct Cause {
+        const char* name;
+        std::function<void(const fs::path&)> make; // turns a good prefs.json unreadable
+        std::function<void(const fs::path&)> undo;
+    };
+    std::vector<Cause> causes = {
+        // A link to itself cannot be opened by anyone, root included.
+        {"link loop",
+         [](const fs::path& f) {
+             fs::rename(f, fs::path(f) += ".real");
+             fs::create_symlink(f.filename(), f);
+         },
+         [](const fs::path& f) {
+             fs::remove(f);
+             fs::rename(fs::path(f) += ".real", f);
+         }},
+    };
+    if (::geteuid() != 0) // root reads whatever the permissions say
+        causes.push_back({"no read permission", [](const fs::path& f) { ::chmod(f.c_str(), 0); },
+                          [](const fs::path& f) { ::chmod(f.c_str(), 0644); }});
+    for (const Cause& cause : causes) {
+        SCOPED_TRACE(cause.name);
+        TestFolder dir;
+        const fs::path file = dir / "prefs.json";
+        const std::string mine = R"({"version":1,"ints":{"currency":999}})";
+        TestFolder::write(file, mine);
+        TestFolder::write(dir / "prefs.json.bak", kGood);
+        cause.make(file);
+
+        LogCapture log;
+        PreferenceStore s(file);
+        s.load();
+        EXPECT_EQ(s.getInt("currency"), 250); // the backup, in memory
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("cannot be opened"), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("kept"), std::string::npos) << log.lines()[0];
+        EXPECT_TRUE(filesStartingWith(dir.path(), "prefs.json.broken-").empty());
+
+        s.setInt("unlockedLevels", 5);
+        EXPECT_FALSE(s.save());
+        EXPECT_FALSE(s.save()); // tried again, reported once
+        EXPECT_EQ(log.lines().size(), 2u);
+        EXPECT_TRUE(s.dirty());
+        EXPECT_EQ(TestFolder::read(dir / "prefs.json.bak"), kGood);
+
+        cause.undo(file); // the player mends the permission: the next save goes through
+        EXPECT_EQ(TestFolder::read(file), mine);
+        ASSERT_TRUE(s.save());
+        PreferenceStore again(file);
+        again.load();
+        EXPECT_EQ(again.getInt("unlockedLevels"), 5);
+        EXPECT_EQ(TestFolder::read(dir / "prefs.json.bak"), mine); // their file became the backup
+    }
 }
 
 } // namespace

@@ -235,6 +235,10 @@ std::vector<HostileCase> hostileCases() {
          "runs past the end of its buffer"},
         {"image that is not a picture", json(images, images + R"(,"images":[{"bufferView":0,"mimeType":"image/png"}])"), "not a PNG or JPEG"},
         {"external image", json(images, images + R"(,"images":[{"uri":"/etc/shadow"}])"), "refers to the file '/etc/shadow'"},
+        {"shared image escaping its folder", json(images, images + R"(,"images":[{"uri":"../textures/../../x.png"}])"),
+         "refers to the file '../textures/../../x.png'"},
+        {"shared image in a subfolder", json(images, images + R"(,"images":[{"uri":"../textures/city/a.png"}])"), "refers to the file"},
+        {"shared image that is not a PNG", json(images, images + R"(,"images":[{"uri":"../textures/a.jpg"}])"), "refers to the file"},
         {"texture of a missing image", json(images, images + R"(,"textures":[{"source":5}])"), "image 5 does not exist"},
         {"material of a missing texture",
          json(R"("indices":1}]}])", R"("indices":1,"material":0}]}],"materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":4}}}])"),
@@ -265,6 +269,18 @@ TEST(GltfLoader, TheHostileBaseItselfLoads) {
     EXPECT_EQ(a->triangleCount(), 1u);
     // No normals in the file: they are made from the face, which faces +Z (mirroring X keeps that).
     EXPECT_NEAR(a->meshes[0].primitives[0].vertices[0].normal.z, 1, 1e-5);
+}
+
+// Models share their atlases from the textures folder: the image names its file there, to be read once.
+TEST(GltfLoader, AnImageSharedFromTheTexturesFolderIsNamedNotRead) {
+    const std::string images = R"("buffers":[{"byteLength":68}])";
+    std::string error;
+    auto a = readGlbModel(glb(replaced(kBaseJson, images, images + R"(,"images":[{"uri":"../textures/livery_police.png"}])"), baseBin()),
+                          "test.glb", error);
+    ASSERT_TRUE(a) << error;
+    ASSERT_EQ(a->images.size(), 1u);
+    EXPECT_EQ(a->images[0].sharedTexture, "livery_police.png");
+    EXPECT_TRUE(a->images[0].bytes.empty());
 }
 
 // Every cut of a real model fails cleanly (a truncated download, a half-written export).

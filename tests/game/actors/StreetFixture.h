@@ -16,7 +16,6 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/HeadlessPlatform.h"
-#include "game/GameTypes.h"
 #include "game/ProcessState.h"
 #include "game/actors/Civilian.h"
 #include "game/actors/PedestrianSpawner.h"
@@ -30,6 +29,7 @@
 #include "game/core/GameConstants.h"
 #include "packages/paths/PathMover.h"
 #include "packages/vehicle/PoliceSiren.h"
+#include "tests/game/GameFixture.h"
 
 namespace siren::test {
 
@@ -41,8 +41,7 @@ struct Street : ::testing::Test {
     PoliceSiren* siren = nullptr;
 
     void SetUp() override {
-        static bool once = [] { registerAllTypes(); return true; }();
-        (void)once;
+        registerTypesOnce();
         resetProcessState();
         platform.seedRandom(3);
         world.setPlatform(&platform);
@@ -59,14 +58,14 @@ struct Street : ::testing::Test {
         rb->useGravity = false;
         rb->setFreezeRotation(true);
         auto* body = player->addComponent<BoxCollider>();
-        body->size = {1.8f, 1.15f, 4.4f};
-        body->center = {0, 0.88f, 0};
+        body->setSize({1.8f, 1.15f, 4.4f});
+        body->setCenter({0, 0.88f, 0});
         GameObject* zone = world.createObject("Zone", player);
         zone->setTag(tags::kPlayer);
         zone->setLocalPosition({0, 0.88f, 4.7f});
         auto* zc = zone->addComponent<BoxCollider>();
-        zc->isTrigger = true;
-        zc->size = {2.4f, 1.15f, 5};
+        zc->setTrigger(true);
+        zc->setSize({2.4f, 1.15f, 5});
         siren = world.createObject("Siren", player)->addComponent<PoliceSiren>();
         park(Vec3(300, 0, 300));
     }

@@ -39,7 +39,7 @@ TEST(AdAccountFile, ABadFieldIsNamedButItsValueNeverShown) {
     };
     const std::string shortKey = kKey.substr(1);
     const Case cases[] = {
-        {"not JSON", "{ sdkKey: ", "not a JSON object", ""},
+        {"not JSON", "{ sdkKey: ", "not valid JSON", ""},
         {"no key", R"({"adUnits": {}})", "'sdkKey'", ""},
         {"short key", accountText(shortKey, "00000000000000b1"), "'sdkKey'", shortKey},
         {"key with a blank", accountText(kKey.substr(0, 85) + " ", "00000000000000b1"), "'sdkKey'", kKey.substr(0, 85)},

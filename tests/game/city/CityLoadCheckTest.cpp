@@ -2,19 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/GameTypes.h"
+#include "tests/game/GameFixture.h"
 
 namespace siren::test {
 namespace {
 
 TEST(CityLoadCheck, AMapErrorFailsTheSceneLoadWithRowAndColumn) {
-    static bool once = [] { registerAllTypes(); return true; }();
-    (void)once;
-    auto root = std::filesystem::temp_directory_path() / "siren-city-check";
+    registerTypesOnce();
+    auto root = std::filesystem::temp_directory_path() / ("siren-city-check-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "city");
     {
         // The real map with one unknown glyph in its first map row.

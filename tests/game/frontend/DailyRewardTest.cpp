@@ -29,6 +29,18 @@ TEST(StoredDate, IsLocalFlaggedUtcTicks) {
     EXPECT_FALSE(daily::decode("12 34"));
 }
 
+// Stored dates the clock cannot hold (year 1, year 9000) read as unreadable, never as a wrapped date.
+TEST(StoredDate, DatesOutsideTheClocksYearsAreUnreadable) {
+    auto stored = [](int64_t ticks) { return std::to_string(int64_t(uint64_t(ticks) | (uint64_t(1) << 63))); };
+    const int64_t ticksPerYear = daily::kTicksPerDay * 365;
+    EXPECT_FALSE(daily::decode("0"));
+    EXPECT_FALSE(daily::decode(stored(0)));
+    EXPECT_FALSE(daily::decode(stored(ticksPerYear * 1600)));
+    EXPECT_FALSE(daily::decode(stored(ticksPerYear * 9000)));
+    EXPECT_TRUE(daily::decode(stored(ticksPerYear * 2000)));
+    EXPECT_TRUE(daily::decode(stored(ticksPerYear * 2200)));
+}
+
 struct Daily : FrontendFixture {
     system_clock::time_point t0 = system_clock::time_point(seconds(1798016400));
     void SetUp() override {
@@ -144,10 +156,11 @@ TEST_P(DailyRecovery, BadStoredValuesNeverCrash) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DailyRecovery,
     ::testing::Values(Recovery{"UnreadableDateStartsTheWait", "not a date", 2, false, 0},
+                      Recovery{"DateInTheYearOneStartsTheWait", "0", 2, false, 0},
                       Recovery{"DayBeyondTheCycleIsDayOne", nullptr, 12, true, 1},
                       Recovery{"DayZeroIsDayOne", nullptr, 0, true, 1},
                       Recovery{"NegativeDayIsDayOne", nullptr, -3, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Daily, ClockSetBackRestartsTheWaitFromNow) {
     prefs->setInt("firstTimeDailyReward", 1);

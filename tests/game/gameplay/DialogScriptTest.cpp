@@ -27,6 +27,47 @@ TEST_F(DialogScriptTest, ShowingTwiceKeepsOneBoxWithTheSecondText) {
     EXPECT_TRUE(active("HUD"));
 }
 
+TEST_F(DialogScriptTest, TheSameTextIsNotShownAgainWhileShowingOrForThreeSecondsAfter) {
+    // Three prisoners board one after another and each announces the same drop-off.
+    dialog().showDialogBox("Drop the Passenger at the Prison!");
+    seconds(1);
+    dialog().showDialogBox("Drop the Passenger at the Prison!"); // still open: nothing changes
+    EXPECT_TRUE(active("Dialog/ObjBox"));
+    dialog().hideDialogBox();
+    seconds(2.5f);
+    dialog().showDialogBox("Drop the Passenger at the Prison!"); // closed 2.5 s ago: stays closed
+    EXPECT_FALSE(active("Dialog/ObjBox"));
+    EXPECT_TRUE(active("HUD"));
+    seconds(0.6f);
+    dialog().showDialogBox("Drop the Passenger at the Prison!"); // 3.1 s: shown again
+    EXPECT_TRUE(active("Dialog/ObjBox"));
+    dialog().showDialogBox("Back to the station!"); // a different text replaces it at once
+    EXPECT_EQ(text("Dialog/ObjBox/ObjText"), "Back to the station!");
+    dialog().hideDialogBox();
+    dialog().showDialogBox("Drop the Passenger at the Prison!"); // not the last one shown: shown
+    EXPECT_TRUE(active("Dialog/ObjBox"));
+
+    // The story box: the same story keeps typing where it is.
+    dialog().speed = 0.125f;
+    dialog().showObjectiveBox("abcd");
+    seconds(0.3f);
+    dialog().showObjectiveBox("abcd");
+    EXPECT_EQ(text("Dialog/StoryBox/StoryText"), " abc");
+    seconds(0.3f);
+    EXPECT_EQ(text("Dialog/StoryBox/StoryText"), " abcd");
+}
+
+TEST_F(DialogScriptTest, CloseBoxesClosesBothAndStopsTheTyping) {
+    dialog().showDialogBox("Objective");
+    dialog().showObjectiveBox("a long story");
+    dialog().closeBoxes();
+    EXPECT_FALSE(active("Dialog/ObjBox"));
+    EXPECT_FALSE(active("Dialog/StoryBox"));
+    EXPECT_TRUE(active("HUD"));
+    seconds(1);
+    EXPECT_EQ(text("Dialog/StoryBox/StoryText"), " a") << "the typing stopped with the box";
+}
+
 TEST_F(DialogScriptTest, TypingShowsOneCharacterPerStep) {
     dialog().speed = 0.125f;
     dialog().showObjectiveBox("abc");

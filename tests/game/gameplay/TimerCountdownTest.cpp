@@ -2,6 +2,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/gameplay/Countdown.h"
 #include "game/gameplay/GameplayFixture.h"
+#include "game/gameplay/LevelTables.h"
 #include "game/gameplay/Timer.h"
 
 namespace siren::test {
@@ -11,10 +12,16 @@ struct TimerTest : GameplayFixture {
     Timer& timer() { return *world->findObjectOfType<Timer>(true); }
 };
 
-TEST_F(TimerTest, LimitsByLevel) {
-    const std::pair<int, float> rows[] = {{1, 90},  {2, 90},  {3, 120}, {4, 120}, {5, 180}, {6, 330}, {7, 360},
-                                          {8, 390}, {9, 360}, {10, 500}, {0, 300}, {11, 300}, {-3, 300}};
-    for (auto [level, limit] : rows) EXPECT_FLOAT_EQ(Timer::limitForLevel(level), limit) << "level " << level;
+TEST_F(TimerTest, EachLevelStartsFromItsLimitInTheLevelTable) {
+    for (auto& [level, limit] : LevelTables::current().timeLimits()) {
+        GameConstants::activeLevel = level;
+        load();
+        // The start step counts one frame, then the frame itself another.
+        EXPECT_NEAR(timer().timeLeft, limit - 2.0f / 60, 1e-3) << "level " << level;
+        EXPECT_FALSE(timer().stop) << "level " << level;
+    }
+    EXPECT_FALSE(Timer::limitForLevel(0));
+    EXPECT_FALSE(Timer::limitForLevel(-3));
 }
 
 TEST_F(TimerTest, DisplayCapsSecondsBeforeRounding) {
@@ -78,7 +85,34 @@ TEST_F(TimerTest, StopTimerKeepsAReachedGoalFromFailing) {
     EXPECT_EQ(text("HUD/TimerText"), shown);
 }
 
+// The run's clock for the best times: from the start in a scene without a countdown, game time
+// only (a pause does not count), and nothing until a goal stops the timer.
+TEST_F(TimerTest, ClocksTheRunToTheReachedGoal) {
+    load();
+    seconds(2);
+    gpm().pauseGame();
+    seconds(3);
+    gpm().resumeGame();
+    EXPECT_FALSE(timer().runMilliseconds());
+    seconds(1.5f);
+    timer().stopTimer();
+    ASSERT_TRUE(timer().runMilliseconds());
+    EXPECT_NEAR(*timer().runMilliseconds(), 3500, 20);
+    seconds(1);
+    timer().stopTimer(); // stopped already: the time stays
+    EXPECT_NEAR(*timer().runMilliseconds(), 3500, 20);
+}
+
 struct CountdownTest : GameplayFixture {};
+
+TEST_F(CountdownTest, TheRunIsClockedFromGo) {
+    load("GameplayCountdown");
+    auto& timer = *world->findObjectOfType<Timer>(true);
+    seconds(7.1f);
+    timer.stopTimer();
+    ASSERT_TRUE(timer.runMilliseconds());
+    EXPECT_NEAR(*timer.runMilliseconds(), 7100 - 5100, 20); // GO at 5.1 s
+}
 
 TEST_F(CountdownTest, SignsTicksAndStartAt1point7SecondSteps) {
     load("GameplayCountdown");

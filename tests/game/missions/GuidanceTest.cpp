@@ -57,10 +57,10 @@ TEST_F(GuidanceTest, MinimapRouteRunsAlongTheLanesToTheArrowsDestination) {
     const std::vector<Vec2> route = map().route;
     ASSERT_GT(route.size(), 3u) << "a drive across blocks turns at junctions";
     Vec3 car = gpm().player->position();
-    EXPECT_NEAR(glm::length(route.front() - Vec2(car.x, car.z)), 0, 1e-3);
-    EXPECT_NEAR(glm::length(route.back() - map().destination), 0, 1e-3);
-    // Inner points lie on lanes (a straight line would cut through the blocks).
-    for (size_t i = 1; i + 1 < route.size(); ++i) {
+    // From the lane beside the car to the kerb by the goal, every point on a lane.
+    EXPECT_LT(glm::length(route.front() - Vec2(car.x, car.z)), 4.0f);
+    EXPECT_LT(glm::length(route.back() - map().destination), 6.0f);
+    for (size_t i = 0; i < route.size(); ++i) {
         auto near = city().lanes.nearestLane(Vec3(route[i].x, 0, route[i].y));
         EXPECT_LT(near.distance, 0.5f) << "point " << i;
     }
@@ -74,6 +74,77 @@ TEST_F(GuidanceTest, MinimapRouteRunsAlongTheLanesToTheArrowsDestination) {
     guideMinimap(map(), gpm());
     EXPECT_FALSE(map().hasDestination);
     EXPECT_TRUE(map().route.empty());
+}
+
+// True when the ground point lies on a road's asphalt or a bridge deck.
+bool onRoad(const CityModel& city, Vec2 p) {
+    auto inside = [&](const CityBox& b) {
+        return std::abs(p.x - b.centre.x) <= b.size.x * 0.5f + 0.05f && std::abs(p.y - b.centre.z) <= b.size.z * 0.5f + 0.05f;
+    };
+    for (const SurfaceSlab& s : city.surfaces)
+        if (s.kind == SurfaceKind::Asphalt && inside(s.box)) return true;
+    for (const CityBox& d : city.bridgeDecks)
+        if (inside(d)) return true;
+    return false;
+}
+
+// Every drawn segment, sampled each metre, lies on a road (none cuts through a block).
+void expectRouteOnRoads(const CityModel& city, const std::vector<Vec2>& route, const std::string& what) {
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        Vec2 a = route[i], b = route[i + 1];
+        int steps = std::max(1, int(glm::length(b - a)));
+        for (int k = 0; k <= steps; ++k) {
+            Vec2 p = a + (b - a) * (float(k) / float(steps));
+            if (!onRoad(city, p)) {
+                ADD_FAILURE() << what << ": segment " << i << " (" << a.x << ", " << a.y << ") to (" << b.x << ", "
+                              << b.y << ") leaves the road at (" << p.x << ", " << p.y << ")";
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(GuidanceTest, TheDrawnRouteStaysOnTheStreetsAroundCorners) {
+    // Level 2 of mode 1 drives round corners to the prison. Round each turn of the planned line the
+    // car is put anywhere on the streets nearby (overshooting the turn, cutting it, taking another
+    // way out of the junction) and the line is drawn again from there.
+    loadMissions(1, 2);
+    GameObject* car = gpm().player.get();
+    const float y = car->position().y;
+    const Vec3 start = car->position();
+    const Quat startRotation = car->rotation();
+    guideMinimap(map(), gpm());
+    const std::vector<Vec2> planned = map().route;
+    ASSERT_GT(planned.size(), 3u);
+    expectRouteOnRoads(city(), planned, "from the start");
+    // The line every 2 m along its length: a turn is where the way 6 m on bends from the way 6 m back.
+    std::vector<Vec2> along;
+    for (size_t i = 0; i + 1 < planned.size(); ++i) {
+        float len = glm::length(planned[i + 1] - planned[i]);
+        for (float d = 0; d < len; d += 2) along.push_back(planned[i] + (planned[i + 1] - planned[i]) * (d / len));
+    }
+    int turns = 0, places = 0;
+    for (size_t k = 6; k + 6 < along.size(); ++k) {
+        Vec2 in = along[k - 3] - along[k - 6], out = along[k + 6] - along[k + 3];
+        if (glm::length(in) < 1 || glm::length(out) < 1) continue;
+        if (glm::dot(glm::normalize(in), glm::normalize(out)) > 0.5f) continue; // not a turn
+        ++turns;
+        for (float dx = -20; dx <= 20; dx += 4)
+            for (float dz = -20; dz <= 20; dz += 4) {
+                Vec2 p = along[k] + Vec2(dx, dz);
+                if (!onRoad(city(), p)) continue;
+                car->setPositionAndRotation(start, startRotation);
+                guideMinimap(map(), gpm()); // the plan from the start again
+                car->setPositionAndRotation(Vec3(p.x, y, p.y), lookRotation(Vec3(in.x, 0, in.y)));
+                guideMinimap(map(), gpm());
+                expectRouteOnRoads(city(), map().route, "the car at " + std::to_string(int(p.x)) + ", " +
+                                                            std::to_string(int(p.y)) + " by a turn");
+                ++places;
+            }
+        k += 10; // the next turn
+    }
+    EXPECT_GE(turns, 3);
+    EXPECT_GT(places, 40);
 }
 
 TEST_F(GuidanceTest, AutopilotObjectiveIsTheWaitingPassengerThenTheDropOff) {

@@ -88,14 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownField", R"({"fillrate": 0.5})", "'fillrate'"},
         BadCase{"InventoryNotAList", R"({"inventory": {}})", "'inventory'"},
         BadCase{"EntryWithoutId", R"({"inventory": [{"title": "T"}, {"id": "b", "title": "B"}]})",
-                "inventory[0] field 'id'"},
+                "'inventory[0].id': missing"},
         BadCase{"EntryDuplicateId",
                 R"({"inventory": [{"id": "a", "title": "A"}, {"id": "a", "title": "B"}]})",
-                "inventory[1] (\"a\") field 'id'"},
+                "'inventory[1].id': the id \"a\" is already used by inventory[0]"},
         BadCase{"EntryBadColour",
                 R"({"inventory": [{"id": "a", "title": "A", "background": "red"}]})",
-                "inventory[0] (\"a\") field 'background'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                "'inventory[0].background'"}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(HouseAdConfig, BrokenEntriesAreSkippedGoodOnesKept) {
     LogCapture capture;

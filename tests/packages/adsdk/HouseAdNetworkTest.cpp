@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Offline", true, false, 1.0, 0, "interstitial loadFailed NoNetwork"},
         LoadCase{"OfflineBeatsFailCode", true, false, 1.0, -7, "interstitial loadFailed NoNetwork"},
         LoadCase{"BeforeInitialize", false, true, 1.0, 0, "interstitial loadFailed NotInitialized"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(HouseAdStart, FailCodeZeroLetsLoadsThroughAgain) {
     build();
@@ -177,7 +177,7 @@ TEST_F(HouseAdStart, OfflineLoadsFailAtTheNextPumpWithoutWaitingForTheLatency) {
 
 TEST_F(HouseAdStart, PartialFillRepeatsForOneSeedAndVariesAcrossSeeds) {
     auto outcomes = [this](std::uint32_t seed) {
-        HouseAdConfig cfg = quietConfig();
+        HouseAdConfig cfg = quietHouseAds();
         cfg.fillRate = 0.5;
         build(cfg, seed);
         startNetwork();
@@ -198,7 +198,7 @@ TEST_F(HouseAdStart, PartialFillRepeatsForOneSeedAndVariesAcrossSeeds) {
 }
 
 TEST_F(HouseAdStart, EmptyInventoryNeverFills) {
-    HouseAdConfig cfg = quietConfig();
+    HouseAdConfig cfg = quietHouseAds();
     cfg.inventory.clear();
     build(cfg);
     startNetwork();

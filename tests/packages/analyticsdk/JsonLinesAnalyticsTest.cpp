@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -133,6 +134,24 @@ TEST_F(AnalyticsFiles, EventTextsAreEscapedNotTrustedAndNeverThrow) {
     const std::string id = lines[1]["id"];
     EXPECT_EQ(id.rfind("quote\" newline\n backslash\\ bad-utf8 ", 0), 0u);
     EXPECT_EQ(a.events().back().id.back(), 'd');  // memory keeps the text as given
+}
+
+// The session file stays open while the game runs: a browser the game starts must not inherit it.
+TEST_F(AnalyticsFiles, TheOpenSessionFileIsClosedOnExec) {
+    JsonLinesAnalytics a(options());
+    a.start();
+    a.customEvent("x");
+    a.flush();
+    const fs::path file = fs::canonical(a.sessionFile());
+    int found = 0;
+    for (auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(e.path(), ec) != file) continue;
+        ++found;
+        const int fd = std::stoi(e.path().filename().string());
+        EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptor " << fd << " is inherited by programs we start";
+    }
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(AnalyticsFiles, OneFilePerSessionNamedByStartTimeAndId) {

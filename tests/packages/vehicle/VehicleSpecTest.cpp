@@ -96,12 +96,12 @@ TEST_P(VehicleSpecErrors, NameFileAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Table, VehicleSpecErrors,
     ::testing::Values(BadSpec{"\"topSpeed\": 0.33,", "", "display.topSpeed", "missing"},
-                      BadSpec{"\"braking\": 0.3", "\"braking\": 1.5", "display.braking", "out of range"},
-                      BadSpec{"\"handling\": 0.44", "\"handling\": -0.1", "display.handling", "out of range"},
-                      BadSpec{"\"mass\": 1400", "\"mass\": -1", "mass", "out of range"},
-                      BadSpec{"\"topSpeedKmh\": 143", "\"topSpeedKmh\": \"fast\"", "topSpeedKmh", "not a number"},
-                      BadSpec{"\"stiffness\": 30", "\"stiffness\": 0", "suspension.stiffness", "out of range"},
-                      BadSpec{"[-0.78, 0.35, 1.35]", "[-0.78, 0.35]", "wheels[0].position", "three numbers"},
+                      BadSpec{"\"braking\": 0.3", "\"braking\": 1.5", "display.braking", "from 0 to 1, found 1.5"},
+                      BadSpec{"\"handling\": 0.44", "\"handling\": -0.1", "display.handling", "from 0 to 1, found -0.1"},
+                      BadSpec{"\"mass\": 1400", "\"mass\": -1", "mass", "from 50 to 50000, found -1"},
+                      BadSpec{"\"topSpeedKmh\": 143", "\"topSpeedKmh\": \"fast\"", "topSpeedKmh", "found a text"},
+                      BadSpec{"\"stiffness\": 30", "\"stiffness\": 0", "suspension.stiffness", "from 5 to 300, found 0"},
+                      BadSpec{"[-0.78, 0.35, 1.35]", "[-0.78, 0.35]", "wheels[0].position", "a list of 3 numbers, found 2"},
                       BadSpec{"\"highSpeedSteerDegrees\": 7.5", "\"highSpeedSteerDegrees\": 50", "highSpeedSteerDegrees",
                               "larger than"},
                       BadSpec{"\"wheel\": \"wheel\"", "\"wheel\": \"\"", "models.wheel", "non-empty"}));
