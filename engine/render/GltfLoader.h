@@ -5,7 +5,9 @@
 // Only what the game draws is read: triangle meshes with positions, normals, one UV set and vertex
 // colours; base colour and emissive (factors, textures, KHR_materials_emissive_strength); alpha
 // mode; the node tree. Animations, skins, cameras and morph targets are ignored; a file that
-// requires an extension we do not read, or refers to files outside itself, is refused.
+// requires an extension we do not read, or refers to files outside itself, is refused; the one
+// exception is an image shared from the textures folder (../textures/NAME.png), which is named in
+// the asset for the renderer to read once for all models.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -6,15 +6,18 @@
 // same pixels run after run, so the comparison allows one unit of colour and nothing more.
 //
 // SIREN_UPDATE_GOLDEN=1 writes the images afresh (into tests/data/golden/), to be looked at and
-// committed with the change that moved them. A failing comparison leaves the picture beside the
-// temporary folder's siren-golden-*.png for a look.
+// committed with the change that moved them:
+//   SIREN_UPDATE_GOLDEN=1 build/test/tests/app_tests --gtest_filter='GoldenImage.*'
+// A failing comparison writes this run's picture and a difference picture (black where the two
+// agree, the difference brightened four times elsewhere) into the test's working folder,
+// siren-golden-NAME and siren-golden-diff-NAME, and names both in the failure.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "app/desktop/DesktopWindow.h"
 #include "app/render/Screenshot.h"
@@ -129,10 +132,17 @@ struct GoldenImage : ::testing::Test {
             off += d > 1;
         }
         if (off) {
-            auto seen = std::filesystem::temp_directory_path() / ("siren-golden-" + std::to_string(::getpid()) + "-" + name);
+            std::vector<uint8_t> diff(px.size());
+            for (size_t i = 0; i < px.size(); ++i) {
+                int d = std::abs(int(px[i]) - int(expected[i]));
+                diff[i] = i % 4 == 3 ? 255 : uint8_t(std::min(255, d > 1 ? d * 4 : 0));
+            }
+            auto seen = std::filesystem::absolute("siren-golden-" + name);
+            auto diffFile = std::filesystem::absolute("siren-golden-diff-" + name);
             writePng(seen, kWidth, kHeight, px, error);
+            writePng(diffFile, kWidth, kHeight, diff, error);
             ADD_FAILURE() << name << ": " << off << " colour values differ by more than one (at most " << worst
-                          << "); this run's picture: " << seen;
+                          << "); this run's picture: " << seen << ", the difference: " << diffFile;
         }
     }
 };
