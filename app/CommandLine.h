@@ -25,6 +25,10 @@ struct CommandLine {
     std::optional<uint64_t> seed;
     int width = 1280;
     int height = 720;
+    // The 3D view's share of the window's pixels (0.5..1); unset: the settings' choice (the
+    // benchmark: automatic). `autoRenderScale` when "auto" was asked for.
+    std::optional<float> renderScale;
+    bool autoRenderScale = false;
 };
 
 struct CommandLineResult {

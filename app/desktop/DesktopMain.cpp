@@ -15,7 +15,9 @@ int runDesktopProgram(const CommandLine& o, const RuntimeOptions& ro, ScriptHost
     d.window.vsync = o.vsync;
     d.window.assetRoot = ro.assetRoot;
     d.dataDir = ro.dataDir;
-    if (o.script) return runRenderedScript(*o.script, ro, d.window, scriptLayer);
+    d.renderScale = o.renderScale;
+    d.autoRenderScale = o.autoRenderScale;
+        if (o.script) return runRenderedScript(*o.script, ro, d.window, scriptLayer);
 
     DesktopPlatform platform;
     GameRuntime runtime(platform, ro);
