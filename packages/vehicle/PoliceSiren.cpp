@@ -40,6 +40,7 @@ void PoliceSiren::describe(Describe<PoliceSiren>& d) {
         .field("wailClip", &PoliceSiren::wailClip)
         .field("yelpClip", &PoliceSiren::yelpClip)
         .field("sound", &PoliceSiren::sound)
+        .field("lamps", &PoliceSiren::lamps)
         .op("switchOn", &PoliceSiren::switchOn)
         .op("switchOff", &PoliceSiren::switchOff)
         .op("toggle", &PoliceSiren::toggle)
@@ -92,6 +93,7 @@ void PoliceSiren::apply() {
         std::vector<MeshRenderer*> found;
         collectBars(gameObject(), found);
         for (MeshRenderer* mr : found) bars_.push_back({mr, mr->materials, mr->tint});
+        findLampModel();
         barsFound_ = true;
     }
     applied_ = mode_;
@@ -138,8 +140,35 @@ void PoliceSiren::showLamp(int lamp) {
     }
 }
 
+void PoliceSiren::findLampModel() {
+    if (!lamps.get()) {
+        GameObject* vehicle = gameObject().parent() ? gameObject().parent() : &gameObject();
+        std::vector<MeshRenderer*> renderers;
+        vehicle->getComponentsInChildren<MeshRenderer>(renderers, true);
+        for (MeshRenderer* mr : renderers)
+            if (mr->hasPart("LightBar_Red_1")) {
+                lamps = mr;
+                break;
+            }
+    }
+    MeshRenderer* mr = lamps.get();
+    if (!mr) return;
+    for (int k = 1;; ++k) {
+        std::string red = "LightBar_Red_" + std::to_string(k), blue = "LightBar_Blue_" + std::to_string(k);
+        if (!mr->hasPart(red) || !mr->hasPart(blue)) break;
+        redLamps_.push_back(std::move(red));
+        blueLamps_.push_back(std::move(blue));
+    }
+    if (!redLamps_.empty()) segments = int32_t(redLamps_.size());
+}
+
 void PoliceSiren::showLights() {
     lights_ = LightBarPattern::at(mode(), phaseTime_, segments, kMaxFlashesPerSecond, false);
+    if (MeshRenderer* mr = lamps.get())
+        for (size_t k = 0; k < redLamps_.size() && k < lights_.red.size(); ++k) {
+            mr->setPartEmissive(redLamps_[k], lights_.red[k]);
+            mr->setPartEmissive(blueLamps_[k], lights_.blue[k]);
+        }
     const int lamp = lights_.redGroup > 0.0f ? 0 : lights_.blueGroup > 0.0f ? 1 : -1;
     if (lamp != litLamp_ || mode() == SirenMode::Off) showLamp(lamp);
 }

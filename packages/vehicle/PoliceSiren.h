@@ -5,7 +5,11 @@
 // (yelpClip). The light bar is every MeshRenderer on this object or below it whose object's name
 // starts with "LightBar": material slots 1 and 2 (the two lamps) show the lit colour while their
 // group is lit and `darkMaterial` otherwise; a renderer with fewer slots flashes its tint instead.
-// `lights()` holds every segment's brightness for whoever draws lamps, glows and light pools.
+// On a model file the lamps are its parts "LightBar_Red_1".."_n" and "LightBar_Blue_1".."_n" (the
+// renderer gives a lit one its glow and the pool of light on the road): each segment's emissive
+// follows its brightness, and `segments` is the model's. The model is `lamps`, or the first
+// MeshRenderer of the vehicle (this object's parent and below) that has those parts.
+// `lights()` holds every segment's brightness.
 //
 // No lamp flashes more than kMaxFlashesPerSecond times in any second (LightBarPattern keeps to it).
 //
@@ -33,6 +37,7 @@ public:
     std::string wailClip = "siren_wail";
     std::string yelpClip = "siren_yelp";
     Ref<AudioSource> sound; // empty: the first AudioSource here or below playing a clip named "siren..."
+    Ref<MeshRenderer> lamps;
 
     SirenMode mode() const { return static_cast<SirenMode>(mode_); }
     void setMode(SirenMode m);
@@ -57,6 +62,7 @@ private:
     void setModeNumber(int32_t m);
     void apply();
     void showLights();
+    void findLampModel();
     void showLamp(int lamp);
     AudioSource* findSound();
 
@@ -72,6 +78,7 @@ private:
     };
     std::vector<Bar> bars_;
     bool barsFound_ = false;
+    std::vector<std::string> redLamps_, blueLamps_; // part names of `lamps`
 };
 
 } // namespace siren

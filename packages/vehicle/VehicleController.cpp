@@ -538,6 +538,19 @@ void VehicleController::findWheelObjects() {
     }
 }
 
+std::optional<WheelPose> VehicleController::wheelPose(size_t i) const {
+    if (!hasSpec_ || i >= spec_.wheels.size()) return std::nullopt;
+    WheelPose pose;
+    pose.position = spec_.wheels[i].position;
+    if (i < impl_->wheels.size() && i < impl_->spin.size() && i < impl_->suspension.size()) {
+        const Impl::Wheel& wh = impl_->wheels[i];
+        pose.position.y = wh.connection.y - impl_->suspension[i];
+        const float steer = wh.steer ? steerAngle_ : 0.0f;
+        pose.rotation = glm::angleAxis(steer, kUp) * glm::angleAxis(impl_->spin[i], kRight);
+    }
+    return pose;
+}
+
 void VehicleController::updateWheelObjects() {
     if (wheelObjects_.empty() || impl_->spin.empty()) return;
     for (const WheelObject& w : wheelObjects_) {

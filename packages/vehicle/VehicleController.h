@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ struct WheelContact {
                           // over a tenth of a second)
     bool sliding = false; // slip above VehicleController::kSlidingSlip
     GroundFeel ground;    // what the ground there does to it
+};
+
+// Where a wheel is drawn, in the vehicle's own axes: its centre riding the suspension, turned by
+// the steering and its roll.
+struct WheelPose {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
 };
 
 struct VehicleEvent {
@@ -101,6 +109,9 @@ public:
     bool isBraking() const { return braking_; }     // the brake is slowing the car (brake lights)
     bool isReversing() const { return reversing_; } // driving backwards (reversing lights)
     const std::vector<WheelContact>& wheelContacts() const { return contacts_; }
+    // Wheel i of the spec's wheels as drawn now; its rest pose before the car first moves, and
+    // nothing for a wheel the spec does not have.
+    std::optional<WheelPose> wheelPose(size_t i) const;
     float slide() const { return slide_; } // 0..1: how hard the tyres on the ground slide
     const std::deque<VehicleEvent>& events() const { return events_; } // the last kEventsKept
     uint64_t lastEventSerial() const { return eventSerial_; }

@@ -15,15 +15,32 @@ protected:
     GameObject* car = nullptr;
     PoliceSiren* siren = nullptr;
     AudioSource* sound = nullptr;
-    MeshRenderer* bar = nullptr;
+    MeshRenderer* bar = nullptr;   // a bar of simple shapes: its lamps are material slots
+    MeshRenderer* model = nullptr; // the car's model file: its lamps are parts
     void SetUp() override {
         VehicleFixture::SetUp();
         car = spawn("PoliceCar");
         siren = car->getComponentInChildren<PoliceSiren>();
         ASSERT_NE(siren, nullptr);
         sound = siren->gameObject().getComponent<AudioSource>();
-        bar = siren->gameObject().child("LightBar")->getComponent<MeshRenderer>();
+        GameObject* shapes = world.createObject("LightBar", &siren->gameObject());
+        bar = shapes->addComponent<MeshRenderer>();
+        bar->model = "light_bar";
+        bar->materials = {"police_black", "chrome", "chrome"};
+        model = car->child("Body")->getComponent<MeshRenderer>();
+        ASSERT_TRUE(model->hasPart("LightBar_Red_3"));
         frames(1);
+    }
+    // A part's emissive intensity as the renderer gets it (1: as the model has it).
+    float emissive(const std::string& part) const {
+        for (const PartOverride& o : model->partOverrides())
+            if (o.part == part) return o.emissiveIntensity;
+        return 1;
+    }
+    bool lit(const char* group) const {
+        for (int k = 1; k <= 3; ++k)
+            if (emissive(std::string("LightBar_") + group + "_" + std::to_string(k)) > 0.5f) return true;
+        return false;
     }
 };
 
@@ -34,19 +51,25 @@ TEST_F(SirenTest, OnFlashesRedAndBlueAndLoopsTheSiren) {
     siren->switchOn();
     EXPECT_TRUE(sound->isPlaying());
     EXPECT_TRUE(sound->loop);
-    int red = 0, blue = 0;
+    EXPECT_EQ(siren->segments, 3) << "the model's segments";
+    int red = 0, blue = 0, modelRed = 0, modelBlue = 0;
     seconds(2, [&] {
         if (bar->materials[1] == "siren_red" && bar->materials[2] != "siren_blue") ++red;
         if (bar->materials[2] == "siren_blue" && bar->materials[1] != "siren_red") ++blue;
+        modelRed += lit("Red") && !lit("Blue");
+        modelBlue += lit("Blue") && !lit("Red");
     });
     EXPECT_GT(red, 30);
     EXPECT_GT(blue, 30);
     EXPECT_EQ(red + blue, 120) << "one lamp at a time";
+    EXPECT_EQ(modelRed, red) << "the model's lamps with the shapes'";
+    EXPECT_EQ(modelBlue, blue);
     EXPECT_TRUE(sound->isPlaying()) << "still sounding after the clip's length";
     siren->switchOff();
     frames(2);
     EXPECT_FALSE(sound->isPlaying());
     EXPECT_EQ(bar->materials, dark);
+    EXPECT_FALSE(lit("Red") || lit("Blue")) << "dark when off";
 }
 
 // The gameplay's siren button: On and Off swap, any other mode is left alone.
@@ -91,7 +114,6 @@ TEST_F(SirenTest, ASirenHiddenAndShownAgainSoundsAgain) {
 // On the car, frame by frame: in every mode the red lamp comes on at most three times in any second
 // (yelp the quickest), and the segments' brightness is there for whoever draws the lamps.
 TEST_F(SirenTest, EveryModeKeepsTheLampsToThreeFlashesInAnySecond) {
-    siren->segments = 3;
     int quickest = 0;
     for (SirenMode m : {SirenMode::On, SirenMode::Wail, SirenMode::Yelp}) {
         SCOPED_TRACE(int(m));

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
+#include "engine/render/MeshRenderer.h"
 #include "packages/PackageTypes.h"
 #include "tests/packages/vehicle/VehicleFixture.h"
 
@@ -87,24 +89,54 @@ TEST_F(VehicleDriving, SteeringLockShrinksWithSpeed) {
     EXPECT_LT(fast, slow * 0.6f);
 }
 
-TEST_F(VehicleDriving, WheelObjectsSpinSteerAndSitOnTheGround) {
-    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0));
-    auto* car = obj->getComponent<VehicleController>();
-    settle();
-    GameObject* front = obj->child("WheelFL");
-    GameObject* rear = obj->child("WheelRL");
-    ASSERT_TRUE(front && rear);
-    // Resting on the ground: the wheel's bottom touches y = 0.
-    EXPECT_NEAR(rear->position().y, car->spec().wheelRadius, 0.03f);
-    drive(car, {0.5f, 0, 0, 0}, 1);
-    Quat before = rear->localRotation();
-    frames(3, [&] { car->setInput({0.5f, 0, 0, 0}); });
-    EXPECT_LT(std::fabs(glm::dot(before, rear->localRotation())), 0.9999f) << "rear wheel does not spin";
-    drive(car, {0, 0, 1, 0}, 0.5f);
-    // A steered wheel's axle turns about the vertical; the rear one's does not.
-    Vec3 frontAxle = front->localRotation() * kRight, rearAxle = rear->localRotation() * kRight;
-    EXPECT_NEAR(std::fabs(rearAxle.z), 0, 1e-3f);
-    EXPECT_GT(std::fabs(frontAxle.z), 0.3f);
+// The wheels as drawn: the parts of the car's model (posed by VehicleLook), or wheel objects of the
+// spec's wheel model under the car (a vehicle built of simple shapes). Either way they rest on the
+// ground, the rear ones spin as the car rolls, and only the front ones steer.
+TEST_F(VehicleDriving, WheelsSpinSteerAndSitOnTheGround) {
+    for (bool modelParts : {true, false}) {
+        SCOPED_TRACE(modelParts ? "model parts" : "wheel objects");
+        GameObject* obj = spawn("PoliceCar", Vec3(modelParts ? 0.0f : 20.0f, 0.2f, 0));
+        auto* car = obj->getComponent<VehicleController>();
+        std::function<Vec3(bool)> centre; // of the front (true) or a rear wheel, car-local
+        std::function<Quat(bool)> turn;
+        if (modelParts) {
+            auto* mr = obj->child("Body")->getComponent<MeshRenderer>();
+            auto pose = [mr](bool front) {
+                for (const PartOverride& o : mr->partOverrides())
+                    if (o.part == (front ? "Wheel_FL" : "Wheel_RL")) return o;
+                ADD_FAILURE() << "no pose for the wheel";
+                return PartOverride{};
+            };
+            centre = [pose](bool front) { return pose(front).position; };
+            turn = [pose](bool front) { return pose(front).rotation; };
+        } else {
+            frames(1); // the spec is read
+            ASSERT_EQ(car->spec().wheels.size(), 4u);
+            GameObject* wheels[2];
+            for (int i = 0; i < 2; ++i) {
+                wheels[i] = world.createObject(i == 0 ? "WheelFL" : "WheelRL", obj);
+                wheels[i]->setLocalPosition(car->spec().wheels[i == 0 ? 0 : 2].position);
+                wheels[i]->addComponent<MeshRenderer>()->model = car->spec().wheelModel;
+            }
+            car->setSpec(car->spec()); // finds them
+            centre = [wheels](bool front) { return wheels[front ? 0 : 1]->localPosition(); };
+            turn = [wheels](bool front) { return wheels[front ? 0 : 1]->localRotation(); };
+        }
+        settle();
+        // Resting on the ground: the wheel's bottom touches y = 0.
+        EXPECT_NEAR(obj->position().y + centre(false).y, car->spec().wheelRadius, 0.03f);
+        drive(car, {0.5f, 0, 0, 0}, 1);
+        Quat before = turn(false);
+        frames(3, [&] { car->setInput({0.5f, 0, 0, 0}); });
+        EXPECT_LT(std::fabs(glm::dot(before, turn(false))), 0.9999f) << "rear wheel does not spin";
+        drive(car, {0, 0, 1, 0}, 0.5f);
+        // A steered wheel's axle turns about the vertical; the rear one's does not.
+        Vec3 frontAxle = turn(true) * kRight, rearAxle = turn(false) * kRight;
+        EXPECT_NEAR(std::fabs(rearAxle.z), 0, 1e-3f);
+        EXPECT_GT(std::fabs(frontAxle.z), 0.3f);
+        world.destroy(obj);
+        frames(1);
+    }
 }
 
 TEST_F(VehicleDriving, BrakeAtAStandstillReverses) {
