@@ -11,6 +11,7 @@
 #include "packages/vehicle/PlayerCarInput.h"
 #include "packages/vehicle/PoliceSiren.h"
 #include "packages/vehicle/VehicleAudio.h"
+#include "packages/vehicle/VehicleEffects.h"
 #include "packages/vehicle/VehicleLook.h"
 #include "packages/vehicle/VehicleController.h"
 
@@ -29,6 +30,7 @@ void registerPackageTypes() {
     TypeRegistry::add<PoliceSiren>("PoliceSiren");
     TypeRegistry::add<VehicleAudio>("VehicleAudio");
     TypeRegistry::add<VehicleLook>("VehicleLook");
+    TypeRegistry::add<VehicleEffects>("VehicleEffects");
     TypeRegistry::add<VehicleController>("VehicleController");
 }
 

@@ -257,12 +257,6 @@ TEST_F(VehicleDriving, StuckAgainstAWallGoesBackOnTheRoadAfterFourSeconds) {
 }
 
 // Everywhere the same ground, for the surface tests.
-class EvenGround : public GroundQuery {
-public:
-    GroundFeel feel;
-    GroundFeel feelAt(Vec3) const override { return feel; }
-};
-
 // Grass and pavement cost speed and grip; the road is the fast line.
 TEST_F(VehicleDriving, GrassAndPavementSlowTheCarAndLetItSlideSooner) {
     auto ground = std::make_shared<EvenGround>();
