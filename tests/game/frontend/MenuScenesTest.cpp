@@ -4,12 +4,15 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameConstants.h"
 #include "game/frontend/CharacterSelection.h"
 #include "game/frontend/LevelSelection.h"
+#include "game/frontend/ShowroomCamera.h"
 #include "game/frontend/VehicleTable.h"
 #include "packages/vehicle/VehicleSpec.h"
 
@@ -198,6 +201,51 @@ TEST_F(Showroom, TheFiveNewerVehiclesKeepTheirPricesAndKeys) {
     EXPECT_EQ(prefs->getInt("currency", 0), 200000 - 12000 - 16000 - 25000 - 35000 - 50000);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "every vehicle has a name of its own";
+}
+
+// Each of the ten vehicles, turning on its plinth, is framed whole inside the part of the window the
+// panels leave free, at every window shape, and fills a good share of it; the plinth is sized to it.
+TEST_F(Showroom, EveryVehicleTurningIsFramedWholeAtEveryWindowShape) {
+    load("VehicleSelection");
+    GameObject* cam = obj("MenuCamera");
+    auto* framing = cam->getComponent<ShowroomCamera>();
+    ASSERT_NE(framing, nullptr);
+    const float fov = cam->getComponent<Camera>()->fieldOfView;
+    for (int v = 1; v <= 10; ++v, click("Canvas/NextButton")) {
+        frames(60);
+        GameObject* vehicle = obj(("Vehicle" + std::to_string(v)).c_str());
+        ShowroomCamera::Sweep sweep;
+        ASSERT_TRUE(ShowroomCamera::sweepOf(*vehicle, sweep)) << v;
+        EXPECT_GT(sweep.radius, v == 10 ? 0.8f : 2.0f) << v;
+        EXPECT_NEAR(obj("Plinth")->localScale().x, 2 * (sweep.radius + framing->plinthMargin), 0.05f) << v;
+        for (float aspect : {4.0f / 3, 16.0f / 9, 21.0f / 9, 9.0f / 16}) {
+            SCOPED_TRACE(::testing::Message() << "vehicle " << v << ", aspect " << aspect);
+            const Quat rot = cam->rotation();
+            const Vec3 at = framing->placeFor(sweep, rot, fov, aspect);
+            const float tanY = std::tan(glm::radians(fov) * 0.5f), tanX = tanY * aspect;
+            // The free area, in the view's -1..1 coordinates.
+            const Vec2 canvas = Canvas::sizeForWindow(aspect, 1);
+            const float left = -1 + 2 * framing->freeLeftTop.x / canvas.x, right = 1 - 2 * framing->freeRightBottom.x / canvas.x;
+            const float top = 1 - 2 * framing->freeLeftTop.y / canvas.y, bottom = -1 + 2 * framing->freeRightBottom.y / canvas.y;
+            Vec2 lo(1e9f), hi(-1e9f);
+            for (int k = 0; k < 64; ++k)
+                for (float y : {-0.5f, 0.5f}) {
+                    const float a = float(k) / 64 * 6.2831853f;
+                    const Vec3 p = sweep.centre + Vec3(std::cos(a) * sweep.radius, y * sweep.height, std::sin(a) * sweep.radius);
+                    const Vec3 c = glm::inverse(rot) * (p - at);
+                    ASSERT_GT(c.z, 0.1f) << "behind the camera";
+                    const Vec2 ndc(c.x / (c.z * tanX), c.y / (c.z * tanY));
+                    lo = glm::min(lo, ndc);
+                    hi = glm::max(hi, ndc);
+                }
+            EXPECT_GE(lo.x, left - 1e-3f);
+            EXPECT_LE(hi.x, right + 1e-3f);
+            EXPECT_GE(lo.y, bottom - 1e-3f);
+            EXPECT_LE(hi.y, top + 1e-3f);
+            const float share = std::max((hi.x - lo.x) / (right - left), (hi.y - lo.y) / (top - bottom));
+            EXPECT_GT(share, 0.6f) << "too small in its space";
+        }
+    }
 }
 
 // The sliders are the vehicle files' own figures, which the driving follows.
