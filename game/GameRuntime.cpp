@@ -52,7 +52,7 @@ bool GameRuntime::start(std::string& error) {
 }
 
 void GameRuntime::step(const InputState& input, float realDeltaSeconds) {
-    if (!world_ || quit_) return;
+    if (!world_ || quit_ || background_) return; // a hidden app runs no frames
     world_->makeCurrent();
     world_->frame(input, realDeltaSeconds);
 }
@@ -62,6 +62,22 @@ std::filesystem::path GameRuntime::soundsFolder() const {
 }
 
 bool GameRuntime::quitRequested() const { return platform_.quitRequested(); }
+
+void GameRuntime::enterBackground() {
+    if (background_ || !world_ || quit_) return;
+    background_ = true;
+    world_->makeCurrent();
+    world_->applicationPause(true);
+    // A hidden app may be ended without another word: what is stored must be on disk now.
+    if (prefs_->dirty() && !prefs_->save()) Log::warning("preferences not saved on going to the background");
+}
+
+void GameRuntime::enterForeground() {
+    if (!background_ || !world_ || quit_) return;
+    background_ = false;
+    world_->makeCurrent();
+    world_->applicationPause(false);
+}
 
 void GameRuntime::quit() {
     if (quit_ || !world_) return;

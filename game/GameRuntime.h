@@ -39,6 +39,12 @@ public:
     void quit();
     bool quitRequested() const;
     bool hasQuit() const { return quit_; }
+    // The app is hidden (a phone's home button, a minimised window) or shown again. Hidden: every
+    // component's onApplicationPause(true) (a run in progress pauses) and the preferences are
+    // saved; no frames should be stepped until it is shown. Each does nothing when already so.
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return background_; }
 
     World& world() { return *world_; }
     PreferenceStore& prefs() { return *prefs_; }
@@ -53,6 +59,7 @@ private:
     std::unique_ptr<World> world_;
     bool started_ = false;
     bool quit_ = false;
+    bool background_ = false;
 };
 
 } // namespace siren

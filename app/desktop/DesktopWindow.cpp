@@ -152,10 +152,15 @@ std::vector<UiElement> DesktopWindow::layout(World& world) const {
     return elements;
 }
 
-void DesktopWindow::uiPointer(World& world, Vec2 pointer, bool down) {
+void DesktopWindow::uiPointers(World& world, const std::vector<PointerSample>& pointers) {
     world.makeCurrent();
     layoutCache_ = layout(world);
-    ui_.pointer(layoutCache_, pointer, down);
+    ui_.pointers(layoutCache_, pointers, minTouch());
+}
+
+float DesktopWindow::minTouch() const {
+    const float unitPixels = Canvas::scaleForWindow(float(windowWidth()), float(windowHeight()));
+    return kMinTouchMillimetres * pixelsPerMm_ / unitPixels;
 }
 
 void DesktopWindow::moveFocus(World& world, FocusMove move) {

@@ -48,8 +48,14 @@ public:
 
     // Every SDL event goes through here first (ImGui's backend sees it).
     void processEvent(const SDL_Event& event);
-    // The UI's share of this frame's input, before the World steps: `pointer` in reference units.
-    void uiPointer(World& world, Vec2 pointer, bool down);
+    // The UI's share of this frame's input, before the World steps: the mouse and the fingers, in
+    // reference units (none while something else has the pointer: they let go without a click).
+    void uiPointers(World& world, const std::vector<PointerSample>& pointers);
+    // How many of the window's pixels make a millimetre on the screen: touch targets are held to
+    // a size a finger can hit (kMinTouchMillimetres).
+    void setPixelsPerMillimetre(float ppmm) { pixelsPerMm_ = ppmm > 0 ? ppmm : pixelsPerMm_; }
+    // The least touch target, in reference units of the window's canvas.
+    float minTouch() const;
     void moveFocus(World& world, FocusMove move);
     // Clicks the button with keyboard focus; false when none has it.
     bool activateFocus(World& world);
@@ -113,6 +119,7 @@ private:
     RenderScaleController scale_{9.0, kCostSamples};
     UiInteraction ui_;
     bool drivingControlsShown_ = true;
+    float pixelsPerMm_ = 96.0f / 25.4f; // a desktop monitor's usual 96 pixels an inch
     std::vector<UiElement> layoutCache_;
 };
 

@@ -13,6 +13,7 @@ DesktopSettings::DesktopSettings(std::filesystem::path file, Mixer* mixer, Input
 
 void DesktopSettings::load() {
     settings_ = readSettings(file_).settings;
+    savedText_ = settingsToJson(settings_);
     applyVolumes();
     applyBindings();
 }
@@ -87,6 +88,13 @@ void DesktopSettings::cancelCapture() {
     if (input_) input_->cancelCapture();
 }
 
-bool DesktopSettings::save() { return writeSettings(file_, settings_); }
+bool DesktopSettings::save() {
+    std::string text = settingsToJson(settings_);
+    if (!writeSettings(file_, settings_)) return false;
+    savedText_ = std::move(text);
+    return true;
+}
+
+bool DesktopSettings::saveIfChanged() { return settingsToJson(settings_) == savedText_ || save(); }
 
 } // namespace siren

@@ -38,6 +38,8 @@ public:
     void cancelCapture() override;
     std::optional<Action> capturing() const override { return capturing_; }
     bool save() override;
+    // Writes the file when the settings differ from what it was last read or written with.
+    bool saveIfChanged();
 
 private:
     void applyVolumes();
@@ -49,6 +51,7 @@ private:
     Settings settings_;
     std::function<void(bool)> onFullscreen_;
     std::optional<Action> capturing_;
+    std::string savedText_; // the settings as the file holds them
 };
 
 } // namespace siren

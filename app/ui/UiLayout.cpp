@@ -157,9 +157,18 @@ bool uiCoversScreen(const std::vector<UiElement>& elements, Vec2 canvas) {
     return false;
 }
 
-const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p) {
+UIRect::Rect touchRect(const UiElement& e, float minTouch) {
+    UIRect::Rect r = e.rect;
+    const bool touchable = e.button || (e.slider && e.slider->interactable);
+    if (!touchable || minTouch <= 0) return r;
+    if (r.w < minTouch) r.x -= (minTouch - r.w) * 0.5f, r.w = minTouch;
+    if (r.h < minTouch) r.y -= (minTouch - r.h) * 0.5f, r.h = minTouch;
+    return r;
+}
+
+const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p, float minTouch) {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (it->target() && it->rect.contains(p)) return &*it;
+        if (it->target() && touchRect(*it, minTouch).contains(p)) return &*it;
     return nullptr;
 }
 

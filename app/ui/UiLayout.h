@@ -49,6 +49,9 @@ struct UiElement {
     bool target() const { return !blocked && (image || button || slider || dim); }
 };
 
+// The least size of a touch target on the screen, each way: a fingertip's.
+constexpr float kMinTouchMillimetres = 9;
+
 // How dark the dim under a modal panel is.
 constexpr float kModalDimAlpha = 0.6f;
 
@@ -66,7 +69,11 @@ std::vector<bool> coveredElements(const std::vector<UiElement>& elements);
 // True when one opaque rectangle covers the whole canvas (the 3D view is hidden).
 bool uiCoversScreen(const std::vector<UiElement>& elements, Vec2 canvas = {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
 
-// The topmost pointer target under `p` (reference units), or null.
-const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p);
+// Where a finger on a button or an interactable slider counts: its rectangle, grown about its
+// centre to at least `minTouch` each way (a small button keeps a finger-sized target).
+UIRect::Rect touchRect(const UiElement& e, float minTouch);
+// The topmost pointer target under `p` (reference units), or null. Buttons and interactable sliders
+// take the pointer on their touchRect; what lies on top of them still wins.
+const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p, float minTouch = 0);
 
 } // namespace siren

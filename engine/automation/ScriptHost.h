@@ -41,6 +41,8 @@ struct ScriptAds {
 
 struct ScriptProviders {
     std::function<void(bool on)> autopilot;
+    // The app sent to the background (true) or brought back, as a phone's lifecycle events do.
+    std::function<void(bool background)> appLifecycle;
     const ScriptAds* ads = nullptr;
     std::function<std::vector<ScriptEvent>()> analyticsEvents;
     // Every address the platform was asked to open since the program started, oldest first.

@@ -60,6 +60,7 @@ const std::vector<CommandSpec>& specs() {
         {"key", {{Arg::Action, "NAME"}}},
         {"hold", {{Arg::Axis, "ACTION"}, {Arg::Number, "VALUE"}, {Arg::Number, "SECONDS"}}},
         {"autopilot", {{Arg::Choice, "on|off", "on|off"}}},
+        {"app", {{Arg::Choice, "background|foreground", "background|foreground"}}},
         {"set clock", {{Arg::Clock, "ISO-8601 date-time"}}},
         {"advance clock", {{Arg::Duration, "DURATION"}}},
         {"set net", {{Arg::Choice, "online|offline", "online|offline"}}},

@@ -157,6 +157,11 @@ ScriptRunner::Flow ScriptRunner::action(const ScriptCommand& c) {
         pressNext_.push_back(*actionFromName(c.args[0].text));
         return Flow::Next;
     }
+    if (n == "app") {
+        if (!p.appLifecycle) return fail(c, "not available: the app's lifecycle");
+        p.appLifecycle(c.args[0].text == "background");
+        return Flow::Next;
+    }
     if (n == "autopilot") {
         if (!p.autopilot) return fail(c, "not available: autopilot");
         p.autopilot(c.args[0].text == "on");

@@ -603,6 +603,10 @@ void World::applicationQuit() {
     for (Component* c : allComponents(true)) c->onApplicationQuit();
 }
 
+void World::applicationPause(bool paused) {
+    for (Component* c : allComponents(true)) c->onApplicationPause(paused);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Building objects from scene data
 

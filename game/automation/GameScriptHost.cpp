@@ -112,6 +112,10 @@ const ScriptProviders& GameScriptHost::providers() {
         }
     };
     p.ads = adScriptProvider();
+    p.appLifecycle = [this](bool background) {
+        if (background) runtime_->enterBackground();
+        else runtime_->enterForeground();
+    };
     // The autopilot drives the player vehicle to the current objective, level after level (only
     // in the gameplay scene).
     p.autopilot = scriptedAutopilotProvider(runtime_->world());

@@ -300,11 +300,32 @@ void GamePlayManager::gotoLevelSelection() {
 
 void GamePlayManager::pauseGame() {
     click();
+    pauseRun();
+    pauseAdMoment();
+}
+
+void GamePlayManager::pauseRun() {
     world().setTimeScale(0);
     setActive(pausePanel, true);
+}
+
+void GamePlayManager::pauseAdMoment() {
     BrindleAdHandler::showPauseMenuInterstitial();
     BrindleAdHandler::showBanner();
     BrindleAdHandler::showMREC();
+}
+
+void GamePlayManager::onApplicationPause(bool paused) {
+    if (!paused) {
+        if (adMomentOnReturn_) pauseAdMoment();
+        adMomentOnReturn_ = false;
+        return;
+    }
+    GameObject* panel = pausePanel.get();
+    const bool alreadyPaused = panel && panel->activeSelf();
+    if (runEnd_ != RunEnd::None || alreadyPaused || !gameObject().activeInHierarchy()) return;
+    pauseRun(); // no click: nobody hears it
+    adMomentOnReturn_ = true;
 }
 
 void GamePlayManager::resumeGame() {

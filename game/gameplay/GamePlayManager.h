@@ -58,6 +58,9 @@ public:
     void start() override;
     void update() override;
     void onApplicationQuit() override;
+    // Sent to the background mid-run: paused as the pause button pauses, its ad moment held until
+    // the player is back (an ad nobody sees helps nobody). Back: that ad moment, the panel still up.
+    void onApplicationPause(bool paused) override;
 
     void startGame();
     void hideObjective();
@@ -120,7 +123,11 @@ private:
     void loadRun();
     void placeDestination(const std::vector<Ref<GameObject>>& markers, const char* kind, const char* objective);
 
+    void pauseRun();
+    void pauseAdMoment();
+
     RunEnd runEnd_ = RunEnd::None;
+    bool adMomentOnReturn_ = false; // paused in the background: the pause's ad moment is still owed
 };
 
 } // namespace siren
