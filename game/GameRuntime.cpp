@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SettingsService.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameSystems.h"
 #include "game/GameTypes.h"
@@ -41,6 +42,7 @@ bool GameRuntime::start(std::string& error) {
     loadLinksConfig(options_.assetRoot);
     registerClipLengths(soundsFolder()); // so headless runs know how long each sound is
     installGameSystems(*world_, options_);
+    if (options_.settings) world_->addSystem<SettingsAccess>(options_.settings);
     started_ = true;
     platform_.runStartupHooks();
     std::string first = options_.firstScene.empty() ? scenes::kFirstScene : options_.firstScene;

@@ -15,6 +15,7 @@ namespace siren {
 class World;
 class Platform;
 class PreferenceStore;
+class SettingsService;
 
 struct RuntimeOptions {
     std::filesystem::path assetRoot = "assets";
@@ -22,6 +23,7 @@ struct RuntimeOptions {
     std::filesystem::path dataDir;      // preferences, analytics, screenshots
     std::optional<uint64_t> seed;       // random source; headless runs repeat exactly with one
     std::string firstScene;             // empty: the game's own first scene
+    SettingsService* settings = nullptr; // the player's settings, there from the first scene on
 };
 
 class GameRuntime {

@@ -197,6 +197,9 @@ void DesktopSession::frame() {
     if (runtime_.inBackground() || runtime_.hasQuit()) return; // nothing is shown: nothing is drawn
 
     input_.setPointerTransform(PointerTransform::forWindow(window_.windowWidth(), window_.windowHeight()));
+    const AccessibilitySettings access = settings_.accessibility();
+    const DisplaySettings& display = settings_.settings().display;
+    window_.setUiSizes(UiSizes{access.textScale, access.uiScale, float(display.safeInset.value_or(0))});
     InputState state = input_.state();
     input_.nextFrame();
     if (spaceConfirm_) state.down[size_t(Action::Confirm)] = true; // pressed for this one frame

@@ -146,33 +146,37 @@ Vec2 DesktopWindow::canvasSize() const {
     return Canvas::sizeForWindow(float(windowWidth()), float(windowHeight()));
 }
 
-std::vector<UiElement> DesktopWindow::layout(World& world) const {
-    std::vector<UiElement> elements = layoutUi(world, canvasSize());
-    if (!drivingControlsShown_) withoutDrivingControls(elements);
-    return elements;
+ScreenLayout DesktopWindow::layout(World& world) const {
+    ScreenLayout screen = layoutScreen(world, float(windowWidth()), float(windowHeight()), sizes_);
+    if (!drivingControlsShown_) withoutDrivingControls(screen.elements);
+    return screen;
+}
+
+void DesktopWindow::layoutForInput(World& world) {
+    world.makeCurrent();
+    layoutCache_ = layout(world);
 }
 
 void DesktopWindow::uiPointers(World& world, const std::vector<PointerSample>& pointers) {
-    world.makeCurrent();
-    layoutCache_ = layout(world);
-    ui_.pointers(layoutCache_, pointers, minTouch());
+    layoutForInput(world);
+    // The pointers come in units of the canvas at 100 %; the layout may be at a larger UI scale.
+    const float toLayout =
+        Canvas::scaleForWindow(float(windowWidth()), float(windowHeight())) / layoutCache_.transform.scale;
+    std::vector<PointerSample> scaled = pointers;
+    for (PointerSample& p : scaled) p.position *= toLayout;
+    ui_.pointers(layoutCache_.elements, scaled, minTouch(layoutCache_.transform));
 }
 
-float DesktopWindow::minTouch() const {
-    const float unitPixels = Canvas::scaleForWindow(float(windowWidth()), float(windowHeight()));
-    return kMinTouchMillimetres * pixelsPerMm_ / unitPixels;
-}
+float DesktopWindow::minTouch(const UiTransform& t) const { return kMinTouchMillimetres * pixelsPerMm_ / t.scale; }
 
 void DesktopWindow::moveFocus(World& world, FocusMove move) {
-    world.makeCurrent();
-    layoutCache_ = layout(world);
-    ui_.moveFocus(layoutCache_, move);
+    layoutForInput(world);
+    ui_.moveFocus(layoutCache_.elements, move);
 }
 
 bool DesktopWindow::activateFocus(World& world) {
-    world.makeCurrent();
-    layoutCache_ = layout(world);
-    return ui_.activateFocused(layoutCache_);
+    layoutForInput(world);
+    return ui_.activateFocused(layoutCache_.elements);
 }
 
 bool DesktopWindow::modalPanelOpen(World& world) {
@@ -192,14 +196,13 @@ int DesktopWindow::windowHeight() const {
     return h;
 }
 
-void DesktopWindow::drawUi(const std::vector<UiElement>& elements) {
+void DesktopWindow::drawUi(const ScreenLayout& screen) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     UiDrawState state{ui_.focused(), ui_.held(), ui_.hovered()};
-    siren::drawUi(*ImGui::GetBackgroundDrawList(), font_, elements, UiTransform::forWindow(io.DisplaySize.x, io.DisplaySize.y),
-                  state);
+    siren::drawUi(*ImGui::GetBackgroundDrawList(), font_, screen.elements, screen.transform, state);
     // The ad network's banner, MREC and full-screen ads lie over everything.
     if (HouseAdNetwork* ads = AdServices::network()) drawAds(*ads, io.DisplaySize.x, io.DisplaySize.y);
     ImGui::Render();
@@ -211,12 +214,11 @@ void DesktopWindow::drawFrame(World& world, bool fresh) {
     world.makeCurrent();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    const Vec2 canvas = canvasSize();
-    std::vector<UiElement> elements = layout(world);
-    if (uiCoversScreen(elements, canvas)) {
+    const ScreenLayout screen = layout(world);
+    if (uiCoversScreen(screen.elements, screen.transform.canvas)) {
         view_.drop();
         renderer_.clear(w, h);
-        drawUi(elements);
+        drawUi(screen);
         return;
     }
     auto start = std::chrono::steady_clock::now();
@@ -235,7 +237,7 @@ void DesktopWindow::drawFrame(World& world, bool fresh) {
         view_.drop();
         renderer_.render(world, w, h);
     }
-    drawUi(elements);
+    drawUi(screen);
     // A timed frame includes the next view: that is the drawing work one frame carries.
     if (reduced) view_.prepare(renderer_, world, sw, sh);
     if (measure) {

@@ -54,8 +54,9 @@ public:
     // How many of the window's pixels make a millimetre on the screen: touch targets are held to
     // a size a finger can hit (kMinTouchMillimetres).
     void setPixelsPerMillimetre(float ppmm) { pixelsPerMm_ = ppmm > 0 ? ppmm : pixelsPerMm_; }
-    // The least touch target, in reference units of the window's canvas.
-    float minTouch() const;
+    // The player's text size and UI scale and the pixels kept clear at the sides (a cut-out).
+    void setUiSizes(const UiSizes& sizes) { sizes_ = sizes; }
+    const UiSizes& uiSizes() const { return sizes_; }
     void moveFocus(World& world, FocusMove move);
     // Clicks the button with keyboard focus; false when none has it.
     bool activateFocus(World& world);
@@ -88,7 +89,8 @@ public:
 
     int windowWidth() const;
     int windowHeight() const;
-    // The UI canvas of the window's shape, in reference units (see Canvas).
+    // The UI canvas of the window's shape at 100 %, in reference units (see Canvas): the units of
+    // the pointers in an InputState.
     Vec2 canvasSize() const;
     SDL_Window* sdlWindow() const { return window_; }
     // The 3D view is drawn at this fraction of the window's size and stretched up; the UI is not.
@@ -98,9 +100,13 @@ public:
     Renderer& renderer() { return renderer_; }
 
 private:
-    void drawUi(const std::vector<UiElement>& elements);
+    void drawUi(const ScreenLayout& screen);
     // The UI as the player gets it this frame (the driving controls left out while hidden).
-    std::vector<UiElement> layout(World& world) const;
+    ScreenLayout layout(World& world) const;
+    // Lays out the UI for the pointer and the focus (layoutCache_).
+    void layoutForInput(World& world);
+    // The least touch target, in reference units of the layout's canvas.
+    float minTouch(const UiTransform& t) const;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -120,7 +126,8 @@ private:
     UiInteraction ui_;
     bool drivingControlsShown_ = true;
     float pixelsPerMm_ = 96.0f / 25.4f; // a desktop monitor's usual 96 pixels an inch
-    std::vector<UiElement> layoutCache_;
+    ScreenLayout layoutCache_;
+    UiSizes sizes_;
 };
 
 } // namespace siren

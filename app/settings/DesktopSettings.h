@@ -31,6 +31,8 @@ public:
     void setFullscreen(bool on) override;
     OnScreenControls onScreenControls() const override { return settings_.controls.onScreen; }
     void setOnScreenControls(OnScreenControls mode) override { settings_.controls.onScreen = mode; }
+    AccessibilitySettings accessibility() const override { return settings_.accessibility; }
+    void setAccessibility(const AccessibilitySettings& a) override { settings_.accessibility = a; }
     std::vector<std::string> bindings(Action action) const override;
     bool setBindings(Action action, const std::vector<std::string>& inputs) override;
     void resetBindings() override;

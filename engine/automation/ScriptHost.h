@@ -17,6 +17,7 @@ class World;
 class GameObject;
 class HeadlessPlatform;
 class ConstRegistry;
+class SettingsService;
 
 // One analytics report, as the expectations see it.
 struct ScriptEvent {
@@ -43,6 +44,8 @@ struct ScriptProviders {
     std::function<void(bool on)> autopilot;
     // The app sent to the background (true) or brought back, as a phone's lifecycle events do.
     std::function<void(bool background)> appLifecycle;
+    // The player's settings, as the settings panel edits them.
+    SettingsService* settings = nullptr;
     const ScriptAds* ads = nullptr;
     std::function<std::vector<ScriptEvent>()> analyticsEvents;
     // Every address the platform was asked to open since the program started, oldest first.

@@ -67,6 +67,7 @@ const std::vector<CommandSpec>& specs() {
         {"set ads", {{Arg::Choice, "fill|latency|failcode", "fill|latency|failcode"}, {Arg::Number, "VALUE"}}},
         {"set pref", {{Arg::Text, "KEY"}, {Arg::PrefValue, "VALUE"}}},
         {"set const", {{Arg::Text, "NAME"}, {Arg::Value, "VALUE"}}},
+        {"set setting", {{Arg::Text, "KEY"}, {Arg::Text, "VALUE"}}},
         {"load", {{Arg::Text, "SCENE"}}},
         {"call", {{Arg::Text, "TYPE"}, {Arg::Text, "OPERATION"}, {Arg::Value, "ARG"}}, true},
         {"quit", {}},

@@ -1,5 +1,7 @@
 #include "engine/automation/ScriptRunner.h"
 
+#include "engine/platform/SettingsService.h"
+
 #include <cmath>
 #include <ostream>
 
@@ -13,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/ClockText.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/SettingsService.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 
@@ -204,6 +207,12 @@ ScriptRunner::Flow ScriptRunner::action(const ScriptCommand& c) {
         return Flow::Next;
     }
     if (n == "set pref") return setPref(c);
+    if (n == "set setting") {
+        if (!p.settings) return fail(c, "not available: player settings");
+        std::string why;
+        if (!setSettingByName(*p.settings, c.args[0].text, c.args[1].text, why)) return fail(c, why);
+        return Flow::Next;
+    }
     if (n == "set const") {
         if (!p.consts) return fail(c, "not available: shared values");
         std::string why;

@@ -54,6 +54,7 @@ GameScriptHost::~GameScriptHost() {
 }
 
 bool GameScriptHost::start(std::string& error) {
+    options_.settings = &settings_;
     runtime_ = std::make_unique<GameRuntime>(*platform_, options_);
     return runtime_->start(error);
 }
@@ -112,6 +113,7 @@ const ScriptProviders& GameScriptHost::providers() {
         }
     };
     p.ads = adScriptProvider();
+    p.settings = settingsService(runtime_->world()); // ours, or what a layer put in their place
     p.appLifecycle = [this](bool background) {
         if (background) runtime_->enterBackground();
         else runtime_->enterForeground();

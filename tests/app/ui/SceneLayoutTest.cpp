@@ -1,8 +1,8 @@
 // Every panel of every scene laid out at the window sizes players use, from 4:3 to 21:9: no two
 // visible texts or buttons overlap unless one is a child of the other, none leaves the window, and
 // every circle is as wide as it is tall. Texts are measured as they are drawn (the bundled font,
-// wrapped and aligned), not by their rectangles. The text size is a parameter of the check
-// (kTextScales), so a larger text size is checked the same way.
+// wrapped and aligned), not by their rectangles. The text size and the UI scale are parameters of
+// the check (kTextScales, kUiScales), so every size the player can choose is checked the same way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,7 +38,9 @@ struct WindowSize {
 };
 constexpr WindowSize kSizes[] = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1080}, {3840, 2160}};
 // The player's text sizes to check (1 = 100 %).
-constexpr float kTextScales[] = {1.0f};
+constexpr float kTextScales[] = {1.0f, 1.25f, 1.5f};
+// The player's UI scales to check, each with every text size.
+constexpr float kUiScales[] = {1.0f, 1.25f, 1.5f};
 
 // What one visible text or button covers on the screen.
 struct Box {
@@ -69,10 +71,11 @@ bool isCircle(const UiElement& e) {
 }
 
 // The problems of one laid-out screen, one line each.
-std::vector<std::string> layoutProblems(World& world, ImFont& font, WindowSize size, float textScale) {
+std::vector<std::string> layoutProblems(World& world, ImFont& font, WindowSize size, float textScale, float uiScale) {
     const float W = float(size.w), H = float(size.h);
-    UiTransform t = UiTransform::forWindow(W, H, textScale);
-    std::vector<UiElement> elements = layoutUi(world, t.canvas);
+    ScreenLayout screen = layoutScreen(world, W, H, UiSizes{textScale, uiScale, 0});
+    const UiTransform& t = screen.transform;
+    const std::vector<UiElement>& elements = screen.elements;
     std::vector<std::string> problems;
     std::vector<Box> boxes;
     constexpr float kSlack = 0.5f; // pixels: rounding, never a visible overlap
@@ -84,7 +87,7 @@ std::vector<std::string> layoutProblems(World& world, ImFont& font, WindowSize s
                                std::to_string(b.y - a.y) + " pixels");
         if (e.button) boxes.push_back({a.x, a.y, b.x, b.y, e.object, "button"});
         if (e.text) {
-            TextBlock block = layoutText(font, *e.text, a.x, a.y, b.x, b.y, textPixelSize(*e.text, t));
+            TextBlock block = layoutElementText(font, e, t);
             if (!block.empty()) boxes.push_back({block.minX, block.minY, block.maxX, block.maxY, e.object, "text"});
         }
     }
@@ -216,11 +219,12 @@ TEST_P(SceneLayout, EveryPanelFitsEveryWindowShape) {
         fillWorstCaseTexts(world, scene);
         for (const Screen& screen : screensOf(world, scene)) {
             screen.show(world);
-            for (float textScale : kTextScales)
-                for (WindowSize size : kSizes)
-                    for (const std::string& p : layoutProblems(world, *font, size, textScale))
-                        ADD_FAILURE() << scene << ", " << screen.name << ", " << size.w << "x" << size.h << ", text "
-                                      << int(textScale * 100) << " %: " << p;
+            for (float uiScale : kUiScales)
+                for (float textScale : kTextScales)
+                    for (WindowSize size : kSizes)
+                        for (const std::string& p : layoutProblems(world, *font, size, textScale, uiScale))
+                            ADD_FAILURE() << scene << ", " << screen.name << ", " << size.w << "x" << size.h << ", UI "
+                                          << int(uiScale * 100) << " %, text " << int(textScale * 100) << " %: " << p;
         }
         runtime.quit();
     }
