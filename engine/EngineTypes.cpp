@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CaptionView.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ModalPanel.h"
 #include "engine/ui/Slider.h"
@@ -30,6 +31,7 @@ void registerEngineTypes() {
     TypeRegistry::add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     TypeRegistry::add<Button>("Button");
     TypeRegistry::add<Canvas>("Canvas");
+    TypeRegistry::add<CaptionView>("CaptionView");
     TypeRegistry::add<Image>("Image");
     TypeRegistry::add<ModalPanel>("ModalPanel");
     TypeRegistry::add<Slider>("Slider");

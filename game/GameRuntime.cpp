@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/audio/Captions.h"
 #include "engine/audio/WavInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -42,6 +43,7 @@ bool GameRuntime::start(std::string& error) {
     loadLinksConfig(options_.assetRoot);
     registerClipLengths(soundsFolder()); // so headless runs know how long each sound is
     installGameSystems(*world_, options_);
+    world_->addSystem<Captions>();
     if (options_.settings) world_->addSystem<SettingsAccess>(options_.settings);
     started_ = true;
     platform_.runStartupHooks();

@@ -17,6 +17,7 @@
 #include "app/ui/UiDrawer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Accessibility.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ModalPanel.h"
 
@@ -196,12 +197,12 @@ int DesktopWindow::windowHeight() const {
     return h;
 }
 
-void DesktopWindow::drawUi(const ScreenLayout& screen) {
+void DesktopWindow::drawUi(const ScreenLayout& screen, ColourVision vision) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
-    UiDrawState state{ui_.focused(), ui_.held(), ui_.hovered()};
+    UiDrawState state{ui_.focused(), ui_.held(), ui_.hovered(), vision};
     siren::drawUi(*ImGui::GetBackgroundDrawList(), font_, screen.elements, screen.transform, state);
     // The ad network's banner, MREC and full-screen ads lie over everything.
     if (HouseAdNetwork* ads = AdServices::network()) drawAds(*ads, io.DisplaySize.x, io.DisplaySize.y);
@@ -215,10 +216,11 @@ void DesktopWindow::drawFrame(World& world, bool fresh) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     const ScreenLayout screen = layout(world);
+    const ColourVision vision = accessibility(world).colourVision;
     if (uiCoversScreen(screen.elements, screen.transform.canvas)) {
         view_.drop();
         renderer_.clear(w, h);
-        drawUi(screen);
+        drawUi(screen, vision);
         return;
     }
     auto start = std::chrono::steady_clock::now();
@@ -237,7 +239,7 @@ void DesktopWindow::drawFrame(World& world, bool fresh) {
         view_.drop();
         renderer_.render(world, w, h);
     }
-    drawUi(screen);
+    drawUi(screen, vision);
     // A timed frame includes the next view: that is the drawing work one frame carries.
     if (reduced) view_.prepare(renderer_, world, sw, sh);
     if (measure) {

@@ -100,7 +100,7 @@ public:
     Renderer& renderer() { return renderer_; }
 
 private:
-    void drawUi(const ScreenLayout& screen);
+    void drawUi(const ScreenLayout& screen, ColourVision vision);
     // The UI as the player gets it this frame (the driving controls left out while hidden).
     ScreenLayout layout(World& world) const;
     // Lays out the UI for the pointer and the focus (layoutCache_).

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/ui/VisionPalette.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -121,7 +122,7 @@ void drawUi(ImDrawList& list, ImFont* font, const std::vector<UiElement>& elemen
         if (e.slider) drawSlider(list, e, r);
         else if (e.image) drawImage(list, e, r, t, s);
         if (auto* mm = e.object ? e.object->getComponent<Minimap>() : nullptr)
-            drawMinimap(list, *mm, r.min.x, r.min.y, r.max.x, r.max.y, t.uniform());
+            drawMinimap(list, *mm, r.min.x, r.min.y, r.max.x, r.max.y, t.uniform(), visionPalette(s.colourVision));
         if (e.text) drawText(list, font, e, t);
         if (e.button && e.button == s.focused) {
             float pad = 3 * t.uniform();

@@ -8,6 +8,7 @@
 
 #include "app/ui/UiLayout.h"
 #include "app/ui/UiText.h"
+#include "engine/platform/Accessibility.h"
 
 struct ImFont;
 struct ImDrawList;
@@ -29,6 +30,7 @@ struct UiDrawState {
     const Button* focused = nullptr;
     const Button* held = nullptr;
     const Button* hovered = nullptr;
+    ColourVision colourVision = ColourVision::Off; // the minimap's colours
 };
 
 void drawUi(ImDrawList& list, ImFont* font, const std::vector<UiElement>& elements, const UiTransform& transform,

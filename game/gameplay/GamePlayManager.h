@@ -48,6 +48,7 @@ public:
     Ref<AudioSource> failSound;     // the run failed
     Ref<Text> objTxt; // the HUD's objective line: the current objective, for as long as it applies
     std::vector<Ref<PoliceSiren>> siren;
+    Ref<GameObject> sirenButton; // the HUD's siren button: held, it sounds the sirens (hold mode)
 
     bool oneTimeCheck = false;
     bool adCheck = false; // the run has ended
@@ -125,9 +126,12 @@ private:
 
     void pauseRun();
     void pauseAdMoment();
+    // On: sirens that are off go on; off: those on go off (wail and yelp are left as they are).
+    void switchSirens(bool on);
 
     RunEnd runEnd_ = RunEnd::None;
-    bool adMomentOnReturn_ = false; // paused in the background: the pause's ad moment is still owed
+    bool adMomentOnReturn_ = false;
+    bool sirenHeld_ = false; // hold mode: the siren's button or key held, as last acted on // paused in the background: the pause's ad moment is still owed
 };
 
 } // namespace siren

@@ -1,6 +1,8 @@
 #pragma once
 // The level's time limit: counts down in game time, shows minutes and seconds and fails the run
-// with GameOver when about one second is left.
+// with GameOver when about one second is left. In the last warnSeconds the text takes the warning
+// colour of the player's colour vision (VisionPalette), steadily: a warning that does not flash.
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -16,6 +18,7 @@ public:
     bool stop = false;
     Ref<GamePlayManager> gpm;
     Ref<Text> text;
+    float warnSeconds = 15;
 
     void start() override;
     void update() override;
@@ -41,6 +44,7 @@ private:
 
     float minutes_ = 0;
     float seconds_ = 0;
+    std::optional<Color> usualColor_; // the text's own colour, taken when the warning first shows
 };
 
 } // namespace siren

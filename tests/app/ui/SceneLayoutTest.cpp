@@ -137,6 +137,7 @@ void fillWorstCaseTexts(World& world, const std::string& scene) {
         setText(world, "Panels/LevelFailPanel/FailReason",
                 GamePlayManager::failReasonLine(FailReason::Water));
         setText(world, "Panels/LevelCompletePanel/CompletionRewardText", "Reward Coin Given: 3000");
+        setText(world, "Captions/CaptionText", "[Mission complete]\n[Siren: yelp]");
         setText(world, "Dialog/StoryBox/StoryText", std::string(200, 'w').replace(50, 1, " ").replace(120, 1, " "));
     } else if (scene != "CutScene") {
         for (const char* path : {"Canvas/CoinBar/CoinText"})
