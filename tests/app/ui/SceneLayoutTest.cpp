@@ -17,6 +17,7 @@
 #include "app/ui/UiDrawer.h"
 #include "app/ui/UiLayout.h"
 #include "app/ui/UiText.h"
+#include "tests/app/ui/SceneScreens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/HeadlessPlatform.h"
@@ -104,93 +105,6 @@ std::vector<std::string> layoutProblems(World& world, ImFont& font, WindowSize s
     return problems;
 }
 
-// One screen of a scene: how to bring it up from the scene as loaded.
-struct Screen {
-    std::string name;
-    std::function<void(World&)> show;
-};
-
-GameObject* need(World& world, const char* path) {
-    GameObject* o = world.find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return o;
-}
-
-void setText(World& world, const char* path, const std::string& text) {
-    if (GameObject* o = need(world, path)) o->getComponent<Text>()->text = text;
-}
-
-void closeAllPanels(World& world) {
-    for (ModalPanel* p : world.findObjectsOfType<ModalPanel>(true)) p->gameObject().setActive(false);
-}
-
-// The longest texts the game writes into these places, so each is checked at its widest.
-void fillWorstCaseTexts(World& world, const std::string& scene) {
-    if (scene == "GamePlay") {
-        const char* longest = LevelManager::objective(1, 8);
-        setText(world, "MainCanvas/ObjTxt", longest);
-        setText(world, "Dialog/ObjectiveBox/ObjectiveText", longest);
-        setText(world, "MainCanvas/TimerText", "10:00");
-        setText(world, "MainCanvas/CoinBalance", "2147483647");
-        setText(world, "MainCanvas/Speedometer", "320 km/h");
-        setText(world, "MainCanvas/DistanceText", "12345 M");
-        setText(world, "Panels/LevelFailPanel/FailReason",
-                GamePlayManager::failReasonLine(FailReason::Water));
-        setText(world, "Panels/LevelCompletePanel/CompletionRewardText", "Reward Coin Given: 3000");
-        setText(world, "Captions/CaptionText", "[Mission complete]\n[Siren: yelp]");
-        setText(world, "Dialog/StoryBox/StoryText", std::string(200, 'w').replace(50, 1, " ").replace(120, 1, " "));
-    } else if (scene != "CutScene") {
-        for (const char* path : {"Canvas/CoinBar/CoinText"})
-            if (world.find(path)) setText(world, path, "2147483647");
-    }
-}
-
-std::vector<Screen> screensOf(World& world, const std::string& scene) {
-    std::vector<Screen> screens;
-    screens.push_back({"screen", [](World& w) { closeAllPanels(w); }});
-    if (scene == "GamePlay") {
-        screens.push_back({"driving HUD", [](World& w) {
-                               closeAllPanels(w);
-                               need(w, "MainCanvas")->setActive(true);
-                               need(w, "CarControls")->setActive(true);
-                           }});
-        screens.push_back({"countdown over the objective", [](World& w) {
-                               closeAllPanels(w);
-                               need(w, "Dialog/ObjectiveBox")->setActive(true);
-                               need(w, "Countdown/CountThree")->setActive(true);
-                           }});
-    }
-    if (scene == "VehicleSelection")
-        screens.push_back({"a locked vehicle", [](World& w) {
-                               closeAllPanels(w);
-                               for (const char* p : {"Canvas/LockImage", "Canvas/PriceTag", "Canvas/UnlockButton"})
-                                   need(w, p)->setActive(true);
-                               need(w, "Canvas/SelectButton")->setActive(false);
-                               setText(w, "Canvas/PriceTag/PriceText", "Price is 50000");
-                           }});
-    // Every panel of the scene, each open over the screen as the game opens it; the run's end panels
-    // with the line a failed rewarded video leaves on them.
-    for (ModalPanel* p : world.findObjectsOfType<ModalPanel>(true)) {
-        Ref<GameObject> panel = p->gameObject().ref();
-        std::string path = p->gameObject().path();
-        bool endPanel = path == "Panels/LevelCompletePanel" || path == "Panels/LevelFailPanel";
-        screens.push_back({"panel " + path, [panel, scene, endPanel](World& w) {
-                               closeAllPanels(w);
-                               if (scene == "GamePlay") need(w, "MainCanvas")->setActive(true);
-                               for (GameObject* o = panel.get(); o; o = o->parent()) o->setActive(true);
-                               if (scene == "GamePlay")
-                                   setText(w, "Panels/RewardMessage", endPanel ? "No Reward At the Moment Or No Internet!" : "");
-                           }});
-    }
-    if (scene == "GamePlay")
-        screens.push_back({"rate panel over the completion panel", [](World& w) {
-                               closeAllPanels(w);
-                               need(w, "Panels/LevelCompletePanel")->setActive(true);
-                               need(w, "Panels/RateUsPanel")->setActive(true);
-                           }});
-    return screens;
-}
-
 struct SceneLayout : ::testing::TestWithParam<const char*> {
     static inline ImFont* font = nullptr;
 
@@ -204,37 +118,17 @@ struct SceneLayout : ::testing::TestWithParam<const char*> {
 
 TEST_P(SceneLayout, EveryPanelFitsEveryWindowShape) {
     const std::string scene = GetParam();
-    resetProcessState();
-    HeadlessPlatform platform;
-    RuntimeOptions options;
-    options.assetRoot = SIREN_ASSETS;
-    options.dataDir = std::filesystem::temp_directory_path() / ("siren-layout-" + std::to_string(::getpid()) + scene);
-    options.firstScene = scene;
-    options.seed = 1;
-    {
-        GameRuntime runtime(platform, options);
-        std::string error;
-        ASSERT_TRUE(runtime.start(error)) << error;
-        for (int k = 0; k < 3; ++k) runtime.step(InputState{}, 1.0f / 60);
-        World& world = runtime.world();
-        fillWorstCaseTexts(world, scene);
-        for (const Screen& screen : screensOf(world, scene)) {
-            screen.show(world);
-            for (float uiScale : kUiScales)
-                for (float textScale : kTextScales)
-                    for (WindowSize size : kSizes)
-                        for (const std::string& p : layoutProblems(world, *font, size, textScale, uiScale))
-                            ADD_FAILURE() << scene << ", " << screen.name << ", " << size.w << "x" << size.h << ", UI "
-                                          << int(uiScale * 100) << " %, text " << int(textScale * 100) << " %: " << p;
-        }
-        runtime.quit();
-    }
-    std::filesystem::remove_all(options.dataDir);
+    forEachScreen(scene, [&](World& world, const Screen& screen) {
+        for (float uiScale : kUiScales)
+            for (float textScale : kTextScales)
+                for (WindowSize size : kSizes)
+                    for (const std::string& p : layoutProblems(world, *font, size, textScale, uiScale))
+                        ADD_FAILURE() << scene << ", " << screen.name << ", " << size.w << "x" << size.h << ", UI "
+                                      << int(uiScale * 100) << " %, text " << int(textScale * 100) << " %: " << p;
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SceneLayout,
-                         ::testing::Values("MainMenu", "ModeSelection", "LevelSelection", "VehicleSelection",
-                                           "GamePlay", "CutScene"));
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneLayout, ::testing::ValuesIn(kEveryScene));
 
 } // namespace
 } // namespace siren::test
