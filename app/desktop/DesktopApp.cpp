@@ -8,6 +8,7 @@
 
 #include "app/desktop/DesktopSession.h"
 #include "app/desktop/FrameStats.h"
+#include "app/settings/Settings.h"
 #include "engine/core/World.h"
 #include "game/GameRuntime.h"
 
@@ -35,10 +36,14 @@ bool openAndStart(const DesktopOptions& options, DesktopWindow& window, GameRunt
 } // namespace
 
 int runDesktop(const DesktopOptions& options, GameRuntime& runtime) {
+    // Read once, before the window: the settings choose its graphics API.
+    const Settings settings = readSettings(settingsFilePath(options.configDir)).settings;
+    DesktopOptions opened = options;
+    opened.window.gles = options.window.gles || settings.display.gles;
     DesktopWindow window;
-    if (!openAndStart(options, window, runtime, options.window.vsync)) return 1;
+    if (!openAndStart(opened, window, runtime, options.window.vsync)) return 1;
     {
-        DesktopSession session(options, window, runtime);
+        DesktopSession session(options, window, runtime, &settings);
         while (!runtime.quitRequested()) {
             auto frameStart = Clock::now();
             session.frame();

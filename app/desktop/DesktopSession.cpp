@@ -39,7 +39,8 @@ void saveScreenshotToDataDir(DesktopWindow& window, GameRuntime& runtime, const 
 
 } // namespace
 
-DesktopSession::DesktopSession(const DesktopOptions& options, DesktopWindow& window, GameRuntime& runtime)
+DesktopSession::DesktopSession(const DesktopOptions& options, DesktopWindow& window, GameRuntime& runtime,
+                               const Settings* settings)
     : options_(options), window_(window), runtime_(runtime), settings_(settingsFilePath(options.configDir), &mixer_, &input_) {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no pads is fine
     input_.loadControllerDatabase(
@@ -47,7 +48,8 @@ DesktopSession::DesktopSession(const DesktopOptions& options, DesktopWindow& win
     mixer_.open(runtime.soundsFolder());
     // The settings panel edits these live: volumes to the mixer, bindings to the input, fullscreen
     // to the window; it saves settings.json itself. Read once, so a bad file costs one warning.
-    settings_.load();
+    if (settings) settings_.use(*settings);
+    else settings_.load();
     const DisplaySettings& display = settings_.settings().display;
     if (display.autoRenderScale) window.setAutoRenderScale();
     else window.setRenderScale(display.renderScale);
@@ -178,8 +180,9 @@ void DesktopSession::stepGame(const InputState& state, bool pointerPressed) {
     // A full-screen ad takes the pointers; the game's UI gets none under it.
     HouseAdNetwork* ads = AdServices::network();
     bool adOnTop = ads && adCoversScreen(*ads);
-    // The on-screen driving controls follow what the player drives with (or the setting).
-    drivingControls_.setMode(settings_.onScreenControls());
+    // The on-screen driving controls follow what the player drives with (or the setting); a phone
+    // has nothing else to drive with.
+    drivingControls_.setMode(window_.phone() ? OnScreenControls::Always : settings_.onScreenControls());
     drivingControls_.update(state, pointerPressed && !adOnTop);
     window_.setDrivingControlsShown(drivingControls_.shown());
     window_.uiPointers(world, adOnTop ? std::vector<PointerSample>{} : pointerSamples(state));
@@ -199,7 +202,8 @@ void DesktopSession::frame() {
     input_.setPointerTransform(PointerTransform::forWindow(window_.windowWidth(), window_.windowHeight()));
     const AccessibilitySettings access = settings_.accessibility();
     const DisplaySettings& display = settings_.settings().display;
-    window_.setUiSizes(UiSizes{access.textScale, access.uiScale, float(display.safeInset.value_or(0))});
+    const float inset = display.safeInset ? float(*display.safeInset) : window_.displayProfile().safeInsetPixels;
+    window_.setUiSizes(UiSizes{access.textScale, access.uiScale, inset});
     InputState state = input_.state();
     input_.nextFrame();
     if (spaceConfirm_) state.down[size_t(Action::Confirm)] = true; // pressed for this one frame

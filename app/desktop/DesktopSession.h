@@ -30,8 +30,10 @@ struct DesktopOptions;
 
 class DesktopSession {
 public:
-    // `window` open and `runtime` started. Reads the settings file and applies it.
-    DesktopSession(const DesktopOptions& options, DesktopWindow& window, GameRuntime& runtime);
+    // `window` open and `runtime` started. Applies `settings` (as read from the settings file);
+    // without them, reads the file.
+    DesktopSession(const DesktopOptions& options, DesktopWindow& window, GameRuntime& runtime,
+                   const Settings* settings = nullptr);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;

@@ -1,14 +1,18 @@
 #pragma once
-// The desktop's window: SDL2 window with an OpenGL 3.3 core context, the 3D renderer, Dear ImGui
-// for the UI and the UI's pointer/focus handling. Works on a display, under Xvfb and with SDL's
-// offscreen driver (no display at all), so screenshots can be taken anywhere GL runs.
+// The desktop's window: SDL2 window with an OpenGL 3.3 core context (or OpenGL ES 3.0, as on a
+// phone), the 3D renderer, Dear ImGui for the UI (drawn by our own ImGuiGlRenderer on either) and
+// the UI's pointer/focus handling. Works on a display, under Xvfb and with SDL's offscreen driver
+// (no display at all), so screenshots can be taken anywhere GL runs. As a phone (WindowOptions::
+// phone) it takes the phone's shape and density (DisplayProfile).
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/render/PipelinedView.h"
+#include "app/desktop/DisplayProfile.h"
 #include "app/render/RenderScaleController.h"
 #include "app/render/Renderer.h"
+#include "app/ui/ImGuiGlRenderer.h"
 #include "app/ui/UiInteraction.h"
 #include "engine/platform/Platform.h"
 
@@ -29,6 +33,11 @@ struct WindowOptions {
     // The 3D view's share of the window's resolution (0.5..1), or automatic. Pixel tests keep 1.
     float renderScale = 1.0f;
     bool autoRenderScale = false;
+    bool gles = false;  // an OpenGL ES 3.0 context
+    // A phone's screen: its shape as large as fits in the display's usable area (or in width x
+    // height when `fitWithinSize`), its density and cut-out; fullscreen is ignored.
+    bool phone = false;
+    bool fitWithinSize = false;
 };
 
 // True for the GL_RENDERER names of the CPU rasterizers (llvmpipe and the like).
@@ -51,9 +60,11 @@ public:
     // The UI's share of this frame's input, before the World steps: the mouse and the fingers, in
     // reference units (none while something else has the pointer: they let go without a click).
     void uiPointers(World& world, const std::vector<PointerSample>& pointers);
-    // How many of the window's pixels make a millimetre on the screen: touch targets are held to
-    // a size a finger can hit (kMinTouchMillimetres).
-    void setPixelsPerMillimetre(float ppmm) { pixelsPerMm_ = ppmm > 0 ? ppmm : pixelsPerMm_; }
+    // The screen as the layout needs to know it (density, cut-outs): a desktop monitor's, or the
+    // phone's at the window's present size.
+    DisplayProfile displayProfile() const;
+    bool phone() const { return phone_; }
+    bool gles() const { return gles_; }
     // The player's text size and UI scale and the pixels kept clear at the sides (a cut-out).
     void setUiSizes(const UiSizes& sizes) { sizes_ = sizes; }
     const UiSizes& uiSizes() const { return sizes_; }
@@ -125,7 +136,9 @@ private:
     RenderScaleController scale_{9.0, kCostSamples};
     UiInteraction ui_;
     bool drivingControlsShown_ = true;
-    float pixelsPerMm_ = 96.0f / 25.4f; // a desktop monitor's usual 96 pixels an inch
+    bool phone_ = false;
+    bool gles_ = false;
+    ImGuiGlRenderer imguiRenderer_;
     ScreenLayout layoutCache_;
     UiSizes sizes_;
 };

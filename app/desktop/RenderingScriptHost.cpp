@@ -10,6 +10,7 @@ namespace siren {
 void RenderingScriptHost::step(const InputState& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) window_.processEvent(e); // scripts own the input; keep the window alive
+    if (window_.phone()) drivingControls_.setMode(OnScreenControls::Always);
     drivingControls_.update(input, input.pointerDown && !pointerWasDown_);
     pointerWasDown_ = input.pointerDown;
     window_.setDrivingControlsShown(drivingControls_.shown());
@@ -25,6 +26,7 @@ void RenderingScriptHost::applySettings() {
     UiSizes sizes = window_.uiSizes();
     sizes.textScale = access.textScale;
     sizes.uiScale = access.uiScale;
+    sizes.safeInsetPixels = window_.displayProfile().safeInsetPixels;
     window_.setUiSizes(sizes);
 }
 

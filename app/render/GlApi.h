@@ -75,7 +75,12 @@ namespace siren {
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer, glBindRenderbuffer)                              \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage, glRenderbufferStorage)                     \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer, glFramebufferRenderbuffer)         \
-    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)                                 \
+    X(PFNGLSCISSORPROC, Scissor, glScissor)                                                         \
+    X(PFNGLBLENDEQUATIONPROC, BlendEquation, glBlendEquation)                                       \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate, glBlendFuncSeparate)                           \
+    X(PFNGLUNIFORM1IPROC, Uniform1i, glUniform1i)                                                   \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture, glActiveTexture)
 
 struct GlApi {
 #define SIREN_GL_MEMBER(type, member, name) type member = nullptr;

@@ -11,8 +11,10 @@ namespace siren {
 DesktopSettings::DesktopSettings(std::filesystem::path file, Mixer* mixer, InputMapper* input)
     : file_(std::move(file)), mixer_(mixer), input_(input) {}
 
-void DesktopSettings::load() {
-    settings_ = readSettings(file_).settings;
+void DesktopSettings::load() { use(readSettings(file_).settings); }
+
+void DesktopSettings::use(const Settings& read) {
+    settings_ = read;
     savedText_ = settingsToJson(settings_);
     applyVolumes();
     applyBindings();

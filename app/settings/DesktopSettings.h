@@ -20,6 +20,8 @@ public:
 
     // Reads the file (problems logged, defaults used for them) and applies it.
     void load();
+    // Takes settings already read from the file (the program reads it once, before the window).
+    void use(const Settings& read);
     const Settings& settings() const { return settings_; }
     const std::filesystem::path& file() const { return file_; }
     // Called with the new state when setFullscreen changes it (the window code switches modes).

@@ -79,6 +79,23 @@ TEST_F(DesktopAppTest, ABrokenSettingsFileIsOneWarningAndDefaults) {
     EXPECT_EQ(log.count("a number is too large"), 1);
 }
 
+// display.api "gles" in the settings file opens an OpenGL ES 3.0 context, as --gles does.
+TEST_F(DesktopAppTest, TheSettingsFileCanAskForOpenGlEs) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::filesystem::path file = settingsFilePath(options.configDir);
+    std::filesystem::create_directories(file.parent_path());
+    for (const char* api : {"gl", "gles"}) {
+        std::ofstream(file) << "{\"display\":{\"api\":\"" << api << "\"}}";
+        HeadlessPlatform own;
+        GameRuntime runtime(own, ro);
+        own.requestQuit();
+        LogCapture log;
+        EXPECT_EQ(runDesktop(options, runtime), 0);
+        EXPECT_EQ(log.count("display: OpenGL ES"), std::string(api) == "gles" ? 1 : 0) << api;
+        EXPECT_EQ(log.count("display: "), 1) << api;
+    }
+}
+
 TEST_F(DesktopAppTest, TheBenchmarkPrintsItsFigures) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     GameRuntime runtime(platform, ro);
