@@ -126,9 +126,9 @@ struct LivingCity {
             lane = next[size_t(platform.randomInt(0, int(next.size())))];
         }
         const Lane& l = lanes[size_t(lane)];
-        Vec3 dir = l.directionAt(along);
-        player->setPositionAndRotation(l.pointAt(along) + Vec3(0, 0.4f, 0), lookRotation(dir));
-        if (auto* rb = player->getComponent<Rigidbody>()) rb->setVelocity(dir * speed);
+        Vec3 heading = l.directionAt(along);
+        player->setPositionAndRotation(l.pointAt(along) + Vec3(0, 0.4f, 0), lookRotation(heading));
+        if (auto* rb = player->getComponent<Rigidbody>()) rb->setVelocity(heading * speed);
         world.frame(InputState{}, kDt);
     }
     int cars() { return world.findObjectOfType<TrafficSpawner>()->liveCount(); }

@@ -28,6 +28,18 @@ public:
     static void describe(Describe<Pinger>& d) { d.field("pings", &Pinger::pings).op("ping", &Pinger::ping); }
 };
 
+// Calls itself again at once: each frame runs one call of every Echo, due from the last frame, and
+// schedules the next during the same pass.
+class Echo : public Component {
+public:
+    int calls = 0;
+    void echo() {
+        ++calls;
+        invoke("echo", 0);
+    }
+    static void describe(Describe<Echo>& d) { d.op("echo", &Echo::echo); }
+};
+
 void registerBenchTypes() {
     static bool done = false;
     if (done) return;
@@ -35,6 +47,7 @@ void registerBenchTypes() {
     registerEngineTypes();
     TypeRegistry::add<Spinner>("Spinner");
     TypeRegistry::add<Pinger>("Pinger");
+    TypeRegistry::add<Echo>("Echo");
 }
 
 // 5,000 objects, 2,000 with an update step, 200 with a pending delayed call.
@@ -52,6 +65,21 @@ void BM_FrameOf5000Objects(benchmark::State& state) {
     state.SetLabel("goal <= 40 us");
 }
 BENCHMARK(BM_FrameOf5000Objects)->Unit(benchmark::kMicrosecond);
+
+// N delayed calls due in every frame, each scheduling the next one meanwhile; the time per call
+// ("per_call") stays the same from 1,000 to 50,000 calls a frame when running them is linear.
+void BM_DelayedCallsDueInOneFrame(benchmark::State& state) {
+    registerBenchTypes();
+    World world;
+    const int n = int(state.range(0));
+    for (int k = 0; k < n; ++k) world.createObject("e")->addComponent<Echo>()->invoke("echo", 0);
+    InputState in;
+    world.frame(in, 1.0f / 60);
+    for (auto _ : state) world.frame(in, 1.0f / 60);
+    state.counters["per_call"] = benchmark::Counter(double(n) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DelayedCallsDueInOneFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 std::filesystem::path benchAssets() {
     auto root = std::filesystem::temp_directory_path() / "siren-bench-assets";

@@ -116,15 +116,15 @@ struct CityStreet {
             GameObject* t = world.createObject("traffic");
             t->addComponent<Rigidbody>()->isKinematic = true;
             auto* body = t->addComponent<BoxCollider>();
-            body->size = {2, 1.5f, 4.5f};
-            body->center = {0, 0.75f, 0};
-            body->layer = PhysicsLayer::Traffic;
+            body->setSize({2, 1.5f, 4.5f});
+            body->setCenter({0, 0.75f, 0});
+            body->setLayer(PhysicsLayer::Traffic);
             GameObject* zone = world.createObject("zone", t);
             zone->setLocalPosition({0, 0.75f, 5});
             auto* zc = zone->addComponent<BoxCollider>();
-            zc->size = {2.5f, 1.5f, 5};
-            zc->isTrigger = true;
-            zc->layer = PhysicsLayer::Trigger;
+            zc->setSize({2.5f, 1.5f, 5});
+            zc->setTrigger(true);
+            zc->setLayer(PhysicsLayer::Trigger);
             traffic.push_back({t, l, (i % 2 ? 0.5f : 0.1f) * l->length, 8});
         }
         // People: the pavement loops nearest the car's road.
@@ -147,10 +147,10 @@ struct CityStreet {
             GameObject* p = world.createObject("walker");
             p->addComponent<Rigidbody>()->isKinematic = true;
             auto* c = p->addComponent<CapsuleCollider>();
-            c->radius = 0.3f;
-            c->height = 1.8f;
-            c->center = {0, 0.9f, 0};
-            c->layer = PhysicsLayer::Pedestrian;
+            c->setRadius(0.3f);
+            c->setHeight(1.8f);
+            c->setCenter({0, 0.9f, 0});
+            c->setLayer(PhysicsLayer::Pedestrian);
             people.push_back({p, &l, float(i % 6) / 6 * l.length, 1.4f});
         }
         for (auto& t : traffic) move(t, 0);
@@ -163,9 +163,9 @@ struct CityStreet {
             GameObject* o = world.createObject("point");
             o->setPosition(road->pointAt(s) + Vec3(0, 1, 0));
             auto* c = o->addComponent<BoxCollider>();
-            c->size = {3, 2, 3};
-            c->isTrigger = true;
-            c->layer = PhysicsLayer::Trigger;
+            c->setSize({3, 2, 3});
+            c->setTrigger(true);
+            c->setLayer(PhysicsLayer::Trigger);
         }
     }
 

@@ -4,8 +4,6 @@
 // Goal: at most 150 us a step.
 #include <benchmark/benchmark.h>
 
-#include <btBulletDynamicsCommon.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -16,8 +14,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/VehicleRaycaster.h"
 
 namespace {
 
@@ -29,9 +27,9 @@ GameObject* staticBox(World& w, const char* name, Vec3 pos, Vec3 size, int32_t l
     GameObject* o = w.createObject(name);
     o->setPosition(pos);
     auto* c = o->addComponent<BoxCollider>();
-    c->size = size;
-    c->layer = layer;
-    c->isTrigger = trigger;
+    c->setSize(size);
+    c->setLayer(layer);
+    c->setTrigger(trigger);
     return o;
 }
 
@@ -40,9 +38,7 @@ struct Street {
     PhysicsSystem* physics = world.addSystem<PhysicsSystem>();
     std::vector<GameObject*> traffic, people;
     GameObject* car = nullptr;
-    std::unique_ptr<VehicleRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
-    btRaycastVehicle::btVehicleTuning tuning;
+    RaycastVehicle vehicle; // Bullet's stock tuning, four wheels, rear-wheel drive
     int frame = 0;
 
     explicit Street(int buildings) {
@@ -62,14 +58,14 @@ struct Street {
             t->setPosition({float(i) * 12 - 120, 0.8f, 0});
             t->addComponent<Rigidbody>()->isKinematic = true;
             auto* body = t->addComponent<BoxCollider>();
-            body->size = {2, 1.5f, 4.5f};
-            body->layer = PhysicsLayer::Traffic;
+            body->setSize({2, 1.5f, 4.5f});
+            body->setLayer(PhysicsLayer::Traffic);
             GameObject* zone = world.createObject("zone", t);
             zone->setLocalPosition({0, 0, 5});
             auto* zc = zone->addComponent<BoxCollider>();
-            zc->size = {2.5f, 1.5f, 5};
-            zc->isTrigger = true;
-            zc->layer = PhysicsLayer::Trigger;
+            zc->setSize({2.5f, 1.5f, 5});
+            zc->setTrigger(true);
+            zc->setLayer(PhysicsLayer::Trigger);
             traffic.push_back(t);
         }
         for (int i = 0; i < 30; ++i) {
@@ -77,9 +73,9 @@ struct Street {
             p->setPosition({float(i) * 8 - 120, 0.9f, 1.5f});
             p->addComponent<Rigidbody>()->isKinematic = true;
             auto* c = p->addComponent<CapsuleCollider>();
-            c->radius = 0.3f;
-            c->height = 1.8f;
-            c->layer = PhysicsLayer::Pedestrian;
+            c->setRadius(0.3f);
+            c->setHeight(1.8f);
+            c->setLayer(PhysicsLayer::Pedestrian);
             people.push_back(p);
         }
         car = world.createObject("player");
@@ -88,26 +84,28 @@ struct Street {
         auto* rb = car->addComponent<Rigidbody>();
         rb->mass = 1200;
         auto* cc = car->addComponent<BoxCollider>();
-        cc->size = {1.8f, 0.8f, 4.2f};
-        cc->layer = PhysicsLayer::Player;
-        physics->fixedStep(world, kDt); // builds the Bullet bodies
-
-        btRigidBody* chassis = rb->bulletBody();
-        chassis->setActivationState(DISABLE_DEACTIVATION);
-        raycaster = std::make_unique<VehicleRaycaster>(*physics, chassis);
-        vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
-        vehicle->setCoordinateSystem(0, 1, 2);
+        cc->setSize({1.8f, 0.8f, 4.2f});
+        cc->setLayer(PhysicsLayer::Player);
+        physics->fixedStep(world, kDt); // puts the bodies into the simulation
+        std::vector<RaycastVehicle::Wheel> wheels(4);
         for (int i = 0; i < 4; ++i) {
-            bool front = i < 2;
-            btVector3 at(i % 2 ? 0.8f : -0.8f, -0.2f, front ? 1.4f : -1.4f);
-            vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.35f, 0.35f, tuning, front);
+            wheels[size_t(i)].front = i < 2;
+            wheels[size_t(i)].connection = {i % 2 ? 0.8f : -0.8f, -0.2f, i < 2 ? 1.4f : -1.4f};
         }
-        physics->bulletWorld()->addAction(vehicle.get());
+        vehicle.attach(world, [this](float dt) { drive(dt); });
+        vehicle.build(*rb, RaycastVehicle::Tuning{}, wheels);
     }
 
-    ~Street() {
-        if (vehicle) physics->bulletWorld()->removeAction(vehicle.get());
+    // Inside the step: cruise at about 50 km/h on the rear wheels.
+    void drive(float dt) {
+        vehicle.wake(); // all awake
+        float force = speedKmh() < 50 ? 1500.0f : 0.0f;
+        const float grip = RaycastVehicle::Tuning{}.frictionSlip;
+        for (int w = 0; w < 4; ++w) vehicle.setWheelInput(w, 0, w >= 2 ? force : 0.0f, 0, grip);
+        vehicle.updateWheels(dt);
     }
+
+    float speedKmh() const { return glm::length(vehicle.chassis().velocity) * 3.6f; }
 
     void step() {
         ++frame;
@@ -125,8 +123,6 @@ struct Street {
             people[i]->setPosition(p);
         }
         if (car->position().x > 100) car->setPosition(car->position() - Vec3(200, 0, 0));
-        float force = vehicle->getCurrentSpeedKmHour() < 50 ? 1500.0f : 0.0f; // cruise at about 50 km/h
-        for (int w = 2; w < 4; ++w) vehicle->applyEngineForce(force, w);
         physics->fixedStep(world, kDt);
     }
 };
@@ -137,7 +133,7 @@ void BM_PhysicsStepBusyStreet(benchmark::State& state) {
     for (auto _ : state) street.step();
     state.counters["colliders"] = double(street.physics->colliderCount());
     state.counters["triggerPairs"] = double(street.physics->openTriggerPairs());
-    state.counters["carSpeed"] = double(street.vehicle->getCurrentSpeedKmHour());
+    state.counters["carSpeed"] = double(street.speedKmh());
     state.SetLabel(state.range(0) <= 300 ? "goal <= 150 us" : "a whole city's count of static boxes; no goal");
 }
 BENCHMARK(BM_PhysicsStepBusyStreet)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);

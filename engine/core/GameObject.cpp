@@ -86,6 +86,10 @@ void GameObject::markWorldStale() {
     // its parent's, so a fresh child always has fresh parents.
     if (worldStale_) return;
     worldStale_ = true;
+    if (poseWatchers_ && !poseChangeQueued_) {
+        poseChangeQueued_ = true;
+        world_->poseChanged(*this);
+    }
     for (auto& ch : children_)
         if (GameObject* c = ch.get()) c->markWorldStale();
 }
@@ -148,6 +152,13 @@ void GameObject::setRotation(Quat q) {
 void GameObject::setPositionAndRotation(Vec3 p, Quat q) {
     setPosition(p);
     setRotation(q);
+}
+
+void GameObject::watchPose(bool on) {
+    if (on) ++poseWatchers_;
+    else if (poseWatchers_ > 0) --poseWatchers_;
+    // Fresh from here on, so that the next change is heard (a stale object hears nothing new).
+    if (on) worldMatrix();
 }
 
 uint64_t GameObject::transformVersion() const {

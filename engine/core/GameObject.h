@@ -63,6 +63,11 @@ public:
     // Changes whenever this object's or any parent's transform is set: the physics bridge uses it to
     // see which poses scripts moved.
     uint64_t transformVersion() const;
+    // For engine systems, who would rather hear of a move than ask every step (the physics bridge
+    // and its static colliders): while watched, the first change of the world pose (its own
+    // transform, a parent's, a new parent) after worldMatrix() was last asked for puts the object
+    // on World::takePoseChanges() once. Each watcher turns it on once and off once.
+    void watchPose(bool on);
 
     // ---- components ----
     template <class T, class... Args>
@@ -146,6 +151,8 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     uint64_t version_ = 1;
+    uint32_t poseWatchers_ = 0;
+    bool poseChangeQueued_ = false; // on the World's list until taken
     // worldMatrix() keeps its last result until this object's or a parent's transform changes.
     mutable Mat4 worldMatrix_{1};
     mutable bool worldStale_ = true;

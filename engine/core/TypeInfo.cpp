@@ -1,5 +1,7 @@
 #include "engine/core/TypeInfo.h"
 
+#include <atomic>
+
 #include <cstdlib>
 #include <cxxabi.h>
 #include <map>
@@ -27,6 +29,11 @@ std::map<std::string, TypeInfo*, std::less<>>& registry() {
 } // namespace
 
 namespace detail {
+
+uint32_t nextTypeIndex() {
+    static std::atomic<uint32_t> next{0};
+    return next++;
+}
 
 std::string demangle(const char* name) {
     int status = 0;

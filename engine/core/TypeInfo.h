@@ -56,6 +56,7 @@ struct OpInfo {
 
 struct TypeInfo {
     std::string name;
+    uint32_t index = 0; // unique per class, counted from 0 in the order the classes are first described
     std::function<std::unique_ptr<Component>()> create;
     bool (*isInstance)(const Component*) = nullptr;
     std::vector<FieldInfo> fields;
@@ -198,18 +199,26 @@ public:
     template <class M, class C>
         requires std::is_base_of_v<C, T>
     Describe& field(const char* name, M C::*member) {
-        FieldInfo f;
-        f.name = name;
-        f.kind = FieldTraits<M>::kind;
-        if constexpr (FieldTraits<M>::kind == ValueKind::List) {
-            f.elemKind = FieldTraits<M>::elemKind;
-            using E = typename M::value_type;
-            if constexpr (HasRefType<E>) f.refType = &FieldTraits<E>::refType;
-        } else if constexpr (HasRefType<M>) {
-            f.refType = &FieldTraits<M>::refType;
-        }
+        FieldInfo f = fieldOf<M>(name);
         f.get = [member](const Component& c) { return FieldTraits<M>::get(static_cast<const T&>(c).*member); };
         f.set = [member](Component& c, const Value& v) { FieldTraits<M>::set(static_cast<T&>(c).*member, v); };
+        replaceOrAdd(info_.fields, std::move(f));
+        return *this;
+    }
+
+    // A field behind a getter and a setter: scene files, copies and scripts set it through the setter,
+    // so the class hears of every change.
+    template <class R, class A, class C>
+        requires std::is_base_of_v<C, T> && std::is_same_v<std::remove_cvref_t<R>, std::remove_cvref_t<A>>
+    Describe& field(const char* name, R (C::*getter)() const, void (C::*setter)(A)) {
+        using M = std::remove_cvref_t<R>;
+        FieldInfo f = fieldOf<M>(name);
+        f.get = [getter](const Component& c) { return FieldTraits<M>::get((static_cast<const T&>(c).*getter)()); };
+        f.set = [setter](Component& c, const Value& v) {
+            M m{};
+            FieldTraits<M>::set(m, v);
+            (static_cast<T&>(c).*setter)(std::move(m));
+        };
         replaceOrAdd(info_.fields, std::move(f));
         return *this;
     }
@@ -254,6 +263,21 @@ public:
     }
 
 private:
+    template <class M>
+    static FieldInfo fieldOf(const char* name) {
+        FieldInfo f;
+        f.name = name;
+        f.kind = FieldTraits<M>::kind;
+        if constexpr (FieldTraits<M>::kind == ValueKind::List) {
+            f.elemKind = FieldTraits<M>::elemKind;
+            using E = typename M::value_type;
+            if constexpr (HasRefType<E>) f.refType = &FieldTraits<E>::refType;
+        } else if constexpr (HasRefType<M>) {
+            f.refType = &FieldTraits<M>::refType;
+        }
+        return f;
+    }
+
     template <class V>
     static void replaceOrAdd(std::vector<V>& list, V&& item) {
         for (auto& e : list)
@@ -268,6 +292,7 @@ private:
 
 namespace detail {
 std::string demangle(const char* name);
+uint32_t nextTypeIndex();
 void registerTypeName(TypeInfo& info, std::string name);
 } // namespace detail
 
@@ -276,6 +301,7 @@ TypeInfo& typeInfoMutable() {
     static TypeInfo info = [] {
         TypeInfo ti;
         ti.name = detail::demangle(typeid(T).name());
+        ti.index = detail::nextTypeIndex();
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             ti.create = [] { return std::unique_ptr<Component>(new T()); };
         ti.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };

@@ -10,6 +10,10 @@
 
 namespace siren {
 
+// GCC 12 takes the enumerators Vec2, Vec3 and Quat of this scoped enum for shadows of the types of
+// those names (they only ever live as ValueKind::Vec3; clang sees no shadow).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class ValueKind {
     None,
     Bool,
@@ -26,6 +30,7 @@ enum class ValueKind {
     Binding,   // an operation call on a component of an object (button clicks)
     List,
 };
+#pragma GCC diagnostic pop
 
 const char* valueKindName(ValueKind k);
 

@@ -89,6 +89,7 @@ void World::registerComponent(Component& c) {
         components_.emplace_back();
     }
     components_[slot].ptr = &c;
+    components_[slot].typeIndex = c.type_->index;
     ++componentSetVersion_;
     c.handle_ = {slot, components_[slot].gen};
     c.serial_ = nextComponentSerial_++;
@@ -160,6 +161,14 @@ void World::componentEnabledChanged(Component& c) {
     if (!o.activeInHierarchy_ || o.destroyPending_) return;
     if (c.enabled_) activateComponent(c);
     else deactivateComponent(c);
+}
+
+std::vector<Handle> World::takePoseChanges() {
+    std::vector<Handle> out;
+    out.swap(poseChanges_);
+    for (Handle h : out)
+        if (GameObject* o = objectAt(h)) o->poseChangeQueued_ = false;
+    return out;
 }
 
 void World::tagChanged(GameObject& o, const std::string& oldTag) {
@@ -264,7 +273,7 @@ GameObject* World::find(std::string_view path) const {
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    auto it = tagIndex_.find(std::string(tag));
+    auto it = tagIndex_.find(tag);
     if (it == tagIndex_.end()) return nullptr;
     for (Handle h : it->second)
         if (GameObject* o = objectAt(h); o && o->activeInHierarchy_ && !o->destroyPending_) return o;
@@ -273,8 +282,9 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag, bool includeInactive) const {
     std::vector<GameObject*> out;
-    auto it = tagIndex_.find(std::string(tag));
+    auto it = tagIndex_.find(tag);
     if (it == tagIndex_.end()) return out;
+    out.reserve(it->second.size());
     for (Handle h : it->second)
         if (GameObject* o = objectAt(h); o && !o->destroyPending_ && (includeInactive || o->activeInHierarchy_))
             out.push_back(o);
@@ -294,8 +304,20 @@ std::vector<Component*> World::allComponents(bool includeInactive) const {
         if (s.ptr && s.ptr->owner_->alive_ && !s.ptr->owner_->destroyPending_ &&
             (includeInactive || s.ptr->isActiveAndEnabled()))
             out.push_back(s.ptr);
-    std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+    sortBySerial(out);
     return out;
+}
+
+void World::sortBySerial(std::vector<Component*>& list) {
+    // A list of a whole city's components is in order but for the reused slots: a look first, and
+    // the keys copied out for the sort, so that no comparison has to fetch a component.
+    auto earlier = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+    if (std::is_sorted(list.begin(), list.end(), earlier)) return;
+    std::vector<std::pair<uint64_t, Component*>> keyed;
+    keyed.reserve(list.size());
+    for (Component* c : list) keyed.emplace_back(c->serial_, c);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
 }
 
 std::vector<Component*> World::componentsOfType(const TypeInfo& type, bool includeInactive) const {
@@ -336,27 +358,30 @@ bool World::hasInvoke(const Component& c, std::string_view op) const {
 
 void World::runDelayed() {
     // Calls scheduled during this pass wait for the next frame, so a chain of zero delays cannot spin.
+    // No call is ever due before the calls already waiting (delays are never negative, and a tie goes
+    // by the order of scheduling), so the next call to run is always the first of the list: the pass
+    // takes the front until it is not due yet or was scheduled during the pass. Each call costs one
+    // look at the front, however many are due.
     const uint64_t seqLimit = nextInvokeSeq_;
     int ran = 0;
-    while (true) {
+    while (!invokes_.empty()) {
         auto it = invokes_.begin();
-        while (it != invokes_.end() && it->first.due <= time_.time && it->first.seq >= seqLimit) ++it;
-        if (it == invokes_.end() || it->first.due > time_.time) break;
+        if (it->first.due > time_.time || it->first.seq >= seqLimit) break;
         if (++ran > kMaxInvokesPerFrame) {
             Log::error("more than " + std::to_string(kMaxInvokesPerFrame) + " delayed calls in one frame (last: '" +
                        it->second.name + "'): a runaway chain; the rest wait for the next frame");
             break;
         }
-        InvokeKey key = it->first;
-        InvokeEntry e = std::move(it->second);
-        invokes_.erase(it); // unlinked before it runs: the call may cancel or destroy anything
-        Component* c = componentAt(e.target);
+        auto node = invokes_.extract(it); // unlinked before it runs: the call may cancel or destroy anything
+        Component* c = componentAt(node.mapped().target);
         if (!c || !c->owner_->alive_ || c->owner_->destroyPending_) continue;
-        if (e.repeating) {
-            double next = std::max(key.due + e.interval, time_.time + 1e-9);
-            invokes_.emplace(InvokeKey{next, nextInvokeSeq_++}, e);
+        const OpInfo* op = node.mapped().op;
+        if (node.mapped().repeating) {
+            // Back in the list before it runs, so that the call can cancel its own repeat.
+            node.key() = InvokeKey{std::max(node.key().due + node.mapped().interval, time_.time + 1e-9), nextInvokeSeq_++};
+            invokes_.insert(std::move(node));
         }
-        e.op->call(*c, Value{});
+        op->call(*c, Value{});
     }
 }
 
@@ -418,7 +443,7 @@ void World::runStarts() {
         std::vector<Component*> comps;
         for (Handle h : batch)
             if (Component* c = componentAt(h)) comps.push_back(c);
-        std::sort(comps.begin(), comps.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+        sortBySerial(comps);
         std::vector<Handle> sorted;
         for (Component* c : comps) sorted.push_back(c->handle_);
         for (Handle h : sorted) {

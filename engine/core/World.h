@@ -168,6 +168,10 @@ public:
     void componentEnabledChanged(Component& c);
     void objectActiveChanged(GameObject& o);
     void tagChanged(GameObject& o, const std::string& oldTag);
+    // Watched objects whose world pose changed (GameObject::watchPose), in the order they changed;
+    // each is off the list once taken, until it changes again.
+    void poseChanged(GameObject& o) { poseChanges_.push_back(o.handle()); }
+    std::vector<Handle> takePoseChanges();
     void registerComponent(Component& c);
     // Hot: every Ref resolves through these.
     GameObject* objectAt(Handle h) const {
@@ -192,6 +196,7 @@ private:
     struct ComponentSlot {
         Component* ptr = nullptr;
         uint32_t gen = 1;
+        uint32_t typeIndex = 0; // TypeInfo::index of its class, while ptr is set
     };
     struct InvokeKey {
         double due;
@@ -224,14 +229,22 @@ private:
         TypeCache& cache = typeCaches_[std::type_index(typeid(T))];
         if (cache.version != componentSetVersion_) {
             cache.list.clear();
-            for (auto& s : components_)
-                if (s.ptr && dynamic_cast<T*>(s.ptr)) cache.list.push_back(s.ptr);
-            std::sort(cache.list.begin(), cache.list.end(),
-                      [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+            // Whether a class is a T is asked once per class: the slots know their component's class,
+            // so the scan reads the slot array alone.
+            for (auto& s : components_) {
+                if (!s.ptr) continue;
+                if (s.typeIndex >= cache.isT.size()) cache.isT.resize(s.typeIndex + 1, kUnknown);
+                int8_t& known = cache.isT[s.typeIndex];
+                if (known == kUnknown) known = dynamic_cast<T*>(s.ptr) ? kYes : kNo;
+                if (known == kYes) cache.list.push_back(s.ptr);
+            }
+            sortBySerial(cache.list);
             cache.version = componentSetVersion_;
         }
         return cache.list;
     }
+    // Into creation order (they mostly come in it already).
+    static void sortBySerial(std::vector<Component*>& list);
     static bool usable(const Component& c, bool includeInactive) {
         return c.owner_->alive_ && !c.owner_->destroyPending_ && (includeInactive || c.isActiveAndEnabled());
     }
@@ -262,9 +275,11 @@ private:
     std::vector<uint32_t> freeComponentSlots_;
     // Bumped whenever a component is registered or released; the type caches compare it.
     uint64_t componentSetVersion_ = 1;
+    static constexpr int8_t kUnknown = -1, kNo = 0, kYes = 1;
     struct TypeCache {
         uint64_t version = 0;
         std::vector<Component*> list;
+        std::vector<int8_t> isT; // by TypeInfo::index
     };
     mutable std::unordered_map<std::type_index, TypeCache> typeCaches_;
     size_t liveObjects_ = 0;
@@ -272,7 +287,12 @@ private:
     uint64_t nextComponentSerial_ = 1;
     std::vector<Handle> rootOrder_; // roots in creation order (pruned lazily)
 
-    std::unordered_map<std::string, std::vector<Handle>> tagIndex_;
+    // Looked up by string_view without making a string (a tag search runs for every car every frame).
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<Handle>, TagHash, std::equal_to<>> tagIndex_;
 
     std::vector<Handle> startQueue_;
     std::vector<Handle> updateList_, lateUpdateList_, ikList_;
@@ -281,6 +301,7 @@ private:
     bool listsDirty_ = false;
 
     std::map<InvokeKey, InvokeEntry> invokes_;
+    std::vector<Handle> poseChanges_;
     uint64_t nextInvokeSeq_ = 1;
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<Handle> pendingDestroys_;

@@ -6,10 +6,14 @@ namespace siren {
 
 class BoxCollider : public Collider {
 public:
-    Vec3 size{1}; // full edge lengths
+    Vec3 size() const { return size_; } // full edge lengths
+    void setSize(Vec3 size);
 
     Shape shape() const override;
     static void describe(Describe<BoxCollider>& d);
+
+private:
+    Vec3 size_{1};
 };
 
 } // namespace siren

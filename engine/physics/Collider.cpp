@@ -26,8 +26,29 @@ void Collider::onDestroy() {
     if (auto* ps = world().system<PhysicsSystem>()) ps->colliderDestroyed(*this);
 }
 
+void Collider::setTrigger(bool trigger) {
+    trigger_ = trigger;
+    shapeChanged();
+}
+
+void Collider::setLayer(int32_t layer) {
+    layer_ = layer;
+    shapeChanged();
+}
+
+void Collider::setCenter(Vec3 center) {
+    center_ = center;
+    shapeChanged();
+}
+
+void Collider::shapeChanged() {
+    if (system_) system_->colliderChanged(*this);
+}
+
 void Collider::describe(Describe<Collider>& d) {
-    d.field("isTrigger", &Collider::isTrigger).field("layer", &Collider::layer).field("center", &Collider::center);
+    d.field("isTrigger", &Collider::isTrigger, &Collider::setTrigger)
+        .field("layer", &Collider::layer, &Collider::setLayer)
+        .field("center", &Collider::center, &Collider::setCenter);
 }
 
 } // namespace siren

@@ -8,8 +8,9 @@
 //   Rigidbody moves with that body but still reports as its own collider and object (a car's trigger
 //   zone child tells "zone", not "car").
 // - The shape follows the object's scale (lossyScale; rotations inside the scale are ignored).
-// - Fields may be changed at any time, from code or through the describe table; the change takes
-//   effect at the next fixed step.
+// - Fields are set through their setters (scene files and scripts go through them too) at any time;
+//   the change takes effect at the next fixed step. The physics bridge hears of each change rather
+//   than looking at every collider every step (a city has thousands of them).
 //
 // Contact events and their rules are documented in PhysicsSystem.h.
 #include <cstdint>
@@ -25,9 +26,12 @@ class Rigidbody;
 
 class Collider : public Component {
 public:
-    bool isTrigger = false;
-    int32_t layer = 0;  // 0..31, see PhysicsLayers.h
-    Vec3 center{0};     // shape offset from the object's origin, in the object's own axes
+    bool isTrigger() const { return trigger_; }
+    void setTrigger(bool trigger);
+    int32_t layer() const { return layer_; } // 0..31, see PhysicsLayers.h
+    void setLayer(int32_t layer);
+    Vec3 center() const { return center_; } // shape offset from the object's origin, in the object's own axes
+    void setCenter(Vec3 center);
 
     // The body this collider moves with (nearest enabled Rigidbody on this object or a parent), or null.
     Rigidbody* attachedRigidbody() const;
@@ -51,8 +55,15 @@ public:
 
     static void describe(Describe<Collider>& d);
 
+protected:
+    // Every setter of a field that shape() reads calls this.
+    void shapeChanged();
+
 private:
     friend class PhysicsSystem;
+    bool trigger_ = false;
+    int32_t layer_ = 0;
+    Vec3 center_{0};
     PhysicsSystem* system_ = nullptr; // set while registered
     int32_t slot_ = -1;
 };

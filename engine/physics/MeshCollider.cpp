@@ -6,6 +6,7 @@ void MeshCollider::setTriangles(std::vector<Vec3> vertices, std::vector<int32_t>
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
     ++revision_;
+    shapeChanged();
 }
 
 Collider::Shape MeshCollider::shape() const {

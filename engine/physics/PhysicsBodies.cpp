@@ -72,7 +72,7 @@ void PhysicsSystem::Impl::rebuildBody(BodyRec& b) {
         if (!sb.shape) continue;
         Vec3 cp = r->obj->position();
         Quat cq = r->obj->rotation();
-        Vec3 at = cp + cq * (r->c->center * r->scale);
+        Vec3 at = cp + cq * (r->c->center() * r->scale);
         if (!finite(at) || !finite(cq)) {
             if (!r->warnedPose)
                 Log::error(r->c->type().name + " on '" + r->obj->path() +
@@ -116,6 +116,7 @@ void PhysicsSystem::Impl::rebuildBody(BodyRec& b) {
         b.body->setUserPointer(&b.tag);
         b.body->setUserIndex(kOurObject);
         rb.body_ = b.body.get();
+        ++rb.bodySerial_;
     } else {
         b.body->setCollisionShape(shape);
         b.body->setMassProps(kinematic ? 0 : mass, inertia);
@@ -146,8 +147,13 @@ void PhysicsSystem::Impl::rebuildBody(BodyRec& b) {
     b.tag.trigger = false;
     b.tag.dynamic = !kinematic;
     b.tag.solid = solid;
-    world.addRigidBody(&body, int(layers), int(mask));
-    b.inWorld = true;
+    // A kinematic body with nothing solid on it touches nothing and nothing moves it, so Bullet need
+    // not carry it (every walker in town is one): its velocity comes from its last two poses when
+    // asked (Rigidbody::velocity).
+    if (solid || !kinematic) {
+        world.addRigidBody(&body, int(layers), int(mask));
+        b.inWorld = true;
+    }
     body.setGravity(rb.useGravity && !kinematic ? toBt(gravity) : btVector3(0, 0, 0));
     body.setLinearVelocity(toBt(lin));
     body.setAngularVelocity(toBt(ang));
@@ -172,12 +178,13 @@ void PhysicsSystem::Impl::pushBody(BodyRec& b) {
         Vec3 p = b.obj->position();
         Quat q = b.obj->rotation();
         if (finite(p) && finite(q)) {
+            // Out of Bullet's world: keep the last pose as Bullet would (its velocity is worked out from both).
+            if (!b.inWorld) body.setInterpolationWorldTransform(body.getWorldTransform());
             body.setWorldTransform(poseOf(p, q));
             // A kinematic body gets its velocity from the move (Bullet compares with the last pose).
             if (!rb.isKinematic) {
                 body.setInterpolationWorldTransform(body.getWorldTransform());
-                body.activate(true);
-                if (b.inWorld) world.updateSingleAabb(&body);
+                body.activate(true); // and so Bullet refreshes its box at the start of the step
             }
             b.warnedPose = false;
         } else if (!b.warnedPose) {
@@ -210,6 +217,12 @@ void PhysicsSystem::Impl::pushBody(BodyRec& b) {
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.setActivationState(ISLAND_SLEEPING);
     }
+    // Bullet's implicit gyroscopic term (a 3x3 solve per body per step) gives exactly nothing to a
+    // body that does not spin and may not turn (a traffic car: rotation frozen, led along its lane).
+    const bool unturning = body.getAngularFactor().isZero() && body.getAngularVelocity().isZero();
+    const int flags = body.getFlags();
+    body.setFlags(unturning ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                            : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 }
 
 void PhysicsSystem::Impl::pull() {

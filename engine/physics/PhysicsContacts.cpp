@@ -47,6 +47,10 @@ Vec3 pointVelocity(const BodyRec* b, Vec3 point) {
 
 ColliderRec* PhysicsSystem::Impl::colliderFor(const ObjectTag& t, int index) const {
     if (t.collider) return t.collider;
+    if (t.batch) {
+        const auto& m = t.batch->members;
+        return index >= 0 && index < int(m.size()) ? m[size_t(index)] : nullptr;
+    }
     if (!t.body) return nullptr;
     const auto& ch = t.body->children;
     if (index >= 0 && index < int(ch.size())) return ch[index];
@@ -102,6 +106,16 @@ void PhysicsSystem::Impl::collectAndDispatch(World& w) {
                 trig.push_back(p);
             }
         }
+    }
+
+    // Box triggers against static boxes, from the bridge's own test.
+    for (const TriggerTouch& t : triggerTouches) {
+        if (!(matrix[t.trigger->layer] & layerBit(t.other->layer))) continue;
+        bool swap = t.other->serial < t.trigger->serial;
+        ContactPair p;
+        p.a = sideOf(swap ? *t.other : *t.trigger);
+        p.b = sideOf(swap ? *t.trigger : *t.other);
+        trig.push_back(p);
     }
 
     // One entry per pair: triggers need nothing but the key; collisions keep the deepest point and

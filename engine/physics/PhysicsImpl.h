@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,7 @@ namespace siren {
 
 struct ColliderRec;
 struct BodyRec;
+struct StaticBatch;
 
 inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -27,8 +29,9 @@ inline bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && 
 
 // User pointer of every Bullet object we make: what the pair filter, contact scan and queries need.
 struct ObjectTag {
-    ColliderRec* collider = nullptr; // an object of its own: a static collider or a trigger
+    ColliderRec* collider = nullptr; // an object of its own: a trigger or a static mesh
     BodyRec* body = nullptr;         // a Rigidbody's compound
+    StaticBatch* batch = nullptr;    // the static colliders of one cell and layer, in one compound
     const BodyRec* owner = nullptr;  // the body it moves with (itself for a body), or null when static
     uint32_t layers = 0;             // layer bits (a body: of all its solid colliders)
     uint32_t mask = 0;               // layers it meets
@@ -74,15 +77,59 @@ struct ColliderRec {
     ColliderSig sig;
     bool built = false;
     uint64_t lastVersion = 0;    // its object's transformVersion at the last sync
-    uint64_t lastRelVersion = 0; // solid child: versions between it and its body's object
+    uint64_t lastRelVersion = 0; // with a body: versions between it and its body's object
     Vec3 scale{1};
+    Vec3 bodyScale{0}; // its body's scale when `scale` was taken
     int32_t layer = 0; // checked copy of c->layer
-    // Own Bullet object (statics and triggers); a solid collider of a body has none.
-    std::unique_ptr<btRigidBody> object;
+    // Own Bullet object (triggers, static meshes); a solid collider of a body has none, nor has a
+    // static collider in a batch. A trigger's is a plain collision object (Bullet works out a
+    // kinematic rigid body's velocity every step, which a trigger never needs); a solid one's is a
+    // static rigid body (what a wheel ray hits must be one).
+    std::unique_ptr<btCollisionObject> object;
     ShapeBuild shape;
     ObjectTag tag;
+    StaticBatch* batch = nullptr; // the batch it is (or is about to be) a child of
+    // Batched colliders are quiet: not looked at every step. Their objects are watched
+    // (GameObject::watchPose): a move sets poseChanged; a setter or a body coming above them queues
+    // them for the next step. The others are polled: looked at every step.
+    bool watching = false;
+    bool polled = false; // on Impl::polled
+    bool queued = false; // on Impl::quietQueue
+    bool poseChanged = false;
+    bool refind = false; // a body came or went above it: find its body again
+    // A static collider that scripts move is an object of its own from then on (moving it is then a
+    // pose update, not a rebuild of its batch).
+    bool movesAlone = false;
     bool warnedPose = false, warnedShape = false;
-    bool ownObject() const { return body == nullptr || sig.trigger; }
+    // Static, solid, convex and not moved by scripts: a child of its cell's batch.
+    bool batched() const {
+        return body == nullptr && !sig.trigger && sig.kind != Collider::Shape::Kind::Mesh && !movesAlone;
+    }
+    bool ownObject() const { return (body == nullptr || sig.trigger) && !batched(); }
+};
+
+// Static solid colliders go to Bullet as one compound per cell of a grid on the ground plane and per
+// layer: a few hundred objects for a city of thousands of boxes, which is what Bullet's per-step
+// work over every object and its broadphase tree cost. Each collider stays a child of its own (its
+// own contact manifolds, its child index naming it), so contacts and queries report it as before.
+struct StaticBatchKey {
+    int32_t layer = 0, x = 0, z = 0;
+    bool operator<(const StaticBatchKey& o) const {
+        return layer != o.layer ? layer < o.layer : x != o.x ? x < o.x : z < o.z;
+    }
+};
+
+struct StaticBatch {
+    StaticBatchKey key;
+    bool allBoxes = false; // every child a box: a box trigger's overlaps with it are worked out by the bridge
+    // Compound child index -> collider; null once it left. Colliders that joined since the last
+    // rebuild are appended past the compound's children.
+    std::vector<ColliderRec*> members;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ShapeBuild> shapes;
+    std::unique_ptr<btRigidBody> object;
+    ObjectTag tag;
+    bool dirty = false;
 };
 
 struct BodySig {
@@ -109,6 +156,7 @@ struct BodyRec {
     bool dirty = true;
     bool inWorld = false;
     uint64_t version = 0;     // transformVersion at this sync
+    Vec3 scale{1};            // lossyScale at this sync
     uint64_t lastVersion = 0; // after our last push or pull
     Vec3 preLinear{0}, preAngular{0}; // velocities just before the step
     ObjectTag tag;
@@ -142,24 +190,43 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// The dispatcher, knowing its bridge: a box trigger against a batch of static boxes is not handed to
+// Bullet's box-box contact generation, whose contact points a trigger never uses; the bridge tests
+// the boxes for overlap itself (PhysicsTriggerBoxes.cpp) and notes the touching pairs.
+struct BridgeDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    PhysicsSystem::Impl* impl = nullptr;
+};
+
+// A trigger and a collider found touching by the bridge's own test, this step.
+struct TriggerTouch {
+    ColliderRec* trigger = nullptr;
+    ColliderRec* other = nullptr;
+};
+
 struct PhysicsSystem::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    BridgeDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<ColliderRec*> polled;     // synced every step
+    std::vector<ColliderRec*> quietQueue; // quiet ones to sync at the next step (null once removed)
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::unordered_map<const GameObject*, BodyRec*> bodyByObject;
     std::vector<ContactPair> openTriggers;   // sorted
     std::vector<ContactPair> openCollisions; // sorted
+    std::map<StaticBatchKey, std::unique_ptr<StaticBatch>> batches;
+    std::vector<TriggerTouch> triggerTouches; // this step's, from the bridge's own box test
+    std::vector<StaticBatch*> dirtyBatches;
 
     uint32_t matrix[kLayerCount]; // row i: layers that layer i meets
     Vec3 gravity{0, -9.81f, 0};
     bool matrixDirty = false;
-    bool topologyDirty = false; // a body came or went: every collider finds its body again
+    std::vector<Handle> topologyRoots; // objects whose body came or went: colliders below find theirs again
     bool adopted = false;
     bool unloading = false;
     float lastDt = 1.0f / 60.0f;
@@ -177,7 +244,19 @@ struct PhysicsSystem::Impl {
     void pull();
     BodyRec* findBody(const GameObject* o) const;
     void refreshTag(ColliderRec& r);
+    void setWatched(ColliderRec& r, bool on);
+    void queueQuiet(ColliderRec& r);
+    template <class Fn>
+    void forCollidersOn(const GameObject& o, Fn&& fn);
     void wakeTouching(btCollisionObject* o);
+    // box triggers against static batches (PhysicsTriggerBoxes.cpp)
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    void touchBatch(const btCollisionObject& trigger, ColliderRec& triggerRec, const StaticBatch& batch);
+    // static batches (PhysicsStaticBatches.cpp)
+    void joinBatch(ColliderRec& r);
+    void leaveBatch(ColliderRec& r);
+    void rebuildBatches();
+    void rebuildBatch(StaticBatch& b);
     // contacts (PhysicsContacts.cpp)
     void collectAndDispatch(World& w);
     ColliderRec* colliderFor(const ObjectTag& t, int index) const;

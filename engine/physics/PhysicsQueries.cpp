@@ -1,5 +1,5 @@
-// Queries against the last step's poses: raycasts and sphere overlaps, and the lookups the vehicle
-// package needs.
+// Queries against the last step's poses: raycasts and sphere overlaps (the wheel rays of a
+// RaycastVehicle use rayHits too).
 #include <algorithm>
 #include <cmath>
 
@@ -30,7 +30,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         const ObjectTag* t = tagOf(o);
         if (!t || !t->solid) return false;
         if (t->trigger && !triggers) return false;
-        return t->collider ? (t->layers & mask) != 0 : true; // a body's children are checked one by one
+        // A body's children are checked one by one (they may sit on different layers).
+        return t->body ? true : (t->layers & mask) != 0;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -87,6 +88,130 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// A ray through the world as Bullet's own rayTest walks it (the broadphase along the ray, then each
+// object, a compound's children through its tree), except that a box is hit by the slab method:
+// Bullet casts a point at it by GJK iterations, which for the city's land boxes (up to a kilometre
+// and a half long) is both the dearest and the least exact test of a wheel ray. Anything but a box,
+// and a ray that starts inside one, goes to Bullet's test.
+class RayWalk final : public btBroadphaseRayCallback {
+public:
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& out)
+        : from_(from), to_(to), out_(out) {
+        fromTrans_.setIdentity();
+        fromTrans_.setOrigin(from);
+        toTrans_.setIdentity();
+        toTrans_.setOrigin(to);
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (out_.m_closestHitFraction == btScalar(0)) return false; // nothing can be nearer
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!out_.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            Children children(*this, *object, *compound, pose);
+            if (const btDbvt* tree = compound->getDynamicAabbTree()) {
+                btDbvt::rayTest(tree->m_root, pose.inverseTimes(fromTrans_).getOrigin(),
+                                pose.inverseTimes(toTrans_).getOrigin(), children);
+            } else {
+                for (int i = 0, n = compound->getNumChildShapes(); i < n; ++i) children.ProcessLeaf(i);
+            }
+        } else if (!(shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                     hitBox(*object, *static_cast<const btBoxShape*>(shape), pose, nullptr))) {
+            btCollisionWorld::rayTestSingle(fromTrans_, toTrans_, object, shape, pose, out_);
+        }
+        return true;
+    }
+
+private:
+    // Passes a compound child's hit on with the child's index, as Bullet does for its own test.
+    struct ChildResult final : btCollisionWorld::RayResultCallback {
+        btCollisionWorld::RayResultCallback& out;
+        int index;
+        ChildResult(btCollisionWorld::RayResultCallback& o, int i) : out(o), index(i) {
+            m_closestHitFraction = o.m_closestHitFraction;
+        }
+        bool needsCollision(btBroadphaseProxy* p) const override { return out.needsCollision(p); }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            btCollisionWorld::LocalShapeInfo info{-1, index};
+            if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+            btScalar f = out.addSingleResult(r, normalInWorldSpace);
+            m_closestHitFraction = out.m_closestHitFraction;
+            return f;
+        }
+    };
+
+    struct Children final : btDbvt::ICollide {
+        RayWalk& walk;
+        const btCollisionObject& object;
+        const btCompoundShape& compound;
+        const btTransform& pose;
+        Children(RayWalk& w, const btCollisionObject& o, const btCompoundShape& c, const btTransform& p)
+            : walk(w), object(o), compound(c), pose(p) {}
+        void Process(const btDbvtNode* leaf) override { ProcessLeaf(leaf->dataAsInt); }
+        void ProcessLeaf(int i) {
+            const btCollisionShape* child = compound.getChildShape(i);
+            const btTransform childPose = pose * compound.getChildTransform(i);
+            if (child->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                walk.hitBox(object, *static_cast<const btBoxShape*>(child), childPose, &i))
+                return;
+            btCollisionObjectWrapper wrap(nullptr, child, &object, childPose, -1, i);
+            ChildResult result(walk.out_, i);
+            btCollisionWorld::rayTestSingleInternal(walk.fromTrans_, walk.toTrans_, &wrap, result);
+        }
+    };
+
+    // The slab test in the box's own space. False when the ray starts inside the box (Bullet's test
+    // decides that case); true otherwise, with a hit reported when the ray enters the box.
+    bool hitBox(const btCollisionObject& object, const btBoxShape& box, const btTransform& pose, const int* child) {
+        const btVector3 a = pose.invXform(from_), b = pose.invXform(to_);
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        const btVector3 d = b - a;
+        btScalar enter = 0, leave = 1;
+        int axis = -1;
+        btScalar side = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (d[i] == btScalar(0)) {
+                if (a[i] < -half[i] || a[i] > half[i]) return true; // parallel and outside: no hit
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+            btScalar faceSign = -1; // entering through the -half face
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                faceSign = 1;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                side = faceSign;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return true; // misses
+        }
+        if (axis < 0) return false; // starts inside (or on the surface)
+        if (!(enter < out_.m_closestHitFraction)) return true;
+        btVector3 normal(0, 0, 0);
+        normal[axis] = side;
+        btCollisionWorld::LocalShapeInfo info{-1, child ? *child : 0};
+        btCollisionWorld::LocalRayResult hit(&object, child ? &info : nullptr, pose.getBasis() * normal, enter);
+        out_.addSingleResult(hit, true);
+        return true;
+    }
+
+    btVector3 from_, to_;
+    btTransform fromTrans_, toTrans_;
+    btCollisionWorld::RayResultCallback& out_;
+};
+
 RaycastHit toHit(const PhysicsSystem::Impl::RayHit& h, Vec3 from, Vec3 to) {
     RaycastHit out;
     out.point = from + (to - from) * h.fraction;
@@ -117,7 +242,9 @@ bool PhysicsSystem::Impl::queryable(const ColliderRec& r, uint32_t mask, bool tr
 std::vector<PhysicsSystem::Impl::RayHit> PhysicsSystem::Impl::rayHits(Vec3 from, Vec3 to, uint32_t mask, bool triggers,
                                                                        const btCollisionObject* ignore, bool all) const {
     RayCollector cb(*this, mask, triggers, ignore, all);
-    world.rayTest(toBt(from), toBt(to), cb);
+    RayWalk walk(toBt(from), toBt(to), cb);
+    // The walk leaves the broadphase as it was (Bullet's own const rayTest makes the same call).
+    const_cast<btBroadphaseInterface*>(world.getBroadphase())->rayTest(toBt(from), toBt(to), walk);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const RayHit& a, const RayHit& b) {
         return a.fraction < b.fraction || (a.fraction == b.fraction && a.collider->serial < b.collider->serial);
     });
@@ -156,18 +283,6 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, u
     std::sort(cb.found.begin(), cb.found.end(), [](ColliderRec* a, ColliderRec* b) { return a->serial < b->serial; });
     for (ColliderRec* r : cb.found) out.push_back(r->c);
     return out;
-}
-
-Collider* PhysicsSystem::colliderOf(const btCollisionObject* object, int childIndex) const {
-    const ObjectTag* t = tagOf(object);
-    ColliderRec* r = t ? impl_->colliderFor(*t, childIndex) : nullptr;
-    return r ? r->c : nullptr;
-}
-
-bool PhysicsSystem::isTriggerObject(const btCollisionObject* object) {
-    if (!object) return false;
-    if (const ObjectTag* t = tagOf(object)) return t->trigger;
-    return (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
 } // namespace siren

@@ -28,7 +28,7 @@ void swapRemove(std::vector<std::unique_ptr<Rec>>& v, int32_t slot, auto setSlot
 bool sameAsBuilt(const ColliderSig& sig, const Collider::Shape& s, const Collider& c, Vec3 scale) {
     return sig.kind == s.kind && sameBits(sig.size, s.size) && sameBits(sig.radius, s.radius) &&
            sameBits(sig.height, s.height) && sig.axis == s.axis && sig.meshRevision == s.meshRevision &&
-           sig.trigger == c.isTrigger && sig.layer == c.layer && sameBits(sig.center, c.center) &&
+           sig.trigger == c.isTrigger() && sig.layer == c.layer() && sameBits(sig.center, c.center()) &&
            sameBits(sig.scale, scale);
 }
 
@@ -55,6 +55,8 @@ PhysicsSystem::Impl::Impl() {
     std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
     world.setGravity(toBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.impl = this;
+    dispatcher.setNearCallback(&Impl::nearCallback);
     // Statics sleep and are moved by us (with updateSingleAabb), so Bullet need not refresh every box.
     world.setForceUpdateAllAabbs(false);
     // Moving proxies get boxes stretched ahead of them in the broadphase tree, so a car or walker
@@ -66,7 +68,9 @@ PhysicsSystem::Impl::Impl() {
 PhysicsSystem::Impl::~Impl() {
     // Components may already be gone (World teardown): touch only Bullet objects here.
     for (auto& r : colliders)
-        if (r->object) world.removeRigidBody(r->object.get());
+        if (r->object) world.removeCollisionObject(r->object.get());
+    for (auto& [key, b] : batches)
+        if (b->object && b->object->getBroadphaseHandle()) world.removeRigidBody(b->object.get());
     for (auto& b : bodies)
         if (b->body && b->inWorld) world.removeRigidBody(b->body.get());
 }
@@ -87,6 +91,8 @@ void PhysicsSystem::addCollider(Collider& c) {
     r->tag.collider = r.get();
     c.system_ = this;
     c.slot_ = int32_t(impl_->colliders.size());
+    r->polled = true; // until it is built
+    impl_->polled.push_back(r.get());
     impl_->colliders.push_back(std::move(r));
 }
 
@@ -101,10 +107,18 @@ void PhysicsSystem::removeCollider(Collider& c) {
         r.body->dirty = true;
     }
     m.dropOwnObject(r);
+    m.leaveBatch(r);
+    m.setWatched(r, false);
+    if (r.polled) m.polled.erase(std::find(m.polled.begin(), m.polled.end(), &r));
+    if (r.queued) std::replace(m.quietQueue.begin(), m.quietQueue.end(), &r, static_cast<ColliderRec*>(nullptr));
     // Its open trigger pairs stay open: the next dispatch sees them gone and sends the exits.
     swapRemove(m.colliders, c.slot_, [](ColliderRec& moved, int32_t s) { moved.c->slot_ = s; });
     c.system_ = nullptr;
     c.slot_ = -1;
+}
+
+void PhysicsSystem::colliderChanged(Collider& c) {
+    if (c.system_ == this) impl_->queueQuiet(*impl_->colliders[size_t(c.slot_)]);
 }
 
 void PhysicsSystem::colliderDestroyed(Collider& c) {
@@ -129,8 +143,8 @@ void PhysicsSystem::addBody(Rigidbody& rb) {
     m.bodyByObject.emplace(b->obj, b.get());
     rb.system_ = this;
     rb.slot_ = int32_t(m.bodies.size());
+    m.topologyRoots.push_back(rb.gameObject().handle());
     m.bodies.push_back(std::move(b));
-    m.topologyDirty = true;
 }
 
 void PhysicsSystem::removeBody(Rigidbody& rb) {
@@ -159,7 +173,7 @@ void PhysicsSystem::removeBody(Rigidbody& rb) {
     swapRemove(m.bodies, rb.slot_, [](BodyRec& moved, int32_t s) { moved.rb->slot_ = s; });
     rb.system_ = nullptr;
     rb.slot_ = -1;
-    m.topologyDirty = true;
+    // Its own colliders were let go above; nothing else below it depended on it.
 }
 
 void PhysicsSystem::bodyDestroyed(Rigidbody& rb) { removeBody(rb); }
@@ -170,9 +184,9 @@ void PhysicsSystem::bodyChanged(Rigidbody& rb) {
 
 size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsSystem::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsSystem::staticBatchCount() const { return impl_->batches.size(); }
 size_t PhysicsSystem::openTriggerPairs() const { return impl_->openTriggers.size(); }
 size_t PhysicsSystem::openCollisionPairs() const { return impl_->openCollisions.size(); }
-btDiscreteDynamicsWorld* PhysicsSystem::bulletWorld() const { return &impl_->world; }
 
 // ---------------------------------------------------------------------------------------------
 // Settings
@@ -224,6 +238,7 @@ void PhysicsSystem::fixedStep(World& w, float dt) {
             b->preLinear = toVec(b->body->getLinearVelocity());
             b->preAngular = toVec(b->body->getAngularVelocity());
         }
+    m.triggerTouches.clear();
     m.world.stepSimulation(dt, 0, dt); // exactly one substep of dt
     m.pull();
     m.collectAndDispatch(w);
@@ -258,11 +273,15 @@ void PhysicsSystem::Impl::sync(World& w) {
     }
     if (matrixDirty) {
         matrixDirty = false;
-        for (auto& r : colliders) r->built = false;
+        for (auto& r : colliders) {
+            r->built = false;
+            queueQuiet(*r);
+        }
         for (auto& b : bodies) b->dirty = true;
     }
     for (auto& b : bodies) {
         b->version = b->obj->transformVersion();
+        b->scale = b->obj->lossyScale();
         const Rigidbody& rb = *b->rb;
         BodySig s{rb.mass, rb.isKinematic, rb.useGravity, rb.drag, rb.angularDrag,
                   rb.freezeRotationX, rb.freezeRotationY, rb.freezeRotationZ};
@@ -272,20 +291,63 @@ void PhysicsSystem::Impl::sync(World& w) {
             b->dirty = true;
         }
     }
-    // Every collider is looked at every step, most of them city statics that never change: the
-    // time goes in fetching their records, components and objects, so those are asked for ahead.
-    const size_t n = colliders.size();
+    // Batched statics that moved, and colliders below a body that came (both rare), since the last step.
+    for (Handle h : w.takePoseChanges())
+        if (GameObject* o = w.objectAt(h)) {
+            forCollidersOn(*o, [this](ColliderRec& r) {
+                r.poseChanged = true;
+                queueQuiet(r);
+            });
+            o->worldMatrix(); // fresh again: its next move is heard
+        }
+    if (!topologyRoots.empty()) {
+        std::vector<GameObject*> stack;
+        for (Handle h : topologyRoots)
+            if (GameObject* o = w.objectAt(h)) stack.push_back(o);
+        topologyRoots.clear();
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            forCollidersOn(*o, [this](ColliderRec& r) {
+                r.refind = true;
+                queueQuiet(r);
+            });
+            for (const Ref<GameObject>& ch : o->children())
+                if (GameObject* c = ch.get()) stack.push_back(c);
+        }
+    }
+    // The polled colliders (those of bodies, triggers, the new ones) every step: the time goes in
+    // fetching their records, components and objects, so those are asked for ahead.
+    const size_t n = polled.size();
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) __builtin_prefetch(colliders[i + 2 * kAhead].get());
+        if (i + 2 * kAhead < n) __builtin_prefetch(polled[i + 2 * kAhead]);
         if (i + kAhead < n) {
-            const ColliderRec& next = *colliders[i + kAhead];
-            __builtin_prefetch(next.c);
-            __builtin_prefetch(next.obj);
+            __builtin_prefetch(polled[i + kAhead]->c);
+            __builtin_prefetch(polled[i + kAhead]->obj);
         }
-        syncCollider(*colliders[i]);
+        syncCollider(*polled[i]);
     }
-    topologyDirty = false;
+    // The quiet ones that were told of a change.
+    std::vector<ColliderRec*> woken = std::move(quietQueue);
+    quietQueue.clear();
+    for (ColliderRec* r : woken)
+        if (r) {
+            r->queued = false;
+            syncCollider(*r);
+        }
+    // What was built batched goes quiet; what stopped being batched is polled again.
+    std::erase_if(polled, [](ColliderRec* r) {
+        if (!r->watching) return false;
+        r->polled = false;
+        return true;
+    });
+    for (ColliderRec* r : woken)
+        if (r && !r->watching && !r->polled) {
+            r->polled = true;
+            polled.push_back(r);
+        }
+    rebuildBatches();
     for (auto& b : bodies) {
         if (b->dirty) rebuildBody(*b);
         pushBody(*b);
@@ -294,31 +356,50 @@ void PhysicsSystem::Impl::sync(World& w) {
 
 void PhysicsSystem::Impl::syncCollider(ColliderRec& r) {
     const Collider& c = *r.c;
-    uint64_t v = r.obj->transformVersion();
-    bool moved = v != r.lastVersion;
-    BodyRec* body = r.body;
-    if (moved || topologyDirty || !r.built) {
-        body = findBody(r.obj);
-        r.scale = r.obj->lossyScale();
+    // A watched (batched) collider is told when it moves; the others compare versions.
+    uint64_t v = r.watching ? r.lastVersion : r.obj->transformVersion();
+    const bool moved = r.watching ? r.poseChanged : v != r.lastVersion;
+    r.poseChanged = false;
+    if (moved && r.watching) {
+        r.movesAlone = true;
+        r.built = false;
     }
+    BodyRec* body = r.body;
+    if (moved || r.refind || !r.built) {
+        // Carried by its body alone (nothing between them moved, their scales are as they were): the
+        // same body and scale, which saves the walk up its parents for every collider of a car.
+        const bool carried = moved && r.built && !r.refind && r.body && v - r.body->version == r.lastRelVersion &&
+                             sameBits(r.body->scale, r.bodyScale);
+        if (!carried) {
+            body = findBody(r.obj);
+            r.scale = r.obj->lossyScale();
+            r.bodyScale = body ? body->scale : Vec3(0);
+        }
+    }
+    r.refind = false;
     Collider::Shape s = c.shape();
     const bool sameShape = sameAsBuilt(r.sig, s, c, r.scale);
     if (body != r.body || !sameShape || !r.built) {
-        ColliderSig sig{s.kind, s.size, s.radius, s.height, s.axis, s.meshRevision, c.isTrigger, c.layer, c.center, r.scale};
+        if (r.watching) v = r.obj->transformVersion();
+        ColliderSig sig{s.kind,           s.size,    s.radius, s.height, s.axis, s.meshRevision, c.isTrigger(),
+                        c.layer(), c.center(), r.scale};
         if (!sameShape) r.warnedShape = false;
         if (r.body && !r.sig.trigger) r.body->dirty = true; // leaves its old compound
         dropOwnObject(r);
+        leaveBatch(r);
         r.body = body;
         r.sig = sig;
         r.built = true;
-        r.layer = c.layer;
+        r.layer = c.layer();
         if (r.layer < 0 || r.layer >= kLayerCount) {
             Log::error(c.type().name + " on '" + r.obj->path() + "': field 'layer' is " + std::to_string(r.layer) +
                        " (0..31); using 0");
             r.layer = 0;
         }
-        if (r.ownObject()) buildOwnObject(r);
+        if (r.batched()) joinBatch(r);
+        else if (r.ownObject()) buildOwnObject(r);
         else body->dirty = true;
+        setWatched(r, r.batched());
         r.lastVersion = v;
         if (r.body) r.lastRelVersion = v - r.body->version;
         return;
@@ -327,10 +408,11 @@ void PhysicsSystem::Impl::syncCollider(ColliderRec& r) {
         if (moved && r.object) {
             Vec3 p = r.obj->position();
             Quat q = r.obj->rotation();
-            Vec3 at = p + q * (c.center * r.scale);
+            Vec3 at = p + q * (c.center() * r.scale);
             if (finite(at) && finite(q)) {
                 r.object->setWorldTransform(poseOf(at, q));
-                world.updateSingleAabb(r.object.get());
+                // Bullet refreshes the boxes of active objects itself at the start of the step.
+                if (!r.object->isActive()) world.updateSingleAabb(r.object.get());
                 r.warnedPose = false;
             } else if (!r.warnedPose) {
                 r.warnedPose = true;
@@ -339,11 +421,30 @@ void PhysicsSystem::Impl::syncCollider(ColliderRec& r) {
         }
     } else if (moved) {
         // Moved against its body (not just with it): the compound must be rebuilt.
-        uint64_t rel = v - r.body->version;
-        if (rel != r.lastRelVersion) r.body->dirty = true;
-        r.lastRelVersion = rel;
+        if (v - r.body->version != r.lastRelVersion) r.body->dirty = true;
     }
+    if (r.body) r.lastRelVersion = v - r.body->version;
     r.lastVersion = v;
+}
+
+void PhysicsSystem::Impl::queueQuiet(ColliderRec& r) {
+    if (r.polled || r.queued) return;
+    r.queued = true;
+    quietQueue.push_back(&r);
+}
+
+void PhysicsSystem::Impl::setWatched(ColliderRec& r, bool on) {
+    if (r.watching == on) return;
+    r.watching = on;
+    r.obj->watchPose(on);
+}
+
+template <class Fn>
+void PhysicsSystem::Impl::forCollidersOn(const GameObject& o, Fn&& fn) {
+    for (Component* comp : o.components())
+        if (auto* c = dynamic_cast<Collider*>(comp);
+            c && c->slot_ >= 0 && size_t(c->slot_) < colliders.size() && colliders[size_t(c->slot_)]->c == c)
+            fn(*colliders[size_t(c->slot_)]);
 }
 
 void PhysicsSystem::Impl::refreshTag(ColliderRec& r) {
@@ -358,20 +459,26 @@ void PhysicsSystem::Impl::refreshTag(ColliderRec& r) {
 void PhysicsSystem::Impl::buildOwnObject(ColliderRec& r) {
     r.shape = makeShape(r.c->shape(), r.scale, *r.c, r.warnedShape);
     if (!r.shape.shape) return;
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, r.shape.shape.get());
-    r.object = std::make_unique<btRigidBody>(info);
+    if (r.sig.trigger) {
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setCollisionShape(r.shape.shape.get());
+    } else {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, r.shape.shape.get());
+        r.object = std::make_unique<btRigidBody>(info);
+    }
     int flags = r.object->getCollisionFlags();
     // Triggers of a body move with it: kinematic, so Bullet keeps testing them every step.
     flags |= r.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (r.sig.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r.object->setCollisionFlags(flags);
     if (r.body) r.object->forceActivationState(DISABLE_DEACTIVATION);
+    else r.object->setActivationState(ISLAND_SLEEPING); // Bullet need not refresh a static box
     refreshTag(r);
     r.object->setUserPointer(&r.tag);
     r.object->setUserIndex(kOurObject);
     Vec3 p = r.obj->position();
     Quat q = r.obj->rotation();
-    Vec3 at = p + q * (r.c->center * r.scale);
+    Vec3 at = p + q * (r.c->center() * r.scale);
     if (!finite(at) || !finite(q)) {
         // Left out until its pose is good again (tried at every step meanwhile).
         if (!r.warnedPose)
@@ -384,13 +491,14 @@ void PhysicsSystem::Impl::buildOwnObject(ColliderRec& r) {
     }
     r.warnedPose = false;
     r.object->setWorldTransform(poseOf(at, q));
-    world.addRigidBody(r.object.get(), int(r.tag.layers), int(r.tag.mask));
+    if (btRigidBody* rb = btRigidBody::upcast(r.object.get())) world.addRigidBody(rb, int(r.tag.layers), int(r.tag.mask));
+    else world.addCollisionObject(r.object.get(), int(r.tag.layers), int(r.tag.mask));
 }
 
 void PhysicsSystem::Impl::dropOwnObject(ColliderRec& r) {
     if (r.object) {
         if (!unloading) wakeTouching(r.object.get());
-        world.removeRigidBody(r.object.get());
+        world.removeCollisionObject(r.object.get());
         r.object.reset();
     }
     r.shape = {};

@@ -37,7 +37,13 @@
 // Layers: see PhysicsLayers.h. A body whose solid colliders sit on different layers is pushed by what
 // any of them meets (Bullet sees one shape); events are still filtered collider by collider.
 // Queries (raycast, overlapSphere) see the poses of the last step, hit triggers unless told not to,
-// and never find colliders that are disabled or whose object is destroyed.
+// and never find colliders that are disabled or whose object is destroyed. Rays hit boxes exactly.
+//
+// What it costs: static solid colliders are held in Bullet by grid cell (100 m) and layer, a few
+// hundred objects for a city of thousands of boxes, and are not looked at in a step unless they
+// changed (their setters and their objects' moves say so); a static collider that scripts keep moving
+// is better off with a kinematic Rigidbody. The colliders of bodies, triggers and meshes are looked
+// at every step.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -47,9 +53,6 @@
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsLayers.h"
-
-class btDiscreteDynamicsWorld;
-class btCollisionObject;
 
 namespace siren {
 
@@ -95,16 +98,10 @@ public:
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                          bool includeTriggers = true) const;
 
-    // ---- for the vehicle package only (game code never sees Bullet) ----
-    btDiscreteDynamicsWorld* bulletWorld() const;
-    // The collider behind a Bullet object and, for a body's compound shape, its child index; or null.
-    Collider* colliderOf(const btCollisionObject* object, int childIndex = 0) const;
-    // True for Bullet objects that are triggers (what a wheel ray must pass through).
-    static bool isTriggerObject(const btCollisionObject* object);
-
     // ---- counters, for tests and the benchmark ----
     size_t bodyCount() const;     // registered Rigidbody components
     size_t colliderCount() const; // registered Collider components
+    size_t staticBatchCount() const; // Bullet objects holding the static colliders (see StaticBatch)
     size_t openTriggerPairs() const;
     size_t openCollisionPairs() const;
 
@@ -112,6 +109,7 @@ public:
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
     void colliderDestroyed(Collider& c);
+    void colliderChanged(Collider& c); // a field shape() reads was set
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
     void bodyDestroyed(Rigidbody& rb);
@@ -120,7 +118,8 @@ public:
     struct Impl;
 
 private:
-    friend class VehicleRaycaster;
+    friend class RaycastVehicle;
+    friend class Rigidbody;
     std::unique_ptr<Impl> impl_;
 };
 

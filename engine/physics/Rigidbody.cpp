@@ -46,9 +46,30 @@ void Rigidbody::setMass(float kg) {
     mass = kg;
 }
 
-Vec3 Rigidbody::velocity() const { return body_ ? toVec(body_->getLinearVelocity()) : velocity_; }
+namespace {
 
-Vec3 Rigidbody::angularVelocity() const { return body_ ? toVec(body_->getAngularVelocity()) : angularVelocity_; }
+// A kinematic body Bullet does not carry (see rebuildBody): its velocity as Bullet would work it out
+// from the last step's move.
+bool offWorldMotion(const btRigidBody* body, float dt, btVector3& linear, btVector3& angular) {
+    if (!body || body->getBroadphaseHandle() || !body->isKinematicObject()) return false;
+    btTransformUtil::calculateVelocity(body->getInterpolationWorldTransform(), body->getWorldTransform(), dt, linear,
+                                       angular);
+    return true;
+}
+
+} // namespace
+
+Vec3 Rigidbody::velocity() const {
+    btVector3 lin, ang;
+    if (system_ && offWorldMotion(body_, system_->impl_->lastDt, lin, ang)) return toVec(lin);
+    return body_ ? toVec(body_->getLinearVelocity()) : velocity_;
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    btVector3 lin, ang;
+    if (system_ && offWorldMotion(body_, system_->impl_->lastDt, lin, ang)) return toVec(ang);
+    return body_ ? toVec(body_->getAngularVelocity()) : angularVelocity_;
+}
 
 void Rigidbody::setVelocity(Vec3 v) {
     if (isKinematic || !checked(*this, v, "velocity")) return;

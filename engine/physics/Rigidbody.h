@@ -61,12 +61,10 @@ public:
     void sleep();
     void wakeUp();
 
-    // For the vehicle package only: the Bullet body, or null before the first fixed step after the
-    // component was enabled. It stays the same object while the component stays enabled (shape and
-    // kind changes are made in place) and is deleted when the component is disabled or destroyed:
-    // whatever holds it (a raycast vehicle) must let go then. Its user pointer and user index belong
-    // to the bridge.
-    btRigidBody* bulletBody() const { return body_; }
+    // In the simulation: from the first fixed step after the component was enabled until it is
+    // disabled or destroyed. Its simulated object stays the same meanwhile (shape and kind changes
+    // are made in place); a RaycastVehicle built on it is built again after the next enable.
+    bool simulated() const { return body_ != nullptr; }
 
     void onEnable() final;
     void onDisable() final;
@@ -76,9 +74,11 @@ public:
 
 private:
     friend class PhysicsSystem;
+    friend class RaycastVehicle;
     PhysicsSystem* system_ = nullptr; // set while registered
     int32_t slot_ = -1;
     btRigidBody* body_ = nullptr;     // owned by the system
+    uint64_t bodySerial_ = 0;         // counts the simulated objects made for it (body_ may reuse an address)
     // Waiting for the next step (or for the Bullet body to exist).
     Vec3 pendingForce_{0}, pendingTorque_{0};
     Vec3 pendingImpulse_{0}, pendingAngularImpulse_{0};

@@ -6,10 +6,14 @@ namespace siren {
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void setRadius(float radius);
 
     Shape shape() const override;
     static void describe(Describe<SphereCollider>& d);
+
+private:
+    float radius_ = 0.5f;
 };
 
 } // namespace siren

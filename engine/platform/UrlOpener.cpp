@@ -114,4 +114,18 @@ void UrlOpener::reapFinished() {
     children_.erase(std::remove_if(children_.begin(), children_.end(), finished), children_.end());
 }
 
+std::size_t UrlOpener::waitForLaunchers() {
+    std::size_t waited = 0;
+    for (pid_t pid : children_) {
+        int status = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(pid, &status, 0);
+        } while (r < 0 && errno == EINTR);
+        if (r == pid) ++waited;
+    }
+    children_.clear();
+    return waited;
+}
+
 } // namespace siren

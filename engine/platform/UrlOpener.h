@@ -31,6 +31,9 @@ public:
     // Collects launchers that have exited; never blocks. Called by every open() too.
     void reapFinished();
     std::size_t runningChildren() const { return children_.size(); }
+    // Blocks until every launcher this opener started has exited (tests, a shutdown that must not
+    // leave them behind); returns how many it waited for.
+    std::size_t waitForLaunchers();
 
 private:
     std::string program_;

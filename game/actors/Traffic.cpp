@@ -115,7 +115,7 @@ namespace {
 // owns the body. Only our zone meets a solid collider in a trigger contact, so a solid `other`
 // means it is in front of us; a trigger `other` is the zone of a car behind us (or beside us).
 bool vehicleBody(Collider& other) {
-    if (other.isTrigger) return false;
+    if (other.isTrigger()) return false;
     GameObject& o = other.gameObject();
     if (o.compareTag(tags::kVehicle)) return true;
     auto* rb = o.getComponentInParent<Rigidbody>();

@@ -40,10 +40,11 @@ GameObject* TrafficSpacing::findBlocker(bool holding) const {
     GameObject* best = nullptr;
     float bestAlong = 1e9f;
     for (GameObject* o : world().findAllWithTag(tags::kVehicle)) {
-        if (o == &me || o->destroyPending() || !o->getComponent<Traffic>()) continue;
+        if (o == &me || o->destroyPending()) continue;
         Vec2 rel = flat(o->position()) - pos;
         float along = glm::dot(rel, fwd);
         if (along <= 0.5f || along > reach + crossingLook) continue;
+        if (!o->getComponent<Traffic>()) continue; // asked only of the few cars close ahead
         float side = glm::dot(rel, right);
         if (along < reach && std::abs(side) < laneHalfWidth) {
             if (along < bestAlong) best = o, bestAlong = along;

@@ -87,8 +87,8 @@ GameObject* boxObject(World& w, GameObject* parent, const char* name, const City
 // A static collider (no rigidbody anywhere up the chain) filling a box object.
 void addStaticBox(GameObject& o, int32_t layer, bool trigger = false) {
     auto* c = o.addComponent<BoxCollider>();
-    c->layer = layer;
-    c->isTrigger = trigger;
+    c->setLayer(layer);
+    c->setTrigger(trigger);
 }
 
 GameObject* meshBox(World& w, GameObject* parent, const char* name, const CityBox& b, const char* model,
@@ -238,9 +238,9 @@ void CityBuilder::createObjects(const CityModel& city) {
         if (colliders) {
             // The trunk stops cars; the crown does not. Sizes are before the object's scale.
             auto* c = o->addComponent<BoxCollider>();
-            c->layer = Building;
-            c->size = glm::vec3(0.6f, 3.0f, 0.6f) / size;
-            c->center = glm::vec3(0, 1.5f, 0) / size;
+            c->setLayer(Building);
+            c->setSize(glm::vec3(0.6f, 3.0f, 0.6f) / size);
+            c->setCenter(glm::vec3(0, 1.5f, 0) / size);
         }
     }
 

@@ -64,7 +64,12 @@ bool parseInt(std::string_view s, int& out) {
 
 const Tile kOutside{};
 // Bad content must not eat the memory: ten times the shipped city is plenty.
-constexpr int kMaxTiles = 1000;
+constexpr int kMaxTiles = 1000; // rows, and tiles a row
+// And the whole map: the gameplay scene of a map this size, in the densest layout a map may have (a
+// junction every other tile), loads in about 3 s and 850 MB on two cores (the city costs about 5 us
+// and 3.5 KB a tile, bench/city_build.cpp), inside a budget of 5 s and 1 GB. The shipped city has
+// 5,925 tiles.
+constexpr long kMaxMapTiles = 200000;
 
 } // namespace
 
@@ -221,6 +226,10 @@ struct CityMap::Parser {
             if (line.size() > static_cast<size_t>(kMaxTiles))
                 fail(kMaxTiles + 1, "the map is more than " + std::to_string(kMaxTiles) + " tiles wide");
             grid.cols = static_cast<int>(line.size());
+        } else if (static_cast<long>(grid.rows + 1) * grid.cols > kMaxMapTiles) {
+            fail(1, "the map has more than " + std::to_string(kMaxMapTiles) + " tiles: " + std::to_string(grid.rows + 1) +
+                        " rows of " + std::to_string(grid.cols) + " so far (a city has at most " +
+                        std::to_string(kMaxMapTiles) + ")");
         } else if (static_cast<int>(line.size()) != grid.cols) {
             int col = std::min(static_cast<int>(line.size()), grid.cols) + 1;
             fail(col, "ragged row: " + std::to_string(line.size()) + " tiles where the first row has " +

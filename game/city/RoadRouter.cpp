@@ -55,10 +55,10 @@ Route findRoute(const LaneNetwork& net, glm::vec3 from, glm::vec3 to, std::optio
     using Item = std::pair<float, int>;  // (cost + heuristic, lane)
     std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
     auto heuristic = [&](int l) { return glm::length(lanes[static_cast<size_t>(l)].points.front() - goalPoint); };
-    auto relax = [&](int l, float c, int from) {
+    auto relax = [&](int l, float c, int before) {
         if (c >= cost[static_cast<size_t>(l)]) return;
         cost[static_cast<size_t>(l)] = c;
-        parent[static_cast<size_t>(l)] = from;
+        parent[static_cast<size_t>(l)] = before;
         open.push({c + heuristic(l), l});
     };
     for (size_t i = 0; i < starts.size(); ++i) {

@@ -16,6 +16,11 @@ public:
     static void describe(Describe<ConstantRotate>& d) {
         d.field("degreesPerSecond", &ConstantRotate::degreesPerSecond).field("localSpace", &ConstantRotate::localSpace);
     }
+
+private:
+    // The last frame's turn: frames of one length (every headless frame) turn by the same step.
+    Vec3 stepAngles_{0};
+    Quat step_{1, 0, 0, 0};
 };
 
 } // namespace siren

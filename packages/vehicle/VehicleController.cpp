@@ -1,8 +1,5 @@
 #include "packages/vehicle/VehicleController.h"
 
-#include <btBulletDynamicsCommon.h>
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/VehicleRaycaster.h"
 #include "engine/render/MeshRenderer.h"
 #include "packages/vehicle/RoadService.h"
 
@@ -33,44 +30,16 @@ constexpr float kHandbrakeGrip = 0.35f;
 constexpr float kUpsideDownCos = 0.2f;
 // Speed (m/s) under which a car that is asked to move counts as stuck.
 constexpr float kStuckSpeed = 0.5f;
-
-Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+// Side forces act a little below the centre of mass: enough roll to feel, not to tip over.
+constexpr float kRollInfluence = 0.1f;
 
 } // namespace
 
-// Wheel rays through the bridge's raycaster (triggers and our own body skipped). Bullet's vehicle
-// treats whatever the ray hit as a rigid body; plain static colliders are not, so they are reported
-// as one fixed body instead. Not in the anonymous namespace: Impl, which has linkage, owns one.
-class WheelRaycaster final : public btVehicleRaycaster {
-public:
-    WheelRaycaster(const PhysicsSystem& physics, uint32_t mask) : inner_(physics, nullptr, mask), fixed_(0, nullptr, nullptr) {
-        fixed_.setMassProps(0, btVector3(0, 0, 0));
-    }
-    void setIgnored(const btCollisionObject* o) { inner_.setIgnored(o); }
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        void* hit = inner_.castRay(from, to, result);
-        if (!hit) return nullptr;
-        const auto* obj = static_cast<const btCollisionObject*>(hit);
-        if (const btRigidBody* rb = btRigidBody::upcast(obj)) return const_cast<btRigidBody*>(rb);
-        return &fixed_;
-    }
-
-private:
-    VehicleRaycaster inner_;
-    btRigidBody fixed_;
-};
-
-struct VehicleController::Impl final : public btActionInterface {
-    VehicleController* owner = nullptr;
-    PhysicsSystem* physics = nullptr;
-    bool registered = false;
-    std::unique_ptr<WheelRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> car;
-    const btRigidBody* chassis = nullptr;
+struct VehicleController::Impl {
+    RaycastVehicle car;
     bool rebuild = true;
     struct Wheel {
-        btVector3 connection;
+        Vec3 connection{0};
         int pair = -1; // the wheel across the same axle, for the anti-roll bar
         bool steer = false, drive = false;
     };
@@ -78,25 +47,17 @@ struct VehicleController::Impl final : public btActionInterface {
     // Read by the wheel objects each frame (the vehicle itself may be rebuilt meanwhile).
     std::vector<float> spin, suspension;
 
-    void updateAction(btCollisionWorld*, btScalar dt) override { owner->stepVehicle(static_cast<float>(dt)); }
-    void debugDraw(btIDebugDraw*) override {}
-
-    void build(btRigidBody* body, const VehicleSpec& s) {
-        btRaycastVehicle::btVehicleTuning tuning;
-        tuning.m_suspensionStiffness = s.suspensionStiffness;
-        // Bullet's damping is per unit mass; sqrt(stiffness) scales the fraction of critical damping.
+    void build(Rigidbody& body, const VehicleSpec& s) {
+        RaycastVehicle::Tuning tuning;
+        tuning.suspensionStiffness = s.suspensionStiffness;
+        // The damping is per unit mass; sqrt(stiffness) scales the fraction of critical damping.
         float critical = std::sqrt(s.suspensionStiffness);
-        tuning.m_suspensionCompression = s.suspensionDamping * critical;
-        tuning.m_suspensionDamping = 1.5f * s.suspensionDamping * critical;
-        tuning.m_maxSuspensionTravelCm = s.suspensionTravel * 100;
-        tuning.m_frictionSlip = s.grip;
+        tuning.suspensionCompression = s.suspensionDamping * critical;
+        tuning.suspensionDamping = 1.5f * s.suspensionDamping * critical;
+        tuning.maxSuspensionTravel = s.suspensionTravel;
+        tuning.frictionSlip = s.grip;
         // Room for hard landings: three times the car's weight on one wheel.
-        tuning.m_maxSuspensionForce = s.mass * kGravity * 3;
-
-        car = std::make_unique<btRaycastVehicle>(tuning, body, raycaster.get());
-        car->setCoordinateSystem(0, 1, 2);
-        raycaster->setIgnored(body);
-        chassis = body;
+        tuning.maxSuspensionForce = s.mass * kGravity * 3;
 
         int n = static_cast<int>(s.wheels.size());
         // Static sag: the wheel centres sit where the VehicleSpec puts them once the car has settled.
@@ -105,17 +66,19 @@ struct VehicleController::Impl final : public btActionInterface {
         wheels.assign(static_cast<size_t>(n), Wheel{});
         spin.assign(static_cast<size_t>(n), 0.0f);
         suspension.assign(static_cast<size_t>(n), s.suspensionRestLength - sag);
+        std::vector<RaycastVehicle::Wheel> rays(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             const WheelSpec& w = s.wheels[static_cast<size_t>(i)];
             Wheel& wh = wheels[static_cast<size_t>(i)];
-            wh.connection = toBt(w.position + Vec3(0, s.suspensionRestLength - sag, 0));
+            wh.connection = w.position + Vec3(0, s.suspensionRestLength - sag, 0);
             wh.steer = w.steer;
             wh.drive = w.drive;
-            // The axle points to the car's left so that Bullet's "forward" is our +Z.
-            btWheelInfo& info = car->addWheel(wh.connection, btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                              s.suspensionRestLength, s.wheelRadius, tuning, w.steer);
-            // Side forces act a little below the centre of mass: enough roll to feel, not to tip over.
-            info.m_rollInfluence = 0.1f;
+            RaycastVehicle::Wheel& ray = rays[static_cast<size_t>(i)];
+            ray.connection = wh.connection;
+            ray.restLength = s.suspensionRestLength;
+            ray.radius = s.wheelRadius;
+            ray.front = w.steer;
+            ray.rollInfluence = kRollInfluence;
         }
         for (int i = 0; i < n; ++i) {
             const Vec3 a = s.wheels[static_cast<size_t>(i)].position;
@@ -130,11 +93,12 @@ struct VehicleController::Impl final : public btActionInterface {
                 }
             }
         }
+        car.build(body, tuning, rays);
         rebuild = false;
     }
 };
 
-VehicleController::VehicleController() : impl_(std::make_unique<Impl>()) { impl_->owner = this; }
+VehicleController::VehicleController() : impl_(std::make_unique<Impl>()) {}
 
 VehicleController::~VehicleController() { detach(); }
 
@@ -213,54 +177,41 @@ void VehicleController::onDisable() { detach(); }
 void VehicleController::onDestroy() { detach(); }
 
 void VehicleController::attach() {
-    if (impl_->registered) return;
-    auto* ps = world().system<PhysicsSystem>();
-    if (!ps || !ps->bulletWorld()) return;
-    if (impl_->physics != ps || !impl_->raycaster) {
-        impl_->physics = ps;
-        uint32_t mask = kAllLayers & ~layerBit(PhysicsLayer::IgnoreRaycast) & ~layerBit(PhysicsLayer::Trigger) &
-                        ~layerBit(PhysicsLayer::Pedestrian);
-        impl_->car.reset();
-        impl_->raycaster = std::make_unique<WheelRaycaster>(*ps, mask);
-    }
+    if (impl_->car.attached()) return;
+    uint32_t mask = kAllLayers & ~layerBit(PhysicsLayer::IgnoreRaycast) & ~layerBit(PhysicsLayer::Trigger) &
+                    ~layerBit(PhysicsLayer::Pedestrian);
+    if (!impl_->car.attach(world(), [this](float dt) { stepVehicle(dt); }, mask)) return;
     impl_->rebuild = true;
-    ps->bulletWorld()->addAction(impl_.get());
-    impl_->registered = true;
 }
 
 void VehicleController::detach() {
-    if (!impl_ || !impl_->registered) return;
-    impl_->physics->bulletWorld()->removeAction(impl_.get());
-    impl_->registered = false;
-    impl_->car.reset();
-    impl_->chassis = nullptr;
+    if (impl_) impl_->car.detach();
 }
 
 void VehicleController::stepVehicle(float dt) {
     if (!hasSpec_ || dt <= 0) return;
     Rigidbody* rb = body();
-    btRigidBody* b = rb && rb->isActiveAndEnabled() ? rb->bulletBody() : nullptr;
-    if (!b) return;
-    // The bridge replaces the Bullet body when the Rigidbody changes kind or shape.
-    if (impl_->rebuild || b != impl_->chassis || !impl_->car) impl_->build(b, spec_);
-    btRaycastVehicle& car = *impl_->car;
-    const int n = car.getNumWheels();
+    if (!rb || !rb->isActiveAndEnabled() || !rb->simulated()) return;
+    RaycastVehicle& car = impl_->car;
+    // The bridge replaces the simulated body when the Rigidbody is enabled again.
+    if (impl_->rebuild || !car.builtOn(*rb)) impl_->build(*rb, spec_);
+    const int n = car.wheelCount();
 
-    const btTransform& pose = b->getCenterOfMassTransform();
-    Vec3 forward = toVec(pose.getBasis() * btVector3(0, 0, 1));
-    Vec3 up = toVec(pose.getBasis() * btVector3(0, 1, 0));
-    Vec3 vel = toVec(b->getLinearVelocity());
+    const RaycastVehicle::Chassis chassis = car.chassis();
+    const Vec3 forward = chassis.forward;
+    const Vec3 up = chassis.up;
+    const Vec3 vel = chassis.velocity;
     forwardSpeed_ = glm::dot(vel, forward);
     speedKmh_ = glm::length(vel) * 3.6f;
 
-    if (b->isStaticOrKinematicObject()) {
+    if (!chassis.dynamic) {
         wheelsOnGround_ = 0;
         return;
     }
 
     // A parked car may have gone to sleep; any pedal or steering wakes it.
-    if (!b->isActive() && (input_.throttle > 0 || input_.brake > 0 || input_.steer != 0 || input_.handbrake > 0))
-        b->activate(true);
+    if (!chassis.awake && (input_.throttle > 0 || input_.brake > 0 || input_.steer != 0 || input_.handbrake > 0))
+        car.wake();
 
     // Steering: the lock shrinks with speed; the wheels turn at a finite rate.
     float target = input_.steer * steerLimit();
@@ -268,7 +219,7 @@ void VehicleController::stepVehicle(float dt) {
 
     int grounded = 0, driven = 0;
     for (int i = 0; i < n; ++i) {
-        if (car.getWheelInfo(i).m_raycastInfo.m_isInContact) ++grounded;
+        if (car.wheel(i).inContact) ++grounded;
         if (impl_->wheels[static_cast<size_t>(i)].drive) ++driven;
     }
     wheelsOnGround_ = grounded;
@@ -293,59 +244,54 @@ void VehicleController::stepVehicle(float dt) {
     }
     const bool handbrake = input_.handbrake > 0.5f;
 
-    // Bullet's brake is the most impulse a wheel's rolling friction may take in one step.
+    // The brake is the most impulse a wheel's rolling friction may take in one step.
     const float perWheelBrake = grounded > 0 ? braking * spec_.mass * dt / static_cast<float>(grounded) : 0.0f;
     const float handbrakeImpulse = spec_.brakeDeceleration * spec_.mass * dt / static_cast<float>(std::max(grounded, 1));
     for (int i = 0; i < n; ++i) {
         const Impl::Wheel& w = impl_->wheels[static_cast<size_t>(i)];
-        btWheelInfo& info = car.getWheelInfo(i);
-        car.setSteeringValue(w.steer ? steerAngle_ : 0.0f, i);
         float force = w.drive && driven > 0 ? engine / static_cast<float>(driven) : 0.0f;
         float brake = perWheelBrake;
-        info.m_frictionSlip = spec_.grip;
+        float grip = spec_.grip;
         if (handbrake && !w.steer) {
             force = 0;
             brake = handbrakeImpulse;
-            info.m_frictionSlip = spec_.grip * kHandbrakeGrip;
+            grip = spec_.grip * kHandbrakeGrip;
         }
-        car.applyEngineForce(force, i);
-        car.setBrake(force != 0 ? 0.0f : brake, i);
+        car.setWheelInput(i, w.steer ? steerAngle_ : 0.0f, force, force != 0 ? 0.0f : brake, grip);
     }
 
-    car.updateVehicle(dt);
+    car.updateWheels(dt);
 
     // Anti-roll bars: the more compressed side of an axle pulls the other side down with it.
     if (spec_.antiRoll > 0) {
-        const btVector3 upBt = toBt(up);
         for (int i = 0; i < n; ++i) {
             const Impl::Wheel& w = impl_->wheels[static_cast<size_t>(i)];
             if (w.pair < 0) continue;
-            const btWheelInfo& a = car.getWheelInfo(i);
-            const btWheelInfo& c = car.getWheelInfo(w.pair);
-            if (!a.m_raycastInfo.m_isInContact) continue;
-            float compA = spec_.suspensionRestLength - a.m_raycastInfo.m_suspensionLength;
-            float compC = c.m_raycastInfo.m_isInContact ? spec_.suspensionRestLength - c.m_raycastInfo.m_suspensionLength : 0.0f;
+            const RaycastVehicle::WheelState a = car.wheel(i);
+            const RaycastVehicle::WheelState c = car.wheel(w.pair);
+            if (!a.inContact) continue;
+            float compA = spec_.suspensionRestLength - a.suspensionLength;
+            float compC = c.inContact ? spec_.suspensionRestLength - c.suspensionLength : 0.0f;
             float f = spec_.antiRoll * (compA - compC); // > 0: this side is lower, push it up
-            btVector3 rel = a.m_raycastInfo.m_hardPointWS - b->getCenterOfMassPosition();
-            b->applyImpulse(upBt * (f * 0.5f * dt), rel);
+            car.applyImpulse(up * (f * 0.5f * dt), a.hardPoint - chassis.position);
         }
     }
 
     // Two-wheelers: hold the body upright with a damped spring about the forward axis.
     if (spec_.selfRighting > 0) {
-        Vec3 right = toVec(pose.getBasis() * btVector3(1, 0, 0));
+        Vec3 right = chassis.right;
         float roll = std::asin(std::clamp(right.y, -1.0f, 1.0f));
-        Vec3 w = toVec(b->getAngularVelocity());
+        Vec3 w = car.chassis().angularVelocity;
         float rollRate = glm::dot(w, forward);
         float k = spec_.selfRighting;
         float accel = k * roll - 2 * std::sqrt(k) * rollRate;
-        b->setAngularVelocity(toBt(w + forward * (accel * dt)));
+        car.setAngularVelocity(w + forward * (accel * dt));
     }
 
     for (int i = 0; i < n; ++i) {
-        const btWheelInfo& info = car.getWheelInfo(i);
-        impl_->spin[static_cast<size_t>(i)] = info.m_rotation;
-        impl_->suspension[static_cast<size_t>(i)] = info.m_raycastInfo.m_suspensionLength;
+        const RaycastVehicle::WheelState wheel = car.wheel(i);
+        impl_->spin[static_cast<size_t>(i)] = wheel.rotation;
+        impl_->suspension[static_cast<size_t>(i)] = wheel.suspensionLength;
     }
 }
 
@@ -432,7 +378,7 @@ void VehicleController::updateWheelObjects() {
         if (i >= impl_->spin.size() || i >= impl_->wheels.size()) continue;
         const Impl::Wheel& wh = impl_->wheels[i];
         Vec3 p = o->localPosition();
-        p.y = wh.connection.y() - impl_->suspension[i];
+        p.y = wh.connection.y - impl_->suspension[i];
         float steer = wh.steer ? steerAngle_ : 0.0f;
         Quat q = glm::angleAxis(steer, kUp) * glm::angleAxis(impl_->spin[i], kRight) * w.baseRotation;
         o->setLocalPosition(p);

@@ -1,5 +1,5 @@
 #pragma once
-// The raycast car: one Bullet raycast vehicle on the object's Rigidbody, tuned by a VehicleSpec
+// The raycast car: one RaycastVehicle on the object's Rigidbody, tuned by a VehicleSpec
 // (assets/vehicles/<vehicle>.json). Whoever drives it (PlayerCarInput, Autopilot) calls setInput()
 // each frame; the car keeps the last input until the next one.
 //
@@ -72,7 +72,6 @@ public:
     struct Impl;
 
 private:
-    friend struct Impl;
     void stepVehicle(float dt);
     void attach();
     void detach();

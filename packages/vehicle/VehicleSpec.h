@@ -40,7 +40,7 @@ struct VehicleSpec {
     float brakeDeceleration = 8;     // m/s^2 with the brake fully down
     float maxSteerDegrees = 35;      // at a crawl
     float highSpeedSteerDegrees = 8; // at top speed
-    float grip = 2;                  // tyre friction (Bullet's friction slip)
+    float grip = 2;                  // tyre friction (the raycast car's friction slip)
     float antiRoll = 10000;          // N per metre of suspension difference across an axle
     float selfRighting = 0;          // > 0 holds the body upright (two-wheelers)
     float suspensionRestLength = 0.3;

@@ -18,7 +18,7 @@ target_link_libraries(siren-png-check PRIVATE PkgConfig::STB_CHECK)
 siren_warnings(siren-png-check)
 add_test(NAME app.desktop-smoke
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/smoke/desktop-smoke.sh $<TARGET_FILE:siren-city> $<TARGET_FILE:siren-png-check>)
-set_tests_properties(app.desktop-smoke PROPERTIES LABELS "smoke" SKIP_RETURN_CODE 77 TIMEOUT 300
+set_tests_properties(app.desktop-smoke PROPERTIES LABELS "smoke" TIMEOUT 300
                      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 add_test(NAME app.log-levels COMMAND ${CMAKE_CURRENT_LIST_DIR}/smoke/log-levels.sh $<TARGET_FILE:siren-city>)
 set_tests_properties(app.log-levels PROPERTIES LABELS "quick" TIMEOUT 120)

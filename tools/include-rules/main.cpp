@@ -3,7 +3,8 @@
 // every rule holds, 1 when one is broken, 2 when the tree cannot be read.
 //
 // The layers point one way (app -> game -> packages -> engine), and game code never sees the
-// window, the GPU, the UI toolkit or the JSON library. Adding a rule is one line in kRules.
+// window, the GPU, the UI toolkit, the physics library or the JSON library. Adding a rule is one
+// line in kRules.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,7 @@ const std::vector<Rule> kRules = {
     {{"game/", "packages/"}, {"GL/", "GLES", "EGL/", "KHR/", "glad/"}, "only app/ includes OpenGL"},
     {{"game/", "packages/"}, {"imgui"}, "only app/ includes ImGui"},
     {{"game/", "packages/"}, {"nlohmann/"}, "JSON is read through engine/data (JsonReader.h)"},
+    {{"game/", "packages/"}, {"bt", "Bullet", "LinearMath/", "bullet/"}, "only the engine includes Bullet (engine/physics)"},
 };
 
 const std::vector<std::string_view> kTopFolders = {"engine/", "packages/", "game/", "app/"};

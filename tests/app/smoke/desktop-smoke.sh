@@ -3,12 +3,18 @@
 # drives it through a script that screenshots two scenes, and checks the pictures; then the same
 # on OpenGL ES with a short drive, and as a phone (--phone: its shape, ES, touch controls).
 # Usage: desktop-smoke.sh SIREN_CITY PNG_CHECK
-# Exit 77 (skipped) while the program has no rendering script mode (--render).
+# A program without the rendering script mode (--render) fails the test: the desktop build lacks
+# what it must have.
 set -euo pipefail
 bin="$1"; check="$2"
-if ! "$bin" --help | grep -q -- '--render'; then
-  echo "desktop-smoke: $bin has no --render option yet; skipped" >&2
-  exit 77
+if ! help="$("$bin" --help 2>&1)"; then
+  echo "desktop-smoke: '$bin --help' failed:" >&2
+  echo "$help" >&2
+  exit 1
+fi
+if ! grep -q -- '--render' <<<"$help"; then
+  echo "desktop-smoke: $bin has no --render option (its --help does not list it)" >&2
+  exit 1
 fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -100,6 +100,38 @@ TEST_F(DelayTest, AZeroDelayChainRunsOncePerFrame) {
     EXPECT_EQ(c->calls, 5);
 }
 
+class SelfCanceller : public Component {
+public:
+    int calls = 0;
+    void once() {
+        ++calls;
+        cancelInvoke("once");
+    }
+    static void describe(Describe<SelfCanceller>& d) { d.op("once", &SelfCanceller::once); }
+};
+
+TEST_F(DelayTest, ARepeatingCallCanCancelItselfFromInside) {
+    auto* c = world.createObject("c")->addComponent<SelfCanceller>();
+    c->invokeRepeating("once", 0.1f, 0.1f);
+    frames(60);
+    EXPECT_EQ(c->calls, 1);
+    EXPECT_FALSE(c->isInvoking("once"));
+}
+
+TEST_F(DelayTest, MoreCallsDueThanTheCapRunTheCapThisFrameAndTheRestNextFrameWithOneError) {
+    auto* a = make("a");
+    const int extra = 5;
+    for (int k = 0; k < World::kMaxInvokesPerFrame + extra; ++k) a->invoke("tick", 0);
+    LogCapture log;
+    frames(1);
+    EXPECT_EQ(a->counter, World::kMaxInvokesPerFrame);
+    EXPECT_EQ(log.count("a runaway chain"), 1);
+    EXPECT_EQ(log.count("'tick'"), 1) << "names the call";
+    frames(1);
+    EXPECT_EQ(a->counter, World::kMaxInvokesPerFrame + extra);
+    EXPECT_EQ(log.count("a runaway chain"), 1);
+}
+
 class Typist : public Component {
 public:
     std::string text;

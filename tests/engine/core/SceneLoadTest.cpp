@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"AmbiguousRef",
                 R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"B"}}]},{"name":"B"},{"name":"B"}]})",
                 "ambiguous"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Children nested far deeper than any scene needs: one load error naming the file and the depth,
 // not a stack overflow while reading it.

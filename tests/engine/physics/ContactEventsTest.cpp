@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"DynamicOnStatic", Kind::Static, false, Kind::Dynamic, false, "hit"},
                       PairCase{"DynamicOnKinematic", Kind::Kinematic, false, Kind::Dynamic, false, "hit"},
                       PairCase{"DynamicInStaticTrigger", Kind::Static, true, Kind::Dynamic, false, "enter"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Two zones around a kinematic "car"; the car's first listener reacts to its first entry.
 class DispatchChanges : public PhysicsTest {
@@ -148,7 +148,7 @@ TEST_F(PhysicsTest, ChildTriggerOfABodyReportsAsItsOwnObjectAndTellsTheBodyToo) 
     GameObject* ped = world.createObject("ped");
     ped->setPosition({0, 0, 7});
     ped->addComponent<Rigidbody>()->isKinematic = true;
-    ped->addComponent<CapsuleCollider>()->height = 1.8f;
+    ped->addComponent<CapsuleCollider>()->setHeight(1.8f);
     listen(car);
     listen(zone);
     listen(ped);

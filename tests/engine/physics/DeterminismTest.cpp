@@ -59,15 +59,15 @@ Trace simulate(uint32_t seed) {
         o->setPosition(pos);
         return o;
     };
-    add("ground", {0, -0.5f, 0})->addComponent<BoxCollider>()->size = {1000, 1, 1000};
+    add("ground", {0, -0.5f, 0})->addComponent<BoxCollider>()->setSize({1000, 1, 1000});
     GameObject* car = add("car", {0, 1, -20});
     car->addComponent<Rigidbody>()->mass = 1200;
-    car->addComponent<BoxCollider>()->size = {2, 1, 4};
+    car->addComponent<BoxCollider>()->setSize({2, 1, 4});
     ScriptedDriver* driver = car->addComponent<ScriptedDriver>();
     GameObject* zone = add("zone", {0, 0.5f, 10});
     auto* zc = zone->addComponent<BoxCollider>();
-    zc->size = {6, 2, 2};
-    zc->isTrigger = true;
+    zc->setSize({6, 2, 2});
+    zc->setTrigger(true);
     std::vector<GameObject*> bodies{car};
     for (int i = 0; i < 6; ++i) {
         GameObject* crate = add("crate", {float(i % 3) - 1, 0.5f + float(i / 3), 20});
@@ -77,11 +77,11 @@ Trace simulate(uint32_t seed) {
     }
     GameObject* ball = add("ball", {3, 4, 18});
     ball->addComponent<Rigidbody>()->mass = 5;
-    ball->addComponent<SphereCollider>()->radius = 0.4f;
+    ball->addComponent<SphereCollider>()->setRadius(0.4f);
     bodies.push_back(ball);
     GameObject* walker = add("walker", {-5, 0.9f, 15});
     walker->addComponent<Rigidbody>()->isKinematic = true;
-    walker->addComponent<CapsuleCollider>()->height = 1.8f;
+    walker->addComponent<CapsuleCollider>()->setHeight(1.8f);
     bodies.push_back(walker);
 
     Trace run;

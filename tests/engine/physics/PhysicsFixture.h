@@ -59,8 +59,8 @@ protected:
             rb->isKinematic = kind == Kind::Kinematic;
         }
         auto* c = o->addComponent<BoxCollider>();
-        c->size = size;
-        c->isTrigger = trigger;
+        c->setSize(size);
+        c->setTrigger(trigger);
         return o;
     }
 

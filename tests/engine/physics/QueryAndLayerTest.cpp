@@ -1,6 +1,4 @@
-// Raycasts, sphere overlaps, the wheel raycaster and the layer matrix.
-#include <btBulletDynamicsCommon.h>
-
+// Raycasts, sphere overlaps and the layer matrix.
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -9,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsLayers.h"
-#include "engine/physics/VehicleRaycaster.h"
 
 namespace siren::physics_test {
 namespace {
@@ -41,8 +38,8 @@ TEST_F(RayScene, RaycastHitsTriggersUnlessToldNotTo) {
 }
 
 TEST_F(RayScene, RaycastHonoursTheLayerMask) {
-    wall->getComponent<BoxCollider>()->layer = PhysicsLayer::Building;
-    zone->getComponent<BoxCollider>()->layer = PhysicsLayer::IgnoreRaycast;
+    wall->getComponent<BoxCollider>()->setLayer(PhysicsLayer::Building);
+    zone->getComponent<BoxCollider>()->setLayer(PhysicsLayer::IgnoreRaycast);
     step();
     auto hit = physics->raycast({0, 0, 0}, {0, 0, 1}); // default mask leaves IgnoreRaycast out
     ASSERT_TRUE(hit);
@@ -72,25 +69,31 @@ TEST_F(RayScene, OverlapSphereFindsWhatItTouches) {
     EXPECT_TRUE(physics->overlapSphere({0, 0, 7.5f}, 1.5f).empty());
 }
 
-TEST_F(RayScene, WheelRaycasterPassesThroughTriggersAndItsOwnBody) {
-    GameObject* car = box("car", {0, 0, 2}, Vec3(1), Kind::Kinematic);
+TEST_F(PhysicsTest, RaysHitBoxesExactlyHoweverLongAndHoweverTurned) {
+    // A land box a kilometre and a half long, as the city's are.
+    GameObject* land = box("land", {0, -3, 0}, {1500, 6, 20}, Kind::Static);
     step();
-    btRigidBody* chassis = car->getComponent<Rigidbody>()->bulletBody();
-    ASSERT_NE(chassis, nullptr);
-    VehicleRaycaster wheels(*physics, chassis);
-    btVehicleRaycaster::btVehicleRaycasterResult r;
-    void* hit = wheels.castRay(btVector3(0, 0, 0), btVector3(0, 0, 20), r);
-    ASSERT_NE(hit, nullptr);
-    EXPECT_EQ(wheels.lastCollider(), wall->getComponent<BoxCollider>());
-    EXPECT_NEAR(r.m_distFraction, 9.5f / 20, 1e-4f);
-    EXPECT_NEAR(r.m_hitNormalInWorld.z(), -1.0f, 1e-4f);
-    EXPECT_FALSE(PhysicsSystem::isTriggerObject(static_cast<const btCollisionObject*>(hit)));
-    EXPECT_NE(btRigidBody::upcast(static_cast<const btCollisionObject*>(hit)), nullptr)
-        << "a static wall is a rigid body to Bullet's vehicle too";
-
-    VehicleRaycaster plain(*physics);
-    plain.castRay(btVector3(0, 0, 0), btVector3(0, 0, 20), r);
-    EXPECT_EQ(plain.lastCollider(), car->getComponent<BoxCollider>()) << "without the ignore, the car is in the way";
+    for (float x : {-700.0f, -123.4f, 0.0f, 650.5f}) {
+        auto hit = physics->raycast({x, 1, 3}, {0, -1, 0}, 5);
+        ASSERT_TRUE(hit) << x;
+        EXPECT_EQ(hit->object.get(), land);
+        EXPECT_NEAR(hit->point.y, 0.0f, 1e-5f) << x;
+        EXPECT_NEAR(hit->distance, 1.0f, 1e-5f) << x;
+        EXPECT_NEAR(hit->normal.y, 1.0f, 1e-6f) << x;
+    }
+    // A long box turned a quarter round Y: its 4 m side now lies along X.
+    GameObject* turned = box("turned", {0, 0.5f, 5}, {2, 1, 4}, Kind::Static);
+    turned->setRotation(eulerDegrees({0, 90, 0}));
+    step();
+    auto hit = physics->raycast({-5, 0.5f, 5}, {1, 0, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), turned);
+    EXPECT_NEAR(hit->distance, 3.0f, 1e-4f);
+    EXPECT_NEAR(hit->normal.x, -1.0f, 1e-4f);
+    // From inside a box a ray still finds what lies beyond it.
+    auto beyond = physics->raycast({0, 0.5f, 5}, {0, -1, 0}, 5, kAllLayers, false);
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->object.get(), land);
 }
 
 TEST_F(PhysicsTest, StaticMeshCarriesABodyAndAnswersRays) {
@@ -129,9 +132,9 @@ class LayerMatrix : public PhysicsTest, public ::testing::WithParamInterface<Lay
 
 TEST_P(LayerMatrix, DecidesWhetherABodyMeetsTheFloor) {
     GameObject* floor = box("floor", {0, -0.5f, 0}, {20, 1, 20}, Kind::Static);
-    floor->getComponent<BoxCollider>()->layer = PhysicsLayer::Ground;
+    floor->getComponent<BoxCollider>()->setLayer(PhysicsLayer::Ground);
     GameObject* crate = box("crate", {0, 1, 0}, Vec3(1), Kind::Dynamic);
-    crate->getComponent<BoxCollider>()->layer = PhysicsLayer::Player;
+    crate->getComponent<BoxCollider>()->setLayer(PhysicsLayer::Player);
     listen(crate);
     physics->setLayerCollision(PhysicsLayer::Player, PhysicsLayer::Ground, GetParam().collide);
     EXPECT_EQ(physics->layersCollide(PhysicsLayer::Ground, PhysicsLayer::Player), GetParam().collide) << "symmetric";
@@ -142,11 +145,11 @@ TEST_P(LayerMatrix, DecidesWhetherABodyMeetsTheFloor) {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrix,
                          ::testing::Values(LayerCase{"Meet", true, true}, LayerCase{"Apart", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(PhysicsTest, LayerMatrixChangedAtRunTimeReachesExistingPairs) {
     GameObject* floor = box("floor", {0, -0.5f, 0}, {20, 1, 20}, Kind::Static);
-    floor->getComponent<BoxCollider>()->layer = PhysicsLayer::Ground;
+    floor->getComponent<BoxCollider>()->setLayer(PhysicsLayer::Ground);
     GameObject* crate = box("crate", {0, 0.5f, 0}, Vec3(1), Kind::Dynamic);
     step(30);
     ASSERT_NEAR(crate->position().y, 0.5f, 0.02f);
@@ -175,13 +178,13 @@ TEST_F(PhysicsTest, ColliderWithANonFiniteCenterIsLeftOutWithOneLineUntilFixed) 
     GameObject* crate = box("crate", {3, 0, 10}, {1, 1, 1}, Kind::Dynamic);
     crate->getComponent<Rigidbody>()->useGravity = false;
     LogCapture logs;
-    wall->getComponent<BoxCollider>()->center = {std::nanf(""), 0, 0};
-    crate->getComponent<BoxCollider>()->center = {0, std::nanf(""), 0};
+    wall->getComponent<BoxCollider>()->setCenter({std::nanf(""), 0, 0});
+    crate->getComponent<BoxCollider>()->setCenter({0, std::nanf(""), 0});
     step(5);
     EXPECT_EQ(logs.count("'wall': pose or 'center' is not finite"), 1);
     EXPECT_EQ(logs.count("'crate': pose or 'center' is not finite"), 1);
     EXPECT_FALSE(physics->raycast({0, 0, 0}, {0, 0, 1}));
-    wall->getComponent<BoxCollider>()->center = Vec3(0);
+    wall->getComponent<BoxCollider>()->setCenter(Vec3(0));
     step();
     EXPECT_TRUE(physics->raycast({0, 0, 0}, {0, 0, 1}));
 }

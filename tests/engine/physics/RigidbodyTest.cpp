@@ -68,6 +68,29 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     EXPECT_GT(crate->position().x, 4.0f) << "the crate was shoved ahead";
 }
 
+TEST_F(PhysicsTest, KinematicBodyReportsTheVelocityOfItsScriptedMotionWithOrWithoutASolidShape) {
+    // A walker with only a trigger on it is not carried by Bullet; a cart with a box is.
+    GameObject* walker = box("walker", {0, 0, 0}, Vec3(1), Kind::Kinematic, true);
+    GameObject* cart = box("cart", {0, 0, 10}, Vec3(1), Kind::Kinematic);
+    step();
+    for (int i = 0; i < 5; ++i) {
+        for (GameObject* o : {walker, cart}) {
+            o->setPosition(o->position() + Vec3(0.1f, 0, 0));
+            o->setRotation(o->rotation() * glm::angleAxis(0.01f, kUp));
+        }
+        step();
+    }
+    for (GameObject* o : {walker, cart}) {
+        auto* rb = o->getComponent<Rigidbody>();
+        EXPECT_NEAR(rb->velocity().x, 6.0f, 1e-3f) << o->name();
+        EXPECT_NEAR(rb->angularVelocity().y, 0.6f, 0.01f) << o->name();
+    }
+    EXPECT_EQ(walker->getComponent<Rigidbody>()->velocity(), cart->getComponent<Rigidbody>()->velocity());
+    EXPECT_EQ(walker->getComponent<Rigidbody>()->angularVelocity(), cart->getComponent<Rigidbody>()->angularVelocity());
+    step();
+    EXPECT_EQ(walker->getComponent<Rigidbody>()->velocity(), Vec3(0)) << "it stood still in the last step";
+}
+
 TEST_F(PhysicsTest, ScriptedPoseTeleportsADynamicBodyAndKeepsItsVelocity) {
     GameObject* b = box("ball", {0, 0, 0}, Vec3(1), Kind::Dynamic);
     auto* rb = b->getComponent<Rigidbody>();
@@ -178,7 +201,7 @@ TEST_F(PhysicsTest, ChangedColliderFieldsTakeEffectAtTheNextStep) {
     GameObject* b = box("crate", {0, 0.5f, 0}, Vec3(1), Kind::Dynamic);
     step(60);
     ASSERT_NEAR(b->position().y, 0.5f, 0.02f);
-    b->getComponent<BoxCollider>()->size = Vec3(3);
+    b->getComponent<BoxCollider>()->setSize(Vec3(3));
     step(90);
     EXPECT_NEAR(b->position().y, 1.5f, 0.05f) << "the bigger box stands taller";
 }
@@ -210,6 +233,30 @@ TEST_F(PhysicsTest, ComponentsEnabledBeforeTheSystemExistedAreTakenIn) {
 
 namespace siren::physics_test {
 namespace {
+
+TEST_F(PhysicsTest, ScalingOrMovingWhatIsBetweenABodyAndItsCollidersReachesThemAtTheNextStep) {
+    GameObject* crate = box("crate", {0, 0, 0}, Vec3(1), Kind::Kinematic);
+    GameObject* arm = world.createObject("arm", crate);
+    GameObject* tip = box("tip", {0, 0, 3}, Vec3(1), Kind::Static, false, arm);
+    GameObject* zone = box("zone", {0, 0, -3}, Vec3(1), Kind::Static, true, arm);
+    step();
+    auto hitZ = [&](Vec3 from) {
+        auto hit = physics->raycast(from, {0, 0, 1}, 20);
+        return hit ? hit->point.z : -100.0f;
+    };
+    EXPECT_NEAR(hitZ({0, 0, 1}), 2.5f, 1e-3f);
+    EXPECT_NEAR(hitZ({0, 0, -10}), -3.5f, 1e-3f);
+    crate->setLocalScale(Vec3(2)); // the body's own scale: tip at z = 6, two wide
+    step();
+    EXPECT_NEAR(hitZ({0, 0, 1}), 5.0f, 1e-3f);
+    EXPECT_NEAR(hitZ({0, 0, -10}), -7.0f, 1e-3f) << "the trigger grew and moved too";
+    arm->setLocalPosition({0, 0, 1}); // between the body and its colliders
+    step();
+    EXPECT_NEAR(hitZ({0, 0, 1}), 7.0f, 1e-3f);
+    EXPECT_NEAR(hitZ({0, 0, -10}), -5.0f, 1e-3f);
+    EXPECT_EQ(tip->getComponent<BoxCollider>()->attachedRigidbody(), crate->getComponent<Rigidbody>());
+    EXPECT_EQ(zone->getComponent<BoxCollider>()->attachedRigidbody(), crate->getComponent<Rigidbody>());
+}
 
 TEST_F(PhysicsTest, ColliderJoinsABodyAddedLaterAndTurnsStaticWhenItGoes) {
     box("ground", {0, -0.5f, 0}, {20, 1, 20}, Kind::Static);

@@ -40,7 +40,7 @@ private:
     std::vector<Saved> saved_;
 };
 
-struct Case {
+struct DataDirCase {
     const char* name;
     std::optional<std::string> home, xdg, override;
     fs::path data, config;
@@ -48,7 +48,7 @@ struct Case {
 
 TEST(DataDir, FollowsOverrideThenXdgThenHome) {
     const fs::path cwd = fs::current_path();
-    const std::vector<Case> cases = {
+    const std::vector<DataDirCase> cases = {
         {"defaults under HOME", "/home/ana", std::nullopt, std::nullopt,
          "/home/ana/.local/share/siren-city", "/home/ana/.config/siren-city"},
         {"XDG variable set", "/home/ana", "/xdg/base", std::nullopt, "/xdg/base/siren-city", "/xdg/base/siren-city"},

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
+#include <unistd.h>
 
 namespace siren {
 namespace {
@@ -76,23 +76,37 @@ protected:
         ::chmod(program.c_str(), 0755);
     }
 
-    std::string waitForOutput() {
-        for (int i = 0; i < 2000 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return TestFolder::read(out);
-    }
 };
 
 TEST_F(UrlOpenerLaunch, PassesTheAddressAsOneArgumentWithoutAShell) {
     UrlOpener opener(program.string());
     const std::string url = "https://example.com/?a=$(touch${IFS}" + (dir / "pwned").string() + ")&b=`id`;c='x'";
     ASSERT_TRUE(opener.open(url));
-    EXPECT_EQ(waitForOutput(), url + "\n");
+    EXPECT_EQ(opener.runningChildren(), 1u);
+    // The launcher has written its arguments once it has exited: wait for it, not for a time.
+    EXPECT_EQ(opener.waitForLaunchers(), 1u);
+    EXPECT_EQ(TestFolder::read(out), url + "\n");
     EXPECT_FALSE(fs::exists(dir / "pwned"));
-    // The finished launcher is collected without ever blocking.
-    for (int i = 0; i < 2000 && opener.runningChildren() > 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        opener.reapFinished();
-    }
+    EXPECT_EQ(opener.runningChildren(), 0u);
+}
+
+TEST_F(UrlOpenerLaunch, ReapingNeverWaitsForALauncherStillRunning) {
+    // A launcher that stays until the test lets it go: it reads a line from a pipe.
+    const fs::path gate = dir / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    const fs::path held = dir / "held-xdg-open";
+    TestFolder::write(held, "#!/bin/sh\nread line < '" + gate.string() + "'\n");
+    ::chmod(held.c_str(), 0755);
+    UrlOpener opener(held.string());
+    ASSERT_TRUE(opener.open("https://example.com"));
+    opener.reapFinished(); // would hang the test if it waited
+    EXPECT_EQ(opener.runningChildren(), 1u);
+    // Read-write, so the open never waits for the launcher; the line lets it exit.
+    int fd = ::open(gate.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "go\n", 3), 3);
+    EXPECT_EQ(opener.waitForLaunchers(), 1u);
+    ::close(fd);
     EXPECT_EQ(opener.runningChildren(), 0u);
 }
 
@@ -100,9 +114,10 @@ TEST_F(UrlOpenerLaunch, RefusedAddressStartsNothing) {
     UrlOpener opener(program.string());
     LogCapture log;
     EXPECT_FALSE(opener.open("file:///etc/shadow"));
-    EXPECT_EQ(opener.runningChildren(), 0u);
     EXPECT_EQ(log.lines().size(), 1u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Nothing was started, so nothing can write later: no wait proves more than this.
+    EXPECT_EQ(opener.runningChildren(), 0u);
+    EXPECT_EQ(opener.waitForLaunchers(), 0u);
     EXPECT_FALSE(fs::exists(out));
 }
 

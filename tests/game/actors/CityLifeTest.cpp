@@ -117,7 +117,7 @@ struct Walkers : Street {
     void wall(Vec3 at) {
         GameObject* w = world.createObject("Wall");
         w->setPosition(at);
-        w->addComponent<BoxCollider>()->size = {0.3f, 3, 6};
+        w->addComponent<BoxCollider>()->setSize({0.3f, 3, 6});
     }
 };
 

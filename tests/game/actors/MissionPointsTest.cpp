@@ -106,7 +106,7 @@ struct Mission : ::testing::Test {
         GameObject* o = world.createObject(name);
         o->setTag(tag);
         auto* c = o->addComponent<BoxCollider>();
-        c->isTrigger = true;
+        c->setTrigger(true);
         auto* p = o->addComponent<DestinationPoint>();
         frames(1);
         return p;

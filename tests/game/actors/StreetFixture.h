@@ -59,14 +59,14 @@ struct Street : ::testing::Test {
         rb->useGravity = false;
         rb->setFreezeRotation(true);
         auto* body = player->addComponent<BoxCollider>();
-        body->size = {1.8f, 1.15f, 4.4f};
-        body->center = {0, 0.88f, 0};
+        body->setSize({1.8f, 1.15f, 4.4f});
+        body->setCenter({0, 0.88f, 0});
         GameObject* zone = world.createObject("Zone", player);
         zone->setTag(tags::kPlayer);
         zone->setLocalPosition({0, 0.88f, 4.7f});
         auto* zc = zone->addComponent<BoxCollider>();
-        zc->isTrigger = true;
-        zc->size = {2.4f, 1.15f, 5};
+        zc->setTrigger(true);
+        zc->setSize({2.4f, 1.15f, 5});
         siren = world.createObject("Siren", player)->addComponent<PoliceSiren>();
         park(Vec3(300, 0, 300));
     }

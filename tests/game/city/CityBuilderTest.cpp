@@ -50,7 +50,7 @@ TEST_F(CityBuilderTest, BuildsTheShippedCityInASaneNumberOfObjects) {
     for (GameObject* w : water) {
         auto* c = w->getComponent<BoxCollider>();
         ASSERT_NE(c, nullptr);
-        EXPECT_TRUE(c->isTrigger);
+        EXPECT_TRUE(c->isTrigger());
     }
 }
 
@@ -77,16 +77,16 @@ TEST_F(CityBuilderTest, BuildsTheShippedCityWithSolidGroundAndWaterTriggers) {
     ASSERT_GE(hits.size(), 2u);
     ASSERT_TRUE(hits[0].object);
     EXPECT_TRUE(hits[0].object->compareTag("water"));
-    EXPECT_TRUE(hits[0].collider->isTrigger);
+    EXPECT_TRUE(hits[0].collider->isTrigger());
     EXPECT_LT(hits[0].point.y, 0.0f);
-    EXPECT_FALSE(hits[1].collider->isTrigger);
+    EXPECT_FALSE(hits[1].collider->isTrigger());
     EXPECT_NEAR(hits[1].point.y, -m.style.groundDepth, 1e-3f);
 
     // Bridges carry the road over it.
     glm::vec3 deck = m.bridgeDecks.front().centre;
     hit = physics->raycast(glm::vec3(deck.x, 50, deck.z), {0, -1, 0}, 100.0f);
     ASSERT_TRUE(hit);
-    EXPECT_FALSE(hit->collider->isTrigger);
+    EXPECT_FALSE(hit->collider->isTrigger());
     EXPECT_NEAR(hit->point.y, 0.0f, 1e-3f);
 }
 

@@ -121,13 +121,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"map too wide", "[legend]\n~ water\n[map]\n" + std::string(1001, '~') + "\n", 4, 1001,
                "more than 1000 tiles wide"},
         BadMap{"map too long", [] {
-                   std::string t = "[legend]\n~ water\n[map]\n";
-                   for (int i = 0; i < 1001; ++i) t += "~\n";
-                   return t;
+                   std::string text = "[legend]\n~ water\n[map]\n";
+                   for (int i = 0; i < 1001; ++i) text += "~\n";
+                   return text;
                }(),
-               1004, 1, "more than 1000 rows"}),
-    [](const ::testing::TestParamInfo<BadMap>& info) {
-        std::string name = info.param.what;
+               1004, 1, "more than 1000 rows"},
+        // 999 x 999 fits both the row and the width limit; the tile count refuses it on the row
+        // that passes 200,000 tiles (201 rows of 999).
+        BadMap{"map too big", [] {
+                   std::string text = "[legend]\n# road\n1 building 1 8\n[map]\n";
+                   for (int r = 0; r < 999; ++r) {
+                       for (int c = 0; c < 999; ++c) text += r % 2 == 0 || c % 2 == 0 ? '#' : '1';
+                       text += '\n';
+                   }
+                   return text;
+               }(),
+               205, 1, "more than 200000 tiles: 201 rows of 999"}),
+    [](const ::testing::TestParamInfo<BadMap>& param) {
+        std::string name = param.param.what;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MergeCells,
                                            MergeCase{"lShape", 2, 2, {5, 5, 5, -1}, 2},
                                            MergeCase{"empty", 1, 3, {-1, -1, -1}, 0},
                                            MergeCase{"columns", 2, 2, {1, 2, 1, 2}, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace
 } // namespace siren

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Recovery{"DayBeyondTheCycleIsDayOne", nullptr, 12, true, 1},
                       Recovery{"DayZeroIsDayOne", nullptr, 0, true, 1},
                       Recovery{"NegativeDayIsDayOne", nullptr, -3, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Daily, ClockSetBackRestartsTheWaitFromNow) {
     prefs->setInt("firstTimeDailyReward", 1);

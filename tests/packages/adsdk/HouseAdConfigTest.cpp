@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EntryBadColour",
                 R"({"inventory": [{"id": "a", "title": "A", "background": "red"}]})",
                 "'inventory[0].background'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(HouseAdConfig, BrokenEntriesAreSkippedGoodOnesKept) {
     LogCapture capture;

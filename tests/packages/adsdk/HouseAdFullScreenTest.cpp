@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"RewardedInterstitialFinished", kRewardedInter, 0.0, true,
                 {"rewardedinterstitial reward coins 1", "rewardedinterstitial hidden"}},
         EndCase{"InterstitialFinishedPaysNothing", kInter, 10.0, true, {"interstitial hidden"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(HouseAdShow, RewardArrivesWhileStillOnScreenOnceTheWatchTimeIsReached) {
     loaded(kRewarded);

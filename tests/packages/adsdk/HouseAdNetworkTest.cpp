@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Offline", true, false, 1.0, 0, "interstitial loadFailed NoNetwork"},
         LoadCase{"OfflineBeatsFailCode", true, false, 1.0, -7, "interstitial loadFailed NoNetwork"},
         LoadCase{"BeforeInitialize", false, true, 1.0, 0, "interstitial loadFailed NotInitialized"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(HouseAdStart, FailCodeZeroLetsLoadsThroughAgain) {
     build();

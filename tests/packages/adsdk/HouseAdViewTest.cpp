@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HouseAdViewFailure,
                          ::testing::Values(ViewFailCase{"NoFill", 0.0, 0, true, "banner loadFailed NoFill"},
                                            ViewFailCase{"FailCode", 1.0, 42, true, "banner loadFailed 42"},
                                            ViewFailCase{"Offline", 1.0, 0, false, "banner loadFailed NoNetwork"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(HouseAdView, FailedViewTriesAgainAfterTheRefreshTime) {
     build();

@@ -60,7 +60,7 @@ protected:
         cam->addComponent<Camera>();
         chase = cam->addComponent<ChaseCamera>();
         target = world.createObject("Target");
-        target->addComponent<BoxCollider>()->center = Vec3(0, 1, 0); // its own collider never blocks the view
+        target->addComponent<BoxCollider>()->setCenter(Vec3(0, 1, 0)); // its own collider never blocks the view
     }
 };
 

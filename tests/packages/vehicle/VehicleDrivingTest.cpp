@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, VehicleTopSpeed,
                          ::testing::Values(TopSpeedCase{"PoliceCar"}, TopSpeedCase{"PoliceJeep"}, TopSpeedCase{"PoliceBus"},
                                            TopSpeedCase{"PoliceCar2"}, TopSpeedCase{"PoliceSportsCar"},
                                            TopSpeedCase{"PoliceMotorbike"}),
-                         [](const auto& info) { return std::string(info.param.tmpl); });
+                         [](const auto& c) { return std::string(c.param.tmpl); });
 
 TEST_F(VehicleDriving, SteeringTurnsTheWayItIsAsked) {
     for (float dir : {1.0f, -1.0f}) {

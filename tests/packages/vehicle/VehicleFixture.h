@@ -59,8 +59,8 @@ protected:
         GameObject* g = world.createObject(name);
         g->setPosition(centre);
         auto* box = g->addComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
+        box->setSize(size);
+        box->setTrigger(trigger);
         return g;
     }
 
