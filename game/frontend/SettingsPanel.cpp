@@ -255,15 +255,15 @@ void SettingsPanel::refreshTexts() {
     setText(onScreenControlsText, std::string("On-screen controls: ") +
                                       (mode == OnScreenControls::Always ? "Always" : mode == OnScreenControls::Never ? "Never" : "Auto"));
     for (size_t i = 0; i < volumeTexts.size() && i < 3; ++i) setText(volumeTexts[i], percent(s.volume(kChannels[i])));
-    const AccessibilitySettings a = s.accessibility();
-    setText(colourVisionText, "Colour vision: " + colourVisionLabel(a.colourVision));
-    setText(textSizeText, "Text size: " + percent(a.textScale));
-    setText(uiScaleText, "UI scale: " + percent(a.uiScale));
-    setText(reduceFlashingText, std::string("Reduce flashing: ") + onOff(a.reduceFlashing));
-    setText(reduceCameraMotionText, std::string("Reduce camera motion: ") + onOff(a.reduceCameraMotion));
-    setText(captionsText, std::string("Captions: ") + onOff(a.captions));
-    setText(sirenModeText, std::string("Siren button: ") + holdOrToggle(a.siren));
-    setText(handbrakeModeText, std::string("Handbrake button: ") + holdOrToggle(a.handbrake));
+    const AccessibilitySettings access = s.accessibility();
+    setText(colourVisionText, "Colour vision: " + colourVisionLabel(access.colourVision));
+    setText(textSizeText, "Text size: " + percent(access.textScale));
+    setText(uiScaleText, "UI scale: " + percent(access.uiScale));
+    setText(reduceFlashingText, std::string("Reduce flashing: ") + onOff(access.reduceFlashing));
+    setText(reduceCameraMotionText, std::string("Reduce camera motion: ") + onOff(access.reduceCameraMotion));
+    setText(captionsText, std::string("Captions: ") + onOff(access.captions));
+    setText(sirenModeText, std::string("Siren button: ") + holdOrToggle(access.siren));
+    setText(handbrakeModeText, std::string("Handbrake button: ") + holdOrToggle(access.handbrake));
     for (size_t i = 0; i < bindingActions.size() && i < bindingTexts.size(); ++i) {
         auto a = actionFromName(bindingActions[i]);
         if (!a) continue;
