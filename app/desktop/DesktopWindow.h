@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/render/PipelinedView.h"
 #include "app/desktop/DisplayProfile.h"
+#include "app/render/PipelinedView.h"
 #include "app/render/RenderScaleController.h"
 #include "app/render/Renderer.h"
 #include "app/ui/ImGuiGlRenderer.h"
 #include "app/ui/UiInteraction.h"
+#include "engine/platform/Accessibility.h"
 #include "engine/platform/Platform.h"
 
 struct SDL_Window;
