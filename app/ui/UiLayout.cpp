@@ -174,8 +174,12 @@ bool relatedObjects(const GameObject* a, const GameObject* b) {
     return false;
 }
 
-// What a larger UI must keep apart: all that is seen and placed on the screen itself.
-bool placedElement(const UiElement& e) { return !e.dim && !e.blocked && !e.worldAnchored; }
+// What a larger UI must keep apart: all that is seen and placed on the screen itself (an empty
+// text shows nothing, so it holds nothing back).
+bool placedElement(const UiElement& e) {
+    const bool showsSomething = e.image || e.button || e.slider || (e.text && !e.text->text.empty());
+    return showsSomething && !e.dim && !e.blocked && !e.worldAnchored;
+}
 
 // Whether the layout at a larger scale keeps what the layout at 100 % kept: the elements that
 // stood apart still do, those inside the window still are.

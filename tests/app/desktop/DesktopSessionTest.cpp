@@ -24,6 +24,7 @@
 #include "engine/ui/Button.h"
 #include "game/GameRuntime.h"
 #include "game/ProcessState.h"
+#include "game/gameplay/Countdown.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "packages/vehicle/CarControls.h"
 #include "packages/vehicle/PoliceSiren.h"
@@ -86,10 +87,13 @@ struct DesktopSessionTest : ::testing::Test {
             EXPECT_TRUE(o->getComponent<Button>()->click()) << path;
         }
     }
-    // Where a UI element's centre is, as a fraction of the window (what SDL's finger events carry).
+    // Where a UI element's centre is, as a fraction of the window (what SDL's finger events carry),
+    // laid out as the window lays it out (the player's sizes included).
     Vec2 at(const char* path) {
-        const Vec2 canvas = Canvas::sizeForWindow(float(window.windowWidth()), float(window.windowHeight()));
-        for (const UiElement& e : layoutUi(world(), canvas))
+        const ScreenLayout screen =
+            layoutScreen(world(), float(window.windowWidth()), float(window.windowHeight()), window.uiSizes());
+        const Vec2 canvas = screen.transform.canvas;
+        for (const UiElement& e : screen.elements)
             if (e.object == world().find(path))
                 return {(e.rect.x + e.rect.w * 0.5f) / canvas.x, (e.rect.y + e.rect.h * 0.5f) / canvas.y};
         ADD_FAILURE() << path << " is not on the screen";
@@ -197,6 +201,35 @@ TEST_F(DesktopSessionTest, ATapOnAButtonClicksItOnceAndOpensThePanelWhoseButtons
     EXPECT_FALSE(object("Panels/PausePanel")->activeSelf());
     EXPECT_EQ(world().timeScale(), 1.0f);
     EXPECT_EQ(gpm->runEnd(), GamePlayManager::RunEnd::None);
+}
+
+// A larger UI moves the buttons: a finger on one where it is drawn still presses it.
+TEST_F(DesktopSessionTest, AtALargerUiScaleAFingerStillFindsTheButtonWhereItIsDrawn) {
+    AccessibilitySettings a;
+    a.uiScale = 1.5f;
+    session->settings().setAccessibility(a);
+    answerObjective(); // a frame: the window takes the sizes
+    // The countdown over (its digits stand in the middle of the screen while it runs).
+    Countdown* countdown = world().findObjectOfType<Countdown>();
+    ASSERT_NE(countdown, nullptr);
+    countdown->cancelAllInvokes();
+    for (GameObject* digit : {countdown->three.get(), countdown->two.get(), countdown->one.get()})
+        if (digit) digit->setActive(false);
+    countdown->startGame();
+    frames(1);
+    const ScreenLayout grown = layoutScreen(world(), 320, 180, window.uiSizes());
+    ASSERT_GT(grown.uiScale, 1.05f) << "the HUD has room to grow in a 16:9 window";
+    const Vec2 pause = at("MainCanvas/PauseBtn");
+    const Vec2 atOneHundred = [&] {
+        for (const UiElement& e : layoutUi(world()))
+            if (e.object == world().find("MainCanvas/PauseBtn")) return Vec2((e.rect.x + e.rect.w * 0.5f) / 1280, (e.rect.y + e.rect.h * 0.5f) / 720);
+        return Vec2(0);
+    }();
+    EXPECT_GT(glm::distance(pause, atOneHundred), 0.01f) << "the button moved";
+    finger(SDL_FINGERDOWN, 3, pause);
+    finger(SDL_FINGERUP, 3, pause);
+    frames(1);
+    EXPECT_TRUE(object("Panels/PausePanel")->activeSelf());
 }
 
 // ---- the app's life ------------------------------------------------------------------------------
