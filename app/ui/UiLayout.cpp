@@ -166,14 +166,6 @@ bool outside(const UIRect::Rect& r, Vec2 canvas) {
     return r.x < -kSlack || r.y < -kSlack || r.x + r.w > canvas.x + kSlack || r.y + r.h > canvas.y + kSlack;
 }
 
-bool relatedObjects(const GameObject* a, const GameObject* b) {
-    for (const GameObject* p = a; p; p = p->parent())
-        if (p == b) return true;
-    for (const GameObject* p = b; p; p = p->parent())
-        if (p == a) return true;
-    return false;
-}
-
 // What a larger UI must keep apart: all that is seen and placed on the screen itself (an empty
 // text shows nothing, so it holds nothing back).
 bool placedElement(const UiElement& e) {
@@ -216,6 +208,14 @@ struct ScaleCheck {
 };
 
 } // namespace
+
+bool relatedObjects(const GameObject* a, const GameObject* b) {
+    for (const GameObject* p = a; p; p = p->parent())
+        if (p == b) return true;
+    for (const GameObject* p = b; p; p = p->parent())
+        if (p == a) return true;
+    return false;
+}
 
 ScreenLayout layoutScreen(World& world, float windowWidth, float windowHeight, const UiSizes& sizes) {
     auto at = [&](float uiScale) {

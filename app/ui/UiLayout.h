@@ -88,6 +88,9 @@ struct ScreenLayout {
 // a screen with room takes the whole UI scale.
 ScreenLayout layoutScreen(World& world, float windowWidth, float windowHeight, const UiSizes& sizes);
 
+// One object is the other or holds it (a button and its label): what may overlap on screen.
+bool relatedObjects(const GameObject* a, const GameObject* b);
+
 // Leaves out the on-screen driving controls: while they are hidden they are neither drawn nor hit.
 void withoutDrivingControls(std::vector<UiElement>& elements);
 

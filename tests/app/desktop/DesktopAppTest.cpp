@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "game/GameRuntime.h"
+#include "tests/app/desktop/WindowTestKit.h"
 
 namespace siren::test {
 namespace {
@@ -23,15 +24,7 @@ struct DesktopAppTest : ::testing::Test {
 
     void SetUp() override {
         if (const char* d = std::getenv("SDL_VIDEODRIVER")) savedDriver = d;
-        ro.assetRoot = SIREN_ASSETS;
-        ro.soundsFolder = SIREN_SOUNDS;
-        ro.dataDir = std::filesystem::temp_directory_path() / ("siren-desktop-" + std::to_string(::getpid()));
-        options.window.width = 320;
-        options.window.height = 180;
-        options.window.vsync = false;
-        options.window.assetRoot = SIREN_ASSETS;
-        options.dataDir = ro.dataDir;
-        options.configDir = ro.dataDir.string();
+        smallWindowOptions("siren-desktop", ro, options);
     }
     void TearDown() override {
         if (savedDriver.empty()) unsetenv("SDL_VIDEODRIVER");

@@ -28,6 +28,7 @@
 #include "game/gameplay/GamePlayManager.h"
 #include "packages/vehicle/CarControls.h"
 #include "packages/vehicle/PoliceSiren.h"
+#include "tests/app/desktop/WindowTestKit.h"
 
 namespace siren::test {
 namespace {
@@ -39,23 +40,13 @@ struct DesktopSessionTest : ::testing::Test {
     DesktopWindow window;
     std::unique_ptr<GameRuntime> runtime;
     std::unique_ptr<DesktopSession> session;
-    std::string savedDriver;
+    VideoDriverGuard offscreen{"offscreen"};
 
     void SetUp() override {
-        if (const char* d = std::getenv("SDL_VIDEODRIVER")) savedDriver = d;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         resetProcessState();
-        ro.assetRoot = SIREN_ASSETS;
-        ro.soundsFolder = SIREN_SOUNDS;
-        ro.dataDir = std::filesystem::temp_directory_path() / ("siren-session-" + std::to_string(::getpid()));
+        smallWindowOptions("siren-session", ro, options);
         ro.firstScene = "GamePlay";
         ro.seed = 3;
-        options.window.width = 320;
-        options.window.height = 180;
-        options.window.vsync = false;
-        options.window.assetRoot = SIREN_ASSETS;
-        options.dataDir = ro.dataDir;
-        options.configDir = ro.dataDir.string();
         std::string error;
         ASSERT_TRUE(window.open(options.window, error)) << error;
         runtime = std::make_unique<GameRuntime>(platform, ro);
@@ -68,8 +59,6 @@ struct DesktopSessionTest : ::testing::Test {
         if (runtime) runtime->quit();
         runtime.reset();
         window.close();
-        if (savedDriver.empty()) unsetenv("SDL_VIDEODRIVER");
-        else setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
         std::filesystem::remove_all(ro.dataDir);
     }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "tests/app/desktop/WindowTestKit.h"
 
 namespace siren::test {
 namespace {
@@ -25,29 +26,13 @@ void buildFixedScene(World& world) {
     cam->addComponent<Camera>();
     cam->setPosition({0, 4, -12});
     cam->setRotation(eulerDegrees({15, 0, 0}));
-    auto put = [&](const char* name, const char* model, const char* material, Vec3 at, Vec3 scale) {
-        GameObject* o = world.createObject(name);
-        o->setPosition(at);
-        o->setLocalScale(scale);
-        auto* m = o->addComponent<MeshRenderer>();
-        m->model = model;
-        m->materials = {material, "glass", "chrome"};
-    };
-    put("Ground", "box", "grass", {0, -0.5f, 20}, {60, 1, 3000});
-    put("Road", "box", "asphalt", {0, -0.45f, 20}, {8, 1, 3000});
-    put("Block", "box", "building_1", {-9, 4, 14}, {6, 8, 6});
-    put("Car", "car_body", "police_white", {0, 0, 0}, {1, 1, 1});
+    placeModel(world, "Ground", "box", "grass", {0, -0.5f, 20}, {60, 1, 3000});
+    placeModel(world, "Road", "box", "asphalt", {0, -0.45f, 20}, {8, 1, 3000});
+    placeModel(world, "Block", "box", "building_1", {-9, 4, 14}, {6, 8, 6});
+    placeModel(world, "Car", "car_body", "police_white", {0, 0, 0}, {1, 1, 1});
     GameObject* canvas = world.createObject("Canvas");
     canvas->addComponent<Canvas>();
-    auto element = [&](const char* name, Vec2 offset, Vec2 size) {
-        GameObject* o = world.createObject(name, canvas);
-        auto* r = o->addComponent<UIRect>();
-        r->anchorMin = r->anchorMax = {0, 0};
-        r->pivot = {0, 0};
-        r->offset = offset;
-        r->size = size;
-        return o;
-    };
+    auto element = [&](const char* name, Vec2 offset, Vec2 size) { return placeUi(world, name, canvas, offset, size); };
     GameObject* panel = element("Panel", {80, 60}, {560, 240});
     auto* img = panel->addComponent<Image>();
     img->color = {0.05f, 0.1f, 0.16f, 0.75f};
@@ -100,19 +85,8 @@ Frame drawFixedScene(bool gles) {
     return f;
 }
 
-struct GlesRender : ::testing::Test {
-    std::string savedDriver;
-    void SetUp() override {
-        if (const char* d = std::getenv("SDL_VIDEODRIVER")) savedDriver = d;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
-    void TearDown() override {
-        if (savedDriver.empty()) unsetenv("SDL_VIDEODRIVER");
-        else setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
-    }
-};
-
-TEST_F(GlesRender, TheSameSceneDrawsAlikeThroughOpenGlAndOpenGlEs) {
+TEST(GlesRender, TheSameSceneDrawsAlikeThroughOpenGlAndOpenGlEs) {
+    VideoDriverGuard offscreen("offscreen");
     const Frame desktop = drawFixedScene(false);
     const Frame es = drawFixedScene(true);
     EXPECT_EQ(desktop.version.rfind("OpenGL ES", 0), std::string::npos) << desktop.version;

@@ -50,14 +50,6 @@ struct Box {
     const char* kind;
 };
 
-bool related(const GameObject* a, const GameObject* b) {
-    for (const GameObject* p = a; p; p = p->parent())
-        if (p == b) return true;
-    for (const GameObject* p = b; p; p = p->parent())
-        if (p == a) return true;
-    return false;
-}
-
 std::string describe(const Box& b) {
     std::ostringstream s;
     s << b.kind << " '" << b.object->path() << "' [" << b.x0 << ", " << b.y0 << " .. " << b.x1 << ", " << b.y1 << "]";
@@ -100,7 +92,7 @@ std::vector<std::string> layoutProblems(World& world, ImFont& font, WindowSize s
             const Box &p = boxes[i], &q = boxes[j];
             bool overlap = std::min(p.x1, q.x1) - std::max(p.x0, q.x0) > kSlack &&
                            std::min(p.y1, q.y1) - std::max(p.y0, q.y0) > kSlack;
-            if (overlap && !related(p.object, q.object)) problems.push_back(describe(p) + " overlaps " + describe(q));
+            if (overlap && !relatedObjects(p.object, q.object)) problems.push_back(describe(p) + " overlaps " + describe(q));
         }
     return problems;
 }

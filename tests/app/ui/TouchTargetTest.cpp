@@ -14,14 +14,6 @@
 namespace siren::test {
 namespace {
 
-bool relatedTargets(const GameObject* a, const GameObject* b) {
-    for (const GameObject* p = a; p; p = p->parent())
-        if (p == b) return true;
-    for (const GameObject* p = b; p; p = p->parent())
-        if (p == a) return true;
-    return false;
-}
-
 std::string describeTarget(const UiElement& e, const UIRect::Rect& r, float mm) {
     std::ostringstream s;
     s << "'" << e.object->path() << "' (" << r.w / mm << " x " << r.h / mm << " mm at " << r.x / mm << ", " << r.y / mm
@@ -64,7 +56,7 @@ std::vector<std::string> touchProblems(World& world) {
     }
     for (size_t i = 0; i < targets.size(); ++i)
         for (size_t j = i + 1; j < targets.size(); ++j) {
-            if (relatedTargets(targets[i]->object, targets[j]->object)) continue;
+            if (relatedObjects(targets[i]->object, targets[j]->object)) continue;
             const UIRect::Rect a = touchRect(*targets[i], minTouch), b = touchRect(*targets[j], minTouch);
             const bool overlap = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > 0.5f &&
                                  std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > 0.5f;

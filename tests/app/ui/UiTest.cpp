@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "packages/vehicle/CarControls.h"
+#include "tests/app/desktop/WindowTestKit.h"
 
 namespace siren::test {
 namespace {
@@ -36,13 +37,7 @@ struct UiTest : ::testing::Test {
         counter = world.createObject("Counter")->addComponent<Counter>();
     }
     GameObject* rect(const char* name, GameObject* parent, Vec2 offset, Vec2 size) {
-        GameObject* o = world.createObject(name, parent);
-        auto* r = o->addComponent<UIRect>();
-        r->anchorMin = r->anchorMax = {0, 0};
-        r->pivot = {0, 0};
-        r->offset = offset;
-        r->size = size;
-        return o;
+        return placeUi(world, name, parent, offset, size);
     }
     Button* button(const char* name, Vec2 offset, Vec2 size = {100, 50}, GameObject* parent = nullptr) {
         GameObject* o = rect(name, parent ? parent : canvas, offset, size);
