@@ -13,6 +13,7 @@
 #include "game/GameTypes.h"
 #include "game/core/LinksConfig.h"
 #include "game/core/SceneNames.h"
+#include "game/gameplay/LevelTables.h"
 
 namespace siren {
 
@@ -41,6 +42,7 @@ bool GameRuntime::start(std::string& error) {
     world_->setPrefs(prefs_.get());
     world_->setAssetRoot(options_.assetRoot);
     loadLinksConfig(options_.assetRoot);
+    LevelTables::loadCurrent(options_.assetRoot); // each problem is an error line; such levels are refused
     registerClipLengths(soundsFolder()); // so headless runs know how long each sound is
     installGameSystems(*world_, options_);
     world_->addSystem<Captions>();

@@ -47,7 +47,34 @@ struct Outcome {
     std::string describe() const { return message.empty() ? "expected " + expected + ", seen " + seen : message; }
 };
 
+// Asks the command's row of the table (ScriptCommands.h) for its evaluator.
 Outcome evaluateCondition(const ScriptCommand& cmd, ConditionContext& ctx);
+
+// The evaluators of the table's expectations, one for each `expect` command.
+namespace expect {
+Outcome near(const ScriptCommand& c, ConditionContext& ctx);
+Outcome scene(const ScriptCommand& c, ConditionContext& ctx);
+Outcome active(const ScriptCommand& c, ConditionContext& ctx);
+Outcome inactive(const ScriptCommand& c, ConditionContext& ctx);
+Outcome text(const ScriptCommand& c, ConditionContext& ctx);
+Outcome interactable(const ScriptCommand& c, ConditionContext& ctx);
+Outcome slider(const ScriptCommand& c, ConditionContext& ctx);
+Outcome pref(const ScriptCommand& c, ConditionContext& ctx);
+Outcome sharedValue(const ScriptCommand& c, ConditionContext& ctx); // expect const
+Outcome timescale(const ScriptCommand& c, ConditionContext& ctx);
+Outcome field(const ScriptCommand& c, ConditionContext& ctx);
+Outcome event(const ScriptCommand& c, ConditionContext& ctx);
+Outcome noEvent(const ScriptCommand& c, ConditionContext& ctx);
+Outcome eventPrefix(const ScriptCommand& c, ConditionContext& ctx);
+Outcome events(const ScriptCommand& c, ConditionContext& ctx);
+Outcome progression(const ScriptCommand& c, ConditionContext& ctx);
+Outcome adEvent(const ScriptCommand& c, ConditionContext& ctx);
+Outcome logLine(const ScriptCommand& c, ConditionContext& ctx);
+Outcome noLogLine(const ScriptCommand& c, ConditionContext& ctx);
+Outcome ad(const ScriptCommand& c, ConditionContext& ctx);
+Outcome opened(const ScriptCommand& c, ConditionContext& ctx);
+Outcome noOpened(const ScriptCommand& c, ConditionContext& ctx);
+} // namespace expect
 
 // Text equality, or numeric equality to 1e-4 when both sides read as numbers.
 bool sameValueText(const std::string& expected, const std::string& seen);

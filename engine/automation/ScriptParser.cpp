@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/automation/ScriptCommands.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/data/FileRead.h"
@@ -19,93 +20,7 @@ constexpr std::size_t kMaxScriptBytes = 4u * 1024u * 1024u;
 // Messages quote script lines: made printable and kept to a readable length.
 constexpr std::size_t kMaxMessage = 400;
 
-// What one argument must look like.
-enum class Arg {
-    Object,     // an object name (word or quoted)
-    Text,       // any word or quoted text
-    Number,
-    Count,      // whole number >= 0
-    Int,        // whole number
-    Bool,       // true / false
-    Value,      // number, true/false, a word or a quoted text
-    PrefValue,  // whole number or quoted text
-    PrefExpect, // whole number, quoted text, or the word absent
-    Action,
-    Axis,
-    Clock,
-    Duration,
-    Field,      // TYPE.FIELD
-    Choice,     // one of `choices`
-};
-
-struct ArgSpec {
-    Arg kind;
-    const char* what;            // for messages: "SECONDS", "OBJECT"
-    const char* choices = nullptr; // Choice: "on|off"
-};
-
-struct CommandSpec {
-    const char* name;
-    std::vector<ArgSpec> args;
-    bool variadic = false;       // the last argument repeats (zero or more times beyond one given)
-    bool condition = false;      // usable by `until`
-};
-
-const std::vector<CommandSpec>& specs() {
-    static const std::vector<CommandSpec> table = {
-        {"wait", {{Arg::Number, "SECONDS"}}},
-        {"frames", {{Arg::Count, "N"}}},
-        {"until", {}},
-        {"click", {{Arg::Object, "OBJECT"}}},
-        {"key", {{Arg::Action, "NAME"}}},
-        {"hold", {{Arg::Axis, "ACTION"}, {Arg::Number, "VALUE"}, {Arg::Number, "SECONDS"}}},
-        {"autopilot", {{Arg::Choice, "on|off", "on|off"}}},
-        {"app", {{Arg::Choice, "background|foreground", "background|foreground"}}},
-        {"set clock", {{Arg::Clock, "ISO-8601 date-time"}}},
-        {"advance clock", {{Arg::Duration, "DURATION"}}},
-        {"set net", {{Arg::Choice, "online|offline", "online|offline"}}},
-        {"set ads", {{Arg::Choice, "fill|latency|failcode", "fill|latency|failcode"}, {Arg::Number, "VALUE"}}},
-        {"set pref", {{Arg::Text, "KEY"}, {Arg::PrefValue, "VALUE"}}},
-        {"set const", {{Arg::Text, "NAME"}, {Arg::Value, "VALUE"}}},
-        {"set setting", {{Arg::Text, "KEY"}, {Arg::Text, "VALUE"}}},
-        {"load", {{Arg::Text, "SCENE"}}},
-        {"call", {{Arg::Text, "TYPE"}, {Arg::Text, "OPERATION"}, {Arg::Value, "ARG"}}, true},
-        {"quit", {}},
-        {"restart", {}},
-        {"teleport", {{Arg::Object, "OBJECT"}}},
-        {"mark", {}},
-        {"screenshot", {{Arg::Text, "FILE.png"}}},
-        {"dump", {{Arg::Text, "FILE.json"}}},
-        {"ad", {{Arg::Choice, "close|finish", "close|finish"}}},
-        {"expect near", {{Arg::Object, "OBJECT"}, {Arg::Number, "X"}, {Arg::Number, "Y"}, {Arg::Number, "Z"},
-                         {Arg::Number, "RADIUS"}}, false, true},
-        {"expect scene", {{Arg::Text, "NAME"}}, false, true},
-        {"expect active", {{Arg::Object, "OBJECT"}}, false, true},
-        {"expect inactive", {{Arg::Object, "OBJECT"}}, false, true},
-        {"expect text", {{Arg::Object, "OBJECT"}, {Arg::Text, "\"TEXT\""}}, false, true},
-        {"expect interactable", {{Arg::Object, "OBJECT"}, {Arg::Bool, "true|false"}}, false, true},
-        {"expect slider", {{Arg::Object, "OBJECT"}, {Arg::Number, "VALUE"}}, false, true},
-        {"expect pref", {{Arg::Text, "KEY"}, {Arg::PrefExpect, "VALUE|absent"}}, false, true},
-        {"expect const", {{Arg::Text, "NAME"}, {Arg::Value, "VALUE"}}, false, true},
-        {"expect timescale", {{Arg::Number, "VALUE"}}, false, true},
-        {"expect field", {{Arg::Field, "[PATH@]TYPE.FIELD"}, {Arg::Value, "VALUE"}}, false, true},
-        {"expect event", {{Arg::Text, "\"ID\""}}, false, true},
-        {"expect no event", {{Arg::Text, "\"ID\""}}, false, true},
-        {"expect event prefix", {{Arg::Text, "\"TEXT\""}}, false, true},
-        {"expect events", {{Arg::Text, "\"ID\""}}, true, true},
-        {"expect progression", {{Arg::Choice, "start|complete|fail", "start|complete|fail"}, {Arg::Text, "P1"},
-                                {Arg::Text, "P2"}, {Arg::Int, "SCORE"}}, false, true},
-        {"expect adevent", {{Arg::Text, "ACTION"}, {Arg::Text, "TYPE"}, {Arg::Text, "NETWORK"},
-                            {Arg::Text, "PLACEMENT"}}, false, true},
-        {"expect log", {{Arg::Text, "\"SUBSTRING\""}}, false, true},
-        {"expect no log", {{Arg::Text, "\"SUBSTRING\""}}, false, true},
-        {"expect ad", {{Arg::Choice, "FORMAT", "banner|mrec|interstitial|rewarded|rewardedinterstitial|consent"},
-                       {Arg::Text, "STATE"}}, false, true},
-        {"expect opened", {{Arg::Text, "\"ADDRESS\""}}, false, true},
-        {"expect no opened", {}, false, true},
-    };
-    return table;
-}
+using Arg = ScriptArgKind;
 
 std::vector<std::string> splitWords(const char* name) {
     std::vector<std::string> out;
@@ -118,13 +33,15 @@ std::vector<std::string> splitWords(const char* name) {
 const std::vector<std::vector<std::string>>& specWords() {
     static const std::vector<std::vector<std::string>> words = [] {
         std::vector<std::vector<std::string>> all;
-        for (const CommandSpec& s : specs()) all.push_back(splitWords(s.name));
+        for (const ScriptCommandSpec& s : scriptCommands()) all.push_back(splitWords(s.name));
         return all;
     }();
     return words;
 }
 
-bool inChoices(const std::string& s, const char* choices) {
+} // namespace
+
+bool inScriptChoices(const std::string& s, const char* choices) {
     std::string_view all(choices);
     size_t pos = 0;
     while (pos <= all.size()) {
@@ -135,6 +52,8 @@ bool inChoices(const std::string& s, const char* choices) {
     }
     return false;
 }
+
+namespace {
 
 // Splits a line into words and quoted texts; stops at a `#` that begins a word.
 bool tokenize(std::string_view line, std::vector<ScriptToken>& out, std::string& error) {
@@ -182,7 +101,7 @@ bool tokenize(std::string_view line, std::vector<ScriptToken>& out, std::string&
     return true;
 }
 
-bool checkArg(const ArgSpec& spec, const ScriptToken& t, std::string& error) {
+bool checkArg(const ScriptArgSpec& spec, const ScriptToken& t, std::string& error) {
     double num = 0;
     int whole = 0;
     auto fail = [&](const std::string& msg) {
@@ -254,44 +173,12 @@ bool checkArg(const ArgSpec& spec, const ScriptToken& t, std::string& error) {
         return true;
     }
     case Arg::Choice:
-        if (t.quoted || !inChoices(t.text, spec.choices))
+        if (t.quoted || !inScriptChoices(t.text, spec.choices))
             return fail("'" + t.text + "' is not one of " + spec.choices);
         return true;
+    case Arg::Condition: return true; // parseUntil reads it
     }
     return true;
-}
-
-// Range checks that depend on the command.
-bool checkCommand(const ScriptCommand& c, std::string& error) {
-    auto num = [&](size_t k) {
-        double v = 0;
-        parseScriptNumber(c.args[k].text, v);
-        return v;
-    };
-    if (c.name == "wait" && num(0) < 0) error = "SECONDS must be 0 or more";
-    if (c.name == "hold") {
-        if (num(1) < -1 || num(1) > 1) error = "VALUE must be between -1 and 1";
-        else if (num(2) < 0) error = "SECONDS must be 0 or more";
-    }
-    if (c.name == "set ads") {
-        const std::string& key = c.args[0].text;
-        double v = num(1);
-        int whole = 0;
-        if (key == "fill" && (v < 0 || v > 1)) error = "fill must be between 0 and 1";
-        if (key == "latency" && v < 0) error = "latency must be 0 seconds or more";
-        if (key == "failcode" && !parseScriptInt(c.args[1].text, whole)) error = "failcode must be a whole number";
-    }
-    if (c.name == "expect near" && num(4) < 0) error = "RADIUS must be 0 or more";
-    if (c.name == "expect ad") {
-        const std::string& fmt = c.args[0].text;
-        const std::string& st = c.args[1].text;
-        const char* states = fmt == "banner" || fmt == "mrec" ? "shown|hidden"
-                             : fmt == "consent"               ? "true|false"
-                                                              : "ready|showing|none";
-        if (c.args[1].quoted || !inChoices(st, states))
-            error = "'" + st + "' is not a state of " + fmt + " (" + states + ")";
-    }
-    return error.empty();
 }
 
 bool parseCommand(const std::vector<ScriptToken>& tokens, ScriptCommand& cmd, std::string& error);
@@ -324,7 +211,7 @@ bool parseUntil(const std::vector<ScriptToken>& tokens, ScriptCommand& cmd, std:
         error = "until: " + error;
         return false;
     }
-    if (!isCondition(inner->name)) {
+    if (!inner->spec->isCondition()) {
         error = "until: '" + inner->name + "' is not a condition";
         return false;
     }
@@ -335,10 +222,10 @@ bool parseUntil(const std::vector<ScriptToken>& tokens, ScriptCommand& cmd, std:
 bool parseCommand(const std::vector<ScriptToken>& tokens, ScriptCommand& cmd, std::string& error) {
     // The longest command whose words begin the line (so "expect no log" wins over nothing,
     // and "expect event prefix" over "expect event").
-    const CommandSpec* best = nullptr;
+    const ScriptCommandSpec* best = nullptr;
     size_t bestWords = 0;
-    for (size_t i = 0; i < specs().size(); ++i) {
-        const CommandSpec& s = specs()[i];
+    for (size_t i = 0; i < scriptCommands().size(); ++i) {
+        const ScriptCommandSpec& s = scriptCommands()[i];
         const std::vector<std::string>& words = specWords()[i];
         if (words.size() > tokens.size() || words.size() <= bestWords) continue;
         bool match = true;
@@ -359,21 +246,23 @@ bool parseCommand(const std::vector<ScriptToken>& tokens, ScriptCommand& cmd, st
         return false;
     }
     cmd.name = best->name;
-    if (cmd.name == "until") return parseUntil(tokens, cmd, error);
+    cmd.spec = best;
+    if (!best->args.empty() && best->args[0].kind == Arg::Condition) return parseUntil(tokens, cmd, error);
     cmd.args.assign(tokens.begin() + long(bestWords), tokens.end());
     size_t need = best->args.size();
-    bool arityOk = best->variadic ? cmd.args.size() + 1 >= need : cmd.args.size() == need;
-    if (cmd.name == "expect events") arityOk = !cmd.args.empty();
+    bool arityOk = best->repeat == ScriptRepeat::Once         ? cmd.args.size() == need
+                   : best->repeat == ScriptRepeat::ZeroOrMore ? cmd.args.size() + 1 >= need
+                                                              : cmd.args.size() >= need;
     if (!arityOk) {
         std::string usage = cmd.name;
         for (auto& a : best->args) usage += std::string(" ") + a.what;
-        if (best->variadic) usage += " ...";
+        if (best->repeat != ScriptRepeat::Once) usage += " ...";
         error = cmd.name + ": " + (cmd.args.size() < need ? "missing arguments" : "too many arguments") +
                 " (usage: " + usage + ")";
         return false;
     }
     for (size_t k = 0; k < cmd.args.size(); ++k) {
-        const ArgSpec& spec = best->args[std::min(k, best->args.size() - 1)];
+        const ScriptArgSpec& spec = best->args[std::min(k, best->args.size() - 1)];
         std::string why;
         if (!checkArg(spec, cmd.args[k], why)) {
             error = cmd.name + ": " + why;
@@ -381,7 +270,7 @@ bool parseCommand(const std::vector<ScriptToken>& tokens, ScriptCommand& cmd, st
         }
     }
     std::string why;
-    if (!checkCommand(cmd, why)) {
+    if (best->check && !best->check(cmd, why)) {
         error = cmd.name + ": " + why;
         return false;
     }
@@ -403,9 +292,8 @@ bool parseScriptInt(std::string_view s, int& out) {
 }
 
 bool isCondition(const std::string& commandName) {
-    for (const CommandSpec& s : specs())
-        if (commandName == s.name) return s.condition;
-    return false;
+    const ScriptCommandSpec* spec = findScriptCommand(commandName);
+    return spec && spec->isCondition();
 }
 
 bool parseScript(std::string_view text, const std::string& fileForErrors, Script& out, std::string& error) {

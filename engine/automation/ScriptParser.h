@@ -10,6 +10,8 @@
 
 namespace siren {
 
+struct ScriptCommandSpec;
+
 struct ScriptToken {
     std::string text;
     bool quoted = false;
@@ -18,6 +20,7 @@ struct ScriptToken {
 struct ScriptCommand {
     int line = 0;
     std::string name;                // the command's words: "expect no log"
+    const ScriptCommandSpec* spec = nullptr; // its row of the command table
     std::vector<ScriptToken> args;   // what follows the command's words
     std::string source;              // the line as written, for messages
     // `until`: the condition (an expect command, "expect" optional in the script) and its limit.
@@ -40,6 +43,8 @@ bool isCondition(const std::string& commandName);
 // Number forms the scripts accept: plain decimals ("3", "-0.5", "1e-3"); no hex, inf or nan.
 bool parseScriptNumber(std::string_view s, double& out);
 bool parseScriptInt(std::string_view s, int& out);
+// Whether `s` is one of the words of `choices` ("on|off").
+bool inScriptChoices(const std::string& s, const char* choices);
 // Argument k of a command the parser has already checked to be a number.
 double scriptNumberArg(const ScriptCommand& c, size_t k);
 

@@ -1,7 +1,5 @@
 #include "engine/automation/ScriptRunner.h"
 
-#include "engine/platform/SettingsService.h"
-
 #include <cmath>
 #include <ostream>
 
@@ -44,6 +42,11 @@ ScriptRunner::ScriptRunner(ScriptHost& host, std::ostream& errors) : host_(host)
 
 ScriptRunner::~ScriptRunner() { Log::removeSink(sink_); }
 
+GameObject* ScriptRunner::playerVehicle() {
+    const ScriptProviders& p = host_.providers();
+    return p.playerVehicle ? p.playerVehicle() : nullptr;
+}
+
 ConditionContext ScriptRunner::context() { return ConditionContext{host_, log_, logMark_, eventMark_}; }
 
 int ScriptRunner::run(const Script& script) {
@@ -81,8 +84,8 @@ bool ScriptRunner::frame() {
     return true;
 }
 
-ScriptRunner::Flow ScriptRunner::runFrames(const ScriptCommand& c, int64_t frames) {
-    for (int64_t k = 0; k < frames; ++k) {
+ScriptRunner::Flow ScriptRunner::runFrames(const ScriptCommand& c, int64_t count) {
+    for (int64_t k = 0; k < count; ++k) {
         if (frame()) continue;
         size_t left = script_->commands.size() - index_ - 1;
         if (left == 0) return Flow::Stop;
@@ -101,18 +104,20 @@ void ScriptRunner::newWindow() {
 }
 
 ScriptRunner::Flow ScriptRunner::execute(const ScriptCommand& c) {
-    const std::string& n = c.name;
-    if (n == "wait") return runFrames(c, framesFor(scriptNumberArg(c, 0)));
-    if (n == "frames") return runFrames(c, int64_t(scriptNumberArg(c, 0)));
-    if (n == "until") return until(c);
-    if (n == "hold") return hold(c);
-    if (isCondition(n)) {
+    if (!c.spec) return fail(c, "unknown command");
+    if (c.spec->isCondition()) {
         ConditionContext ctx = context();
         Outcome o = evaluateCondition(c, ctx);
         return o.holds ? Flow::Next : fail(c, o.describe());
     }
-    return action(c);
+    return (this->*c.spec->run)(c);
 }
+
+// ---- time -----------------------------------------------------------------------------------
+
+ScriptRunner::Flow ScriptRunner::wait(const ScriptCommand& c) { return runFrames(c, framesFor(scriptNumberArg(c, 0))); }
+
+ScriptRunner::Flow ScriptRunner::frames(const ScriptCommand& c) { return runFrames(c, int64_t(scriptNumberArg(c, 0))); }
 
 ScriptRunner::Flow ScriptRunner::until(const ScriptCommand& c) {
     const ScriptCommand& cond = *c.condition;
@@ -139,121 +144,110 @@ ScriptRunner::Flow ScriptRunner::hold(const ScriptCommand& c) {
     return f;
 }
 
-ScriptRunner::Flow ScriptRunner::action(const ScriptCommand& c) {
-    const std::string& n = c.name;
-    World& world = host_.world();
-    const ScriptProviders& p = host_.providers();
-    auto player = [&]() -> GameObject* { return p.playerVehicle ? p.playerVehicle() : nullptr; };
+// ---- the player's input -----------------------------------------------------------------------
 
-    if (n == "click") {
-        ObjectLookup found = lookupObject(world, c.args[0].text, player());
-        if (!found.object) return fail(c, found.error);
-        Button* b = found.object->getComponent<Button>();
-        if (!b) return fail(c, "expected a button on '" + found.object->path() + "', seen none");
-        if (!found.object->activeInHierarchy()) return fail(c, "expected an active button, seen it inactive");
-        if (!b->enabled()) return fail(c, "expected an enabled button, seen its Button disabled");
-        if (!b->interactable) return fail(c, "expected an interactable button, seen interactable false");
-        b->click();
-        return Flow::Next;
-    }
-    if (n == "key") {
-        pressNext_.push_back(*actionFromName(c.args[0].text));
-        return Flow::Next;
-    }
-    if (n == "app") {
-        if (!p.appLifecycle) return fail(c, "not available: the app's lifecycle");
-        p.appLifecycle(c.args[0].text == "background");
-        return Flow::Next;
-    }
-    if (n == "autopilot") {
-        if (!p.autopilot) return fail(c, "not available: autopilot");
-        p.autopilot(c.args[0].text == "on");
-        return Flow::Next;
-    }
-    if (n == "set clock" || n == "advance clock") {
-        if (!p.headless) return fail(c, "not available: clock control (needs the headless platform)");
-        std::string why;
-        if (n == "set clock") {
-            ClockDateTime dt;
-            parseClockDateTime(c.args[0].text, dt, why);
-            p.headless->setNow(clockInstant(dt, *p.headless));
-        } else {
-            std::chrono::milliseconds d{};
-            parseClockDuration(c.args[0].text, d, why);
-            if (!clockAdvanceFits(p.headless->now(), d))
-                return fail(c, "the clock would pass the end of " + std::to_string(kClockLastYear));
-            p.headless->advance(d);
-        }
-        return Flow::Next;
-    }
-    if (n == "set net") {
-        if (!p.headless) return fail(c, "not available: network answers (needs the headless platform)");
-        p.headless->setReachability(c.args[0].text == "online" ? Reachability::ViaLocalAreaNetwork
-                                                               : Reachability::NotReachable);
-        return Flow::Next;
-    }
-    if (n == "set ads" || n == "ad") {
-        if (!p.ads) return fail(c, "not available: ad network");
-        if (n == "ad") {
-            bool finish = c.args[0].text == "finish";
-            const auto& fn = finish ? p.ads->finish : p.ads->close;
-            if (!fn) return fail(c, "not available: ad network");
-            if (!fn()) return fail(c, "expected a full-screen ad on screen, seen none");
-            return Flow::Next;
-        }
-        std::string why;
-        if (!p.ads->set || !p.ads->set(c.args[0].text, scriptNumberArg(c, 1), why))
-            return fail(c, why.empty() ? "not available: ad network" : why);
-        return Flow::Next;
-    }
-    if (n == "set pref") return setPref(c);
-    if (n == "set setting") {
-        if (!p.settings) return fail(c, "not available: player settings");
-        std::string why;
-        if (!setSettingByName(*p.settings, c.args[0].text, c.args[1].text, why)) return fail(c, why);
-        return Flow::Next;
-    }
-    if (n == "set const") {
-        if (!p.consts) return fail(c, "not available: shared values");
-        std::string why;
-        if (!p.consts->set(c.args[0].text, c.args[1].text, why)) return fail(c, why);
-        return Flow::Next;
-    }
-    if (n == "load") {
-        world.loadScene(c.args[0].text);
-        return Flow::Next;
-    }
-    if (n == "call") return call(c);
-    if (n == "quit") {
-        host_.quit();
-        return Flow::Stop;
-    }
-    if (n == "restart") {
-        pressNext_.clear();
-        axes_ = {};
-        logMark_ = nextLogSeq_ - 1;
-        std::string why;
-        if (!host_.restart(why)) return fail(c, "could not start again: " + why);
-        // A fresh program: its analytics list starts empty; what it logged while starting counts.
-        eventMark_ = 0;
-        return Flow::Next;
-    }
-    if (n == "teleport") return teleport(c);
-    if (n == "mark") {
-        newWindow();
-        return Flow::Next;
-    }
-    if (n == "screenshot") {
-        std::string why;
-        if (!host_.screenshot(c.args[0].text, why)) return fail(c, why);
-        return Flow::Next;
-    }
-    if (n == "dump") {
-        std::string why;
-        if (!writeWorldDump(world, p, c.args[0].text, why)) return fail(c, why);
-        return Flow::Next;
-    }
-    return fail(c, "unknown command");
+ScriptRunner::Flow ScriptRunner::click(const ScriptCommand& c) {
+    ObjectLookup found = lookupObject(host_.world(), c.args[0].text, playerVehicle());
+    if (!found.object) return fail(c, found.error);
+    Button* b = found.object->getComponent<Button>();
+    if (!b) return fail(c, "expected a button on '" + found.object->path() + "', seen none");
+    if (!found.object->activeInHierarchy()) return fail(c, "expected an active button, seen it inactive");
+    if (!b->enabled()) return fail(c, "expected an enabled button, seen its Button disabled");
+    if (!b->interactable) return fail(c, "expected an interactable button, seen interactable false");
+    b->click();
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::key(const ScriptCommand& c) {
+    pressNext_.push_back(*actionFromName(c.args[0].text));
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::autopilot(const ScriptCommand& c) {
+    const ScriptProviders& p = host_.providers();
+    if (!p.autopilot) return fail(c, "not available: autopilot");
+    p.autopilot(c.args[0].text == "on");
+    return Flow::Next;
+}
+
+// ---- the world outside: clock, network, ads -----------------------------------------------------
+
+ScriptRunner::Flow ScriptRunner::setClock(const ScriptCommand& c) {
+    HeadlessPlatform* headless = host_.providers().headless;
+    if (!headless) return fail(c, "not available: clock control (needs the headless platform)");
+    ClockDateTime dt;
+    std::string why;
+    parseClockDateTime(c.args[0].text, dt, why);
+    headless->setNow(clockInstant(dt, *headless));
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::advanceClock(const ScriptCommand& c) {
+    HeadlessPlatform* headless = host_.providers().headless;
+    if (!headless) return fail(c, "not available: clock control (needs the headless platform)");
+    std::chrono::milliseconds d{};
+    std::string why;
+    parseClockDuration(c.args[0].text, d, why);
+    if (!clockAdvanceFits(headless->now(), d))
+        return fail(c, "the clock would pass the end of " + std::to_string(kClockLastYear));
+    headless->advance(d);
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::setNet(const ScriptCommand& c) {
+    HeadlessPlatform* headless = host_.providers().headless;
+    if (!headless) return fail(c, "not available: network answers (needs the headless platform)");
+    headless->setReachability(c.args[0].text == "online" ? Reachability::ViaLocalAreaNetwork
+                                                         : Reachability::NotReachable);
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::setAds(const ScriptCommand& c) {
+    const ScriptAds* ads = host_.providers().ads;
+    if (!ads) return fail(c, "not available: ad network");
+    std::string why;
+    if (!ads->set || !ads->set(c.args[0].text, scriptNumberArg(c, 1), why))
+        return fail(c, why.empty() ? "not available: ad network" : why);
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::adOnScreen(const ScriptCommand& c) {
+    const ScriptAds* ads = host_.providers().ads;
+    if (!ads) return fail(c, "not available: ad network");
+    const auto& fn = c.args[0].text == "finish" ? ads->finish : ads->close;
+    if (!fn) return fail(c, "not available: ad network");
+    if (!fn()) return fail(c, "expected a full-screen ad on screen, seen none");
+    return Flow::Next;
+}
+
+// ---- stored and shared values, scenes, operations ---------------------------------------------------
+
+ScriptRunner::Flow ScriptRunner::appLifecycle(const ScriptCommand& c) {
+    const ScriptProviders& p = host_.providers();
+    if (!p.appLifecycle) return fail(c, "not available: the app's lifecycle");
+    p.appLifecycle(c.args[0].text == "background");
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::setSetting(const ScriptCommand& c) {
+    const ScriptProviders& p = host_.providers();
+    if (!p.settings) return fail(c, "not available: player settings");
+    std::string why;
+    if (!setSettingByName(*p.settings, c.args[0].text, c.args[1].text, why)) return fail(c, why);
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::setConst(const ScriptCommand& c) {
+    const ConstRegistry* consts = host_.providers().consts;
+    if (!consts) return fail(c, "not available: shared values");
+    std::string why;
+    if (!consts->set(c.args[0].text, c.args[1].text, why)) return fail(c, why);
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::load(const ScriptCommand& c) {
+    host_.world().loadScene(c.args[0].text);
+    return Flow::Next;
 }
 
 ScriptRunner::Flow ScriptRunner::setPref(const ScriptCommand& c) {
@@ -272,9 +266,7 @@ ScriptRunner::Flow ScriptRunner::setPref(const ScriptCommand& c) {
 }
 
 ScriptRunner::Flow ScriptRunner::call(const ScriptCommand& c) {
-    const ScriptProviders& p = host_.providers();
-    ComponentLookup found =
-        lookupOneComponent(host_.world(), c.args[0].text, p.playerVehicle ? p.playerVehicle() : nullptr);
+    ComponentLookup found = lookupOneComponent(host_.world(), c.args[0].text, playerVehicle());
     if (!found.component) return fail(c, found.error);
     const OpInfo* op = found.component->type().op(c.args[1].text);
     if (!op) {
@@ -318,7 +310,7 @@ ScriptRunner::Flow ScriptRunner::call(const ScriptCommand& c) {
 
 ScriptRunner::Flow ScriptRunner::teleport(const ScriptCommand& c) {
     const ScriptProviders& p = host_.providers();
-    GameObject* vehicle = p.playerVehicle ? p.playerVehicle() : nullptr;
+    GameObject* vehicle = playerVehicle();
     if (!vehicle) return fail(c, p.playerVehicle ? "expected a player vehicle, seen none" : "not available: player vehicle");
     ObjectLookup found = lookupObject(host_.world(), c.args[0].text, vehicle);
     if (!found.object) return fail(c, found.error);
@@ -328,6 +320,41 @@ ScriptRunner::Flow ScriptRunner::teleport(const ScriptCommand& c) {
     Quat rot = glm::length(f) > 1e-4f ? lookRotation(glm::normalize(f)) : vehicle->rotation();
     if (p.placeVehicle) p.placeVehicle(*vehicle, found.object->position(), rot);
     else vehicle->setPositionAndRotation(found.object->position(), rot);
+    return Flow::Next;
+}
+
+// ---- the program, and what a run leaves behind ----------------------------------------------------
+
+ScriptRunner::Flow ScriptRunner::quit(const ScriptCommand&) {
+    host_.quit();
+    return Flow::Stop;
+}
+
+ScriptRunner::Flow ScriptRunner::restart(const ScriptCommand& c) {
+    pressNext_.clear();
+    axes_ = {};
+    logMark_ = nextLogSeq_ - 1;
+    std::string why;
+    if (!host_.restart(why)) return fail(c, "could not start again: " + why);
+    // A fresh program: its analytics list starts empty; what it logged while starting counts.
+    eventMark_ = 0;
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::mark(const ScriptCommand&) {
+    newWindow();
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::screenshot(const ScriptCommand& c) {
+    std::string why;
+    if (!host_.screenshot(c.args[0].text, why)) return fail(c, why);
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::dump(const ScriptCommand& c) {
+    std::string why;
+    if (!writeWorldDump(host_.world(), host_.providers(), c.args[0].text, why)) return fail(c, why);
     return Flow::Next;
 }
 

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/automation/ScriptCommands.h"
 #include "engine/automation/ScriptConditions.h"
 #include "engine/automation/ScriptParser.h"
 #include "engine/core/Input.h"
 
 namespace siren {
 
+class GameObject;
 class ScriptHost;
 
 class ScriptRunner {
@@ -33,21 +35,45 @@ public:
     uint64_t framesRun() const { return framesRun_; }
 
 private:
-    enum class Flow { Next, Stop, Fail };
+    using Flow = ScriptFlow;
+    // The command table names the handlers below.
+    friend const std::vector<ScriptCommandSpec>& scriptCommands();
 
     Flow execute(const ScriptCommand& c);
-    Flow action(const ScriptCommand& c);
-    Flow runFrames(const ScriptCommand& c, int64_t frames);
+    Flow runFrames(const ScriptCommand& c, int64_t count);
+    Flow fail(const ScriptCommand& c, const std::string& what);
+
+    // ---- one handler a command (the action commands of the table)
+    Flow wait(const ScriptCommand& c);
+    Flow frames(const ScriptCommand& c);
     Flow until(const ScriptCommand& c);
     Flow hold(const ScriptCommand& c);
-    Flow call(const ScriptCommand& c);
-    Flow teleport(const ScriptCommand& c);
+    Flow click(const ScriptCommand& c);
+    Flow key(const ScriptCommand& c);
+    Flow autopilot(const ScriptCommand& c);
+    Flow appLifecycle(const ScriptCommand& c); // app background / app foreground
+    Flow setClock(const ScriptCommand& c);
+    Flow advanceClock(const ScriptCommand& c);
+    Flow setNet(const ScriptCommand& c);
+    Flow setAds(const ScriptCommand& c);
+    Flow adOnScreen(const ScriptCommand& c); // ad close / ad finish
     Flow setPref(const ScriptCommand& c);
-    Flow fail(const ScriptCommand& c, const std::string& what);
+    Flow setConst(const ScriptCommand& c);
+    Flow setSetting(const ScriptCommand& c);
+    Flow load(const ScriptCommand& c);
+    Flow call(const ScriptCommand& c);
+    Flow quit(const ScriptCommand& c);
+    Flow restart(const ScriptCommand& c);
+    Flow teleport(const ScriptCommand& c);
+    Flow mark(const ScriptCommand& c);
+    Flow screenshot(const ScriptCommand& c);
+    Flow dump(const ScriptCommand& c);
+
     // One frame with the keys pressed since the last one and the axes held; false once the game quit.
     bool frame();
     ConditionContext context();
     void newWindow();
+    GameObject* playerVehicle();
 
     ScriptHost& host_;
     std::ostream& errors_;

@@ -260,6 +260,10 @@ private:
     void compactLists();
     void finishAsyncLoad();
     void dropAsyncLoad(const std::string& why);
+    // End of frame: a requested scene load takes effect, or a background one moves on a step.
+    void advanceSceneLoads();
+    // Until the background read of a scene (if one runs) has finished.
+    void waitForBackgroundRead();
 
     Time time_;
     Input input_;

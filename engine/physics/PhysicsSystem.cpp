@@ -1,5 +1,9 @@
-// The physics bridge: registration, the push of scripted poses, the Bullet step and the pull back.
-// Contacts are in PhysicsContacts.cpp, queries in PhysicsQueries.cpp, shapes in PhysicsShapes.cpp.
+// The physics bridge, in three sections (contacts are in PhysicsContacts.cpp, queries in
+// PhysicsQueries.cpp, shapes in PhysicsShapes.cpp):
+//   Registration  colliders and bodies joining, changing and leaving; counts
+//   Settings      gravity and which layers collide
+//   The step      the push of scripted poses (sync), one Bullet step and the pull back; scene
+//                 changes; colliders built, watched and quieted; waking what touches a body
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>

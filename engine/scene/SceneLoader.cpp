@@ -1,3 +1,10 @@
+// The scene and template reader, in four parts:
+//   messages and values   failures naming the file, object, component and field; numbers,
+//                         rotations, colours and reference paths as the file writes them
+//   Parser: values        a field's value by its kind (references, templates, bindings, lists)
+//   Parser: objects       components, objects and their children, templates inlined and patched
+//   Parser: checks        after the whole file: references resolve, bindings name real operations
+//   entry points          parseSceneText, readSceneFile, readTemplateFile
 #include "engine/scene/SceneLoader.h"
 
 #include <cmath>

@@ -1,19 +1,16 @@
 // The city actors' component types.
 #include "engine/core/TypeInfo.h"
 #include "game/actors/ArrowLean.h"
-#include "game/actors/Car.h"
 #include "game/actors/Civilian.h"
 #include "game/actors/ClampRotation.h"
-#include "game/actors/DestinationPoint.h"
+#include "game/actors/LoadPassenger.h"
 #include "game/actors/LoadPlayer.h"
 #include "game/actors/LookAtTargetController.h"
 #include "game/actors/MovingArrow.h"
 #include "game/actors/MyLookAt.h"
-#include "game/actors/Player.h"
-#include "game/actors/ScalingObject.h"
-#include "game/actors/LoadPassenger.h"
 #include "game/actors/PedestrianSpawner.h"
 #include "game/actors/PizzaGuy.h"
+#include "game/actors/ScalingObject.h"
 #include "game/actors/StraightTraffic.h"
 #include "game/actors/Traffic.h"
 #include "game/actors/TrafficPullOver.h"
@@ -24,15 +21,12 @@ namespace siren {
 
 void registerActorTypes() {
     TypeRegistry::add<ArrowLean>("ArrowLean");
-    TypeRegistry::add<Car>("Car");
     TypeRegistry::add<Civilian>("Civilian");
     TypeRegistry::add<ClampRotation>("ClampRotation");
-    TypeRegistry::add<DestinationPoint>("DestinationPoint");
     TypeRegistry::add<LoadPlayer>("LoadPlayer");
     TypeRegistry::add<LookAtTargetController>("LookAtTargetController");
     TypeRegistry::add<MovingArrow>("MovingArrow");
     TypeRegistry::add<MyLookAt>("MyLookAt");
-    TypeRegistry::add<Player>("Player");
     TypeRegistry::add<ScalingObject>("ScalingObject");
     TypeRegistry::add<LoadPassenger>("LoadPassenger");
     TypeRegistry::add<PizzaGuy>("PizzaGuy");

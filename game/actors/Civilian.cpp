@@ -1,5 +1,5 @@
 #include "game/actors/Civilian.h"
-#include "game/actors/Player.h"
+#include "game/gameplay/Player.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-// The front end's component types (menus, daily reward, intro).
+// The front end's component types (menus, daily reward, intro, privacy consent, settings).
 #include "engine/core/TypeInfo.h"
 #include "game/core/DateMaster.h"
 #include "game/frontend/BgSoundController.h"
@@ -7,6 +7,8 @@
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/ModeSelection.h"
+#include "game/frontend/PrivacyPolicy.h"
+#include "game/frontend/SettingsPanel.h"
 
 namespace siren {
 
@@ -18,6 +20,8 @@ void registerFrontendTypes() {
     TypeRegistry::add<LevelSelection>("LevelSelection");
     TypeRegistry::add<MainMenu>("MainMenu");
     TypeRegistry::add<ModeSelection>("ModeSelection");
+    TypeRegistry::add<PrivacyPolicy>("PrivacyPolicy");
+    TypeRegistry::add<SettingsPanel>("SettingsPanel");
 }
 
 } // namespace siren

@@ -62,6 +62,7 @@ void DialogScript::setStoryButton(bool interactable) {
 void DialogScript::start() {
     // Free mode shows its own destinations; a level's objective already written stays.
     if (GameConstants::freeModeRequested || levelObjectiveShown_) return;
+    if (GamePlayManager* g = gpm.get(); g && g->levelRefused()) return;
     const char* text = startupText(GameConstants::activeLevel);
     if (*text) showDialogBox(text);
 }

@@ -1,3 +1,8 @@
+// The gameplay controller, in the order of its sections below:
+//   describe; helpers (pay, sounds, panels, reloading the run)
+//   scene start and the per-frame check (a level without its data is refused here)
+//   the two run ends (LevelComplete, GameOver and the failure's reason)
+//   reward and unlock; navigation; panels; fade; free mode; rewarded videos; play time
 #include "game/gameplay/GamePlayManager.h"
 
 #include <algorithm>
@@ -21,6 +26,7 @@
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/DoneSceneFadeInOut.h"
 #include "game/gameplay/LevelManager.h"
+#include "game/gameplay/LevelTables.h"
 #include "game/gameplay/Timer.h"
 #include "packages/vehicle/PoliceSiren.h"
 
@@ -45,6 +51,8 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("unlockPanel", &GamePlayManager::unlockPanel)
         .field("unlockPanel2", &GamePlayManager::unlockPanel2)
         .field("tutorialPanel", &GamePlayManager::tutorialPanel)
+        .field("levelUnavailablePanel", &GamePlayManager::levelUnavailablePanel)
+        .field("levelUnavailableText", &GamePlayManager::levelUnavailableText)
         .field("arrow", &GamePlayManager::arrow)
         .field("arrow2", &GamePlayManager::arrow2)
         .field("lm", &GamePlayManager::lm)
@@ -161,9 +169,35 @@ void GamePlayManager::start() {
         p->setTargetFrameRate(60);
     }
     world().setTimeScale(1);
+    // The level setup starts the level; a scene without one (a scene of its own, a hand-built test)
+    // has no level to refuse.
+    if (lm && !GameConstants::freeModeRequested) {
+        std::string missing = LevelTables::current().missingFor(GameConstants::activeMode, GameConstants::activeLevel);
+        if (!missing.empty()) {
+            BrindleAdHandler::hideMREC();
+            refuseLevel(missing);
+            return;
+        }
+    }
     Analytics::LogLevelStart(GameConstants::activeLevel);
     BrindleAdHandler::hideMREC();
     BrindleAdHandler::loadRewaredVideo();
+}
+
+void GamePlayManager::refuseLevel(const std::string& why) {
+    const std::string level = "Level " + std::to_string(GameConstants::activeLevel);
+    Log::error("GamePlay: mode " + std::to_string(GameConstants::activeMode) + " " + level +
+               " cannot be played: " + why);
+    adCheck = true;
+    runEnd_ = RunEnd::Refused;
+    closeDialogBoxes();
+    setActive(mainCanvas, false);
+    setActive(carControls, false);
+    if (Timer* t = time.get()) t->stopTimer();
+    if (Text* t = levelUnavailableText.get()) t->text = level + " cannot be played: " + why + ".";
+    setActive(levelUnavailablePanel, true);
+    // The world stands still behind the panel; the menu button sets the time scale back.
+    world().setTimeScale(0);
 }
 
 void GamePlayManager::update() {
@@ -260,23 +294,13 @@ void GamePlayManager::failRun(FailReason why) {
 // ---- reward and unlock ---------------------------------------------------------------------------
 
 int32_t GamePlayManager::rewardForLevel(int32_t level) {
-    switch (level) {
-    case 1: return 200;
-    case 2: return 300;
-    case 3: return 400;
-    case 4: case 5: return 500;
-    case 6: case 7: return 600;
-    case 8: return 800;
-    case 9: case 10: case 11: return 1500;
-    case 12: case 13: return 2000;
-    case 14: return 2500;
-    case 15: return 3000;
-    default: return 0;
-    }
+    const LevelReward* r = LevelTables::current().reward(level);
+    return r ? r->coins : 0;
 }
 
 std::string GamePlayManager::rewardLine(int32_t completedLevel, int32_t coins) {
-    return std::string(completedLevel == 1 ? "Reward Coins Given: " : "Reward Coin Given: ") + std::to_string(coins);
+    const LevelReward* r = LevelTables::current().reward(completedLevel);
+    return r ? r->line(coins) : std::string();
 }
 
 void GamePlayManager::setTempReward() {

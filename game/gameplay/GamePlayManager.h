@@ -34,6 +34,8 @@ public:
     Ref<DoneSceneFadeInOut> fadeImg;
     Ref<GameObject> pausePanel, levelFailPanel, levelCompletePanel, confirmPanel, rateUsPanel;
     Ref<GameObject> unlockPanel, unlockPanel2, tutorialPanel;
+    Ref<GameObject> levelUnavailablePanel; // shown instead of a run when the level's data is missing
+    Ref<Text> levelUnavailableText;        // its line: what is missing, and in which file
     std::vector<Ref<GameObject>> arrow, arrow2;
     Ref<LevelManager> lm;
     Ref<Timer> time;
@@ -100,12 +102,16 @@ public:
 
     void logGameTime();
 
-    // How the run ended, for the rewarded actions' checks.
-    enum class RunEnd { None, Completed, Failed };
+    // How the run ended, for the rewarded actions' checks. Refused: the level's data lacks what a
+    // run needs (LevelTables), so it never started.
+    enum class RunEnd { None, Completed, Failed, Refused };
     RunEnd runEnd() const { return runEnd_; }
+    // The level was refused at start: the components that begin a run (level setup, timer, the
+    // dialog's start-up text) leave it alone, whichever starts first.
+    bool levelRefused() const { return runEnd_ == RunEnd::Refused; }
 
     // Completion reward by level (0 when the table has no row), and the panel's reward line for
-    // coins paid for a completed level (only level 1's line says "Coins").
+    // coins paid for a completed level ("" when the table has no row), both from LevelTables.
     static int32_t rewardForLevel(int32_t level);
     static std::string rewardLine(int32_t completedLevel, int32_t coins);
     // The failure panel's line for a reason (empty when the reason is not known).
@@ -119,6 +125,8 @@ private:
     void pay(int32_t coins);
     void setActive(const Ref<GameObject>& o, bool on);
     void closeDialogBoxes();
+    // Shows why the level cannot be played instead of starting the run; nothing else can end it.
+    void refuseLevel(const std::string& why);
     // Reloads the gameplay scene for activeLevel, or goes to level selection when activeLevel is
     // past the last level: a run never starts outside 1..kLastLevel.
     void loadRun();

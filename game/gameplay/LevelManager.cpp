@@ -9,6 +9,7 @@
 #include "game/core/GameConstants.h"
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/LevelTables.h"
 #include "game/gameplay/PlaceAtLandmark.h"
 #include "game/gameplay/Timer.h"
 #include "packages/vehicle/ChaseCamera.h"
@@ -37,37 +38,15 @@ void LevelManager::describe(Describe<LevelManager>& d) {
 
 namespace {
 
-const char* const kMode1Objectives[8] = {
-    "Pick Up Three Prisoners From Police Station!s",
-    "Drop Prisoners to City Prison!",
-    "Goto Fuel Station to Fill Up Your Vehicle!",
-    "Reach Crime Scene and Arrest Gangster!",
-    "Pick Up Prisoners from Police Station!",
-    "Drop Prisoners to City Court on Next Island!",
-    "Pick Up Prisoner from City Prison and Drop Him to Mid City Hospital",
-    "Fill Your Vehicle Up with Fuel then Pick Up Prisoners From Police Station and Drop them To City Prison!",
-};
-
-const char* const kMode2Objectives[8] = {
-    "Pick Up Special Agent From Police Station!",
-    "Drop Special Agent to Regal Luxury Hotel!",
-    "Goto Fuel Station to Fill Up Your Vehicle!",
-    "Reach Crime Scene and Investigate",
-    "Pick Up Special Agent From Luxury Hotel",
-    "Drop Special Agent to City Hospital On Next Island!",
-    "Pick Up Agent from City Prison and Drop Him to City Court",
-    "Fill Your Vehicle Up with Fuel then Pick Up Agent From Police Station and Drop Him To His Home!",
-};
-
 GameObject* entry(const std::vector<Ref<GameObject>>& list, size_t index) {
     return index < list.size() ? list[index].get() : nullptr;
 }
 
 } // namespace
 
-const char* LevelManager::objective(int32_t modeNumber, int32_t levelNumber) {
-    if (levelNumber < 1 || levelNumber > 8) return "";
-    return (modeNumber == 1 ? kMode1Objectives : kMode2Objectives)[levelNumber - 1];
+std::string LevelManager::objective(int32_t modeNumber, int32_t levelNumber) {
+    const std::string* text = LevelTables::current().objective(modeNumber, levelNumber);
+    return text ? *text : std::string();
 }
 
 void placeOnStartingPoint(GameObject& vehicle, GameObject& point, bool localRotation) {
@@ -88,6 +67,8 @@ void LevelManager::awake() {
 
 void LevelManager::start() {
     reportMissionProblems(*this); // content errors name the level and the object
+    // A level whose data lacks what a run needs is refused by the gameplay controller: no run.
+    if (GamePlayManager* g = gpm.get(); g && g->levelRefused()) return;
     setPlayerVehicle();
     if (GameConstants::freeModeRequested)
         loadFreeMode();
@@ -140,7 +121,7 @@ void LevelManager::loadLevel2() { load(2, levels2, startingPoints2, "startingPoi
 void LevelManager::load(int32_t modeNumber, const std::vector<Ref<GameObject>>& levelObjects,
                         const std::vector<Ref<GameObject>>& points, const char* pointsField) {
     const int32_t n = GameConstants::activeLevel;
-    if (n < 1 || n > 8) return; // no level: the vehicle stays where the scene put it
+    if (n < 1 || n > GamePlayManager::kLastLevel) return; // no level object: the vehicle stays where the scene put it
     const size_t index = size_t(n - 1);
     const std::string where = "LevelManager '" + gameObject().path() + "': ";
     if (GameObject* levelObject = entry(levelObjects, index))
@@ -149,7 +130,7 @@ void LevelManager::load(int32_t modeNumber, const std::vector<Ref<GameObject>>& 
         Log::error(where + "field '" + (modeNumber == 1 ? "levels" : "levels2") + "' has no object for level " +
                    std::to_string(n));
     GamePlayManager* g = gpm.get();
-    const char* text = objective(modeNumber, n);
+    const std::string text = objective(modeNumber, n);
     if (g) {
         if (DialogScript* ds = g->dialogScript.get()) ds->showLevelObjective(text);
         if (Text* label = g->objTxt.get()) label->text = text;

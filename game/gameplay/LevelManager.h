@@ -3,6 +3,7 @@
 // vehicle and gives it to the chase camera, activates the level's object, puts the vehicle on the
 // level's starting point and shows the level's objective. A test mode lets a scene force the
 // three values. Also starts free mode.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,8 +32,9 @@ public:
     void loadLevel2();
     void loadFreeMode();
 
-    // The objective of a level of a mode (mode 1 or anything else: mode 2); empty outside 1..8.
-    static const char* objective(int32_t mode, int32_t level);
+    // The objective of a level of a mode (mode 1 or anything else: mode 2), from LevelTables;
+    // empty for a level without one.
+    static std::string objective(int32_t mode, int32_t level);
 
     static void describe(Describe<LevelManager>& d);
 

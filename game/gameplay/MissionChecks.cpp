@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/actors/Civilian.h"
-#include "game/actors/DestinationPoint.h"
+#include "game/gameplay/DestinationPoint.h"
 #include "game/gameplay/LevelManager.h"
 
 namespace siren {

@@ -10,6 +10,7 @@
 #include "engine/ui/VisionPalette.h"
 #include "game/core/GameConstants.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/LevelTables.h"
 
 namespace siren {
 
@@ -23,18 +24,7 @@ void Timer::describe(Describe<Timer>& d) {
         .op("stopTimer", &Timer::stopTimer);
 }
 
-float Timer::limitForLevel(int32_t level) {
-    switch (level) {
-    case 1: case 2: return 90;
-    case 3: case 4: return 120;
-    case 5: return 180;
-    case 6: return 330;
-    case 7: case 9: return 360;
-    case 8: return 390;
-    case 10: return 500;
-    default: return 300;
-    }
-}
+std::optional<float> Timer::limitForLevel(int32_t level) { return LevelTables::current().timeLimit(level); }
 
 std::string Timer::format(float minutes, float seconds) {
     // Whole minutes, then the seconds rounded half away from zero to at least two digits.
@@ -43,7 +33,15 @@ std::string Timer::format(float minutes, float seconds) {
     return buf;
 }
 
-void Timer::start() { startTimer(limitForLevel(GameConstants::activeLevel)); }
+void Timer::start() {
+    GamePlayManager* g = gpm.get();
+    if (auto limit = limitForLevel(GameConstants::activeLevel); limit && !(g && g->levelRefused())) {
+        startTimer(*limit);
+        return;
+    }
+    // No limit for this level (or no level): the gameplay controller refuses it instead of running it.
+    stop = true;
+}
 
 void Timer::update() { step(); }
 

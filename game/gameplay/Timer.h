@@ -27,8 +27,8 @@ public:
     // A reached goal ("end", "FUEL") stops the clock so its cut scene can never fail the run.
     void stopTimer();
 
-    // The limit for a level, the same in both modes.
-    static float limitForLevel(int32_t level);
+    // The limit for a level, the same in both modes (LevelTables); none when the table has no row.
+    static std::optional<float> limitForLevel(int32_t level);
     // "M:SS" as the display shows it.
     static std::string format(float minutes, float seconds);
 

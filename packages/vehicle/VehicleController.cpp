@@ -1,3 +1,8 @@
+// The vehicle controller, in the file's order: the tuning figures (each with why it is what it is),
+// the raycast car it drives (Impl), setup and the driver's input, joining and leaving the physics,
+// one fixed step of driving (steering, pedals, brakes, anti-roll, two-wheelers held upright), the
+// per-frame update (a car upside down or stuck goes back on the road), the wheels' models, the
+// engine sound.
 #include "packages/vehicle/VehicleController.h"
 
 #include <algorithm>

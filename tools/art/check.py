@@ -11,6 +11,9 @@ segments) unrotated and unscaled, triangles within the budget, only the manifest
 the shared PNGs of assets/textures, parts not inside out, wheels and joints where the manifest says, a size that
 matches, and a file size within the limit. For each texture: a PNG of the listed power-of-two
 size. Prints one line a model and every problem found; exits 1 if there was any.
+
+Sections: reading (the glTF binary, node transforms, PNG sizes), rules (a model's parts, body and
+people, the textures), main.
 """
 import json
 import math

@@ -26,6 +26,7 @@ struct Rule {
 
 const std::vector<Rule> kRules = {
     {{"engine/"}, {"packages/", "game/", "app/"}, "the engine includes nothing from the layers above it"},
+    {{"engine/core/"}, {"engine/scene/"}, "engine/core includes nothing from engine/scene (scenes are built on the core)"},
     {{"packages/"}, {"game/", "app/"}, "packages/ includes nothing from game/ or app/"},
     {{"game/", "packages/"}, {"SDL"}, "only app/ includes SDL"},
     {{"game/", "packages/"}, {"GL/", "GLES", "EGL/", "KHR/", "glad/"}, "only app/ includes OpenGL"},

@@ -1,3 +1,6 @@
+// The sound recipes, in the file's order: building blocks (noise, oscillators, filters,
+// envelopes, peak normalising, melodies and looping tunes), the two music loops, the effects and
+// voices, the table of recipes by name (synthesise, knownSounds), and the WAV writer.
 #include "make-sounds/Synth.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "tests/app/audio/WavTestFiles.h"
-#include "tests/app/settings/EnvGuard.h"
+#include "tests/engine/platform/EnvGuard.h"
 #include "tests/engine/prefs/TestFolder.h"
 
 namespace siren {

@@ -12,6 +12,7 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "game/GameRuntime.h"
 #include "tests/app/desktop/WindowTestKit.h"
+#include "tests/engine/platform/EnvGuard.h"
 
 namespace siren::test {
 namespace {
@@ -20,17 +21,12 @@ struct DesktopAppTest : ::testing::Test {
     HeadlessPlatform platform;
     RuntimeOptions ro;
     DesktopOptions options;
-    std::string savedDriver;
+    EnvGuard driver{{"SDL_VIDEODRIVER"}}; // each case picks its own
 
     void SetUp() override {
-        if (const char* d = std::getenv("SDL_VIDEODRIVER")) savedDriver = d;
         smallWindowOptions("siren-desktop", ro, options);
     }
-    void TearDown() override {
-        if (savedDriver.empty()) unsetenv("SDL_VIDEODRIVER");
-        else setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
-        std::filesystem::remove_all(ro.dataDir);
-    }
+    void TearDown() override { std::filesystem::remove_all(ro.dataDir); }
 };
 
 TEST_F(DesktopAppTest, NoUsableDisplaySaysWhatIsMissingAndHowToRunHeadless) {

@@ -29,6 +29,7 @@
 #include "packages/vehicle/CarControls.h"
 #include "packages/vehicle/PoliceSiren.h"
 #include "tests/app/desktop/WindowTestKit.h"
+#include "tests/engine/platform/EnvGuard.h"
 
 namespace siren::test {
 namespace {
@@ -40,9 +41,10 @@ struct DesktopSessionTest : ::testing::Test {
     DesktopWindow window;
     std::unique_ptr<GameRuntime> runtime;
     std::unique_ptr<DesktopSession> session;
-    VideoDriverGuard offscreen{"offscreen"};
+    EnvGuard driver{{"SDL_VIDEODRIVER"}};
 
     void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         resetProcessState();
         smallWindowOptions("siren-session", ro, options);
         ro.firstScene = "GamePlay";

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/app/desktop/WindowTestKit.h"
+#include "tests/engine/platform/EnvGuard.h"
 
 namespace siren::test {
 namespace {
@@ -86,7 +87,8 @@ Frame drawFixedScene(bool gles) {
 }
 
 TEST(GlesRender, TheSameSceneDrawsAlikeThroughOpenGlAndOpenGlEs) {
-    VideoDriverGuard offscreen("offscreen");
+    EnvGuard driver({"SDL_VIDEODRIVER"});
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const Frame desktop = drawFixedScene(false);
     const Frame es = drawFixedScene(true);
     EXPECT_EQ(desktop.version.rfind("OpenGL ES", 0), std::string::npos) << desktop.version;

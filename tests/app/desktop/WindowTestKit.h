@@ -1,7 +1,6 @@
 #pragma once
 // What the tests of the real window share: a small window's and a game's options on a temporary
-// folder, the video driver set for a test and put back, and objects placed in a world to draw.
-#include <cstdlib>
+// folder, and objects placed in a world to draw. (The video driver: tests/engine/platform/EnvGuard.h.)
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -28,24 +27,6 @@ inline void smallWindowOptions(const std::string& name, RuntimeOptions& ro, Desk
     options.dataDir = ro.dataDir;
     options.configDir = ro.dataDir.string();
 }
-
-// SDL_VIDEODRIVER for the life of a test, then as it was.
-class VideoDriverGuard {
-public:
-    explicit VideoDriverGuard(const char* driver = nullptr) {
-        if (const char* d = std::getenv("SDL_VIDEODRIVER")) saved_ = d;
-        if (driver) setenv("SDL_VIDEODRIVER", driver, 1);
-    }
-    ~VideoDriverGuard() {
-        if (saved_.empty()) unsetenv("SDL_VIDEODRIVER");
-        else setenv("SDL_VIDEODRIVER", saved_.c_str(), 1);
-    }
-    VideoDriverGuard(const VideoDriverGuard&) = delete;
-    VideoDriverGuard& operator=(const VideoDriverGuard&) = delete;
-
-private:
-    std::string saved_;
-};
 
 // A model drawn with `material` (and glass and chrome for its other slots).
 inline MeshRenderer* placeModel(World& world, const char* name, const char* model, const char* material, Vec3 at,

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "engine/core/Log.h"
-#include "tests/app/settings/EnvGuard.h"
+#include "tests/engine/platform/EnvGuard.h"
 #include "tests/engine/prefs/NamedPipe.h"
 #include "tests/engine/prefs/TestFolder.h"
 

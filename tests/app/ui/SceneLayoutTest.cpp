@@ -28,7 +28,7 @@
 #include "game/GameRuntime.h"
 #include "game/ProcessState.h"
 #include "game/gameplay/GamePlayManager.h"
-#include "game/gameplay/LevelManager.h"
+#include "game/gameplay/LevelTables.h"
 #include "game/gameplay/Minimap.h"
 
 namespace siren::test {

@@ -18,7 +18,7 @@
 #include "game/GameRuntime.h"
 #include "game/ProcessState.h"
 #include "game/gameplay/GamePlayManager.h"
-#include "game/gameplay/LevelManager.h"
+#include "game/gameplay/LevelTables.h"
 
 namespace siren::test {
 
@@ -48,7 +48,9 @@ inline void closeAllPanels(World& world) {
 // The longest texts the game writes into these places, so each is checked at its widest.
 inline void fillWorstCaseTexts(World& world, const std::string& scene) {
     if (scene == "GamePlay") {
-        const char* longest = LevelManager::objective(1, 8);
+        std::string longest;
+        for (auto& [key, objective] : LevelTables::current().objectives())
+            if (objective.size() > longest.size()) longest = objective;
         setText(world, "MainCanvas/ObjTxt", longest);
         setText(world, "Dialog/ObjectiveBox/ObjectiveText", longest);
         setText(world, "MainCanvas/TimerText", "10:00");
@@ -57,7 +59,12 @@ inline void fillWorstCaseTexts(World& world, const std::string& scene) {
         setText(world, "MainCanvas/DistanceText", "12345 M");
         setText(world, "Panels/LevelFailPanel/FailReason",
                 GamePlayManager::failReasonLine(FailReason::Water));
-        setText(world, "Panels/LevelCompletePanel/CompletionRewardText", "Reward Coin Given: 3000");
+        std::string widestReward; // a doubled reward is the longest number the line shows
+        for (auto& [level, reward] : LevelTables::current().rewards())
+            if (reward.line(2 * reward.coins).size() > widestReward.size()) widestReward = reward.line(2 * reward.coins);
+        setText(world, "Panels/LevelCompletePanel/CompletionRewardText", widestReward);
+        setText(world, "Panels/LevelUnavailablePanel/UnavailableReason",
+                "Level 9999 cannot be played: it has no objective in " + std::string(LevelTables::kObjectivesFile) + ".");
         setText(world, "Captions/CaptionText", "[Mission complete]\n[Siren: yelp]");
         setText(world, "Dialog/StoryBox/StoryText", std::string(200, 'w').replace(50, 1, " ").replace(120, 1, " "));
     } else if (scene != "CutScene") {

@@ -2,43 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <unistd.h>
-#include <vector>
+
+#include "tests/engine/platform/EnvGuard.h"
 
 namespace siren {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets environment variables for one case and puts the old values back afterwards.
-class EnvGuard {
-public:
-    explicit EnvGuard(std::vector<const char*> names) {
-        for (const char* n : names) {
-            const char* v = std::getenv(n);
-            saved_.push_back({n, v != nullptr, v ? v : ""});
-        }
-    }
-    ~EnvGuard() {
-        for (auto& s : saved_) {
-            if (s.wasSet) ::setenv(s.name, s.value.c_str(), 1);
-            else ::unsetenv(s.name);
-        }
-    }
-    static void set(const char* name, const std::optional<std::string>& v) {
-        if (v) ::setenv(name, v->c_str(), 1);
-        else ::unsetenv(name);
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        bool wasSet;
-        std::string value;
-    };
-    std::vector<Saved> saved_;
-};
+using test::EnvGuard;
 
 struct DataDirCase {
     const char* name;

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <vector>
 
+#include "tests/engine/platform/EnvGuard.h"
+
 namespace siren {
 namespace {
 
@@ -78,18 +80,17 @@ TEST(Platform, FromLocalAcrossDaylightSavingChanges) {
 }
 
 TEST(Platform, ProcessZoneFollowsTheCLibrary) {
-    const char* old = std::getenv("TZ");
-    const std::string saved = old ? old : "";
-    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    HeadlessPlatform p;
-    p.setTimeZone(TimeZone::processLocal());
-    EXPECT_EQ(p.utcOffsetAt(utc(2026y / 1 / 15, 12, 0, 0)), 3600);
-    EXPECT_EQ(p.utcOffsetAt(utc(2026y / 7 / 15, 12, 0, 0)), 7200);
-    EXPECT_EQ(p.utcOffsetAt(utc(2026y / 3 / 29, 0, 59, 59)), 3600);
-    EXPECT_EQ(p.utcOffsetAt(utc(2026y / 3 / 29, 1, 0, 0)), 7200);
-    if (old) ::setenv("TZ", saved.c_str(), 1);
-    else ::unsetenv("TZ");
-    ::tzset();
+    {
+        test::EnvGuard tz({"TZ"});
+        ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        HeadlessPlatform p;
+        p.setTimeZone(TimeZone::processLocal());
+        EXPECT_EQ(p.utcOffsetAt(utc(2026y / 1 / 15, 12, 0, 0)), 3600);
+        EXPECT_EQ(p.utcOffsetAt(utc(2026y / 7 / 15, 12, 0, 0)), 7200);
+        EXPECT_EQ(p.utcOffsetAt(utc(2026y / 3 / 29, 0, 59, 59)), 3600);
+        EXPECT_EQ(p.utcOffsetAt(utc(2026y / 3 / 29, 1, 0, 0)), 7200);
+    }
+    ::tzset(); // the C library reads the restored zone again
 }
 
 TEST(Platform, QuittingListenersRunOnceInOrder) {

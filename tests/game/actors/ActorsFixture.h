@@ -7,8 +7,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/GameTypes.h"
 #include "game/ProcessState.h"
+#include "tests/game/GameFixture.h"
 
 namespace siren::test {
 
@@ -17,8 +17,7 @@ struct Actors : ::testing::Test {
     GameObject* player = nullptr;
     BoxCollider* playerBody = nullptr;
     void SetUp() override {
-        static bool once = [] { registerAllTypes(); return true; }();
-        (void)once;
+        registerTypesOnce();
         resetProcessState();
         world.setAssetRoot(SIREN_TEST_DATA);
         player = world.createObject("Player");

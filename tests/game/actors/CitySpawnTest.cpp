@@ -5,6 +5,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "tests/game/GameFixture.h"
 #include "tests/game/actors/StreetFixture.h"
 
 namespace siren::test {
@@ -93,8 +94,7 @@ TEST(SpawnTemplates, ABadTemplateIsNamedAndLeftOut) {
          "templates/OnePoint.json: object 'OnePoint': component 'PathMover': field 'points': a path needs at least two points"},
         {"Missing", nullptr, "traffic template 'Missing' not used"},
     };
-    static bool once = [] { registerAllTypes(); return true; }();
-    (void)once;
+    registerTypesOnce();
     World world;
     world.setAssetRoot(root);
     for (const Case& c : cases) {

@@ -16,7 +16,6 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/HeadlessPlatform.h"
-#include "game/GameTypes.h"
 #include "game/ProcessState.h"
 #include "game/actors/Civilian.h"
 #include "game/actors/PedestrianSpawner.h"
@@ -30,6 +29,7 @@
 #include "game/core/GameConstants.h"
 #include "packages/paths/PathMover.h"
 #include "packages/vehicle/PoliceSiren.h"
+#include "tests/game/GameFixture.h"
 
 namespace siren::test {
 
@@ -41,8 +41,7 @@ struct Street : ::testing::Test {
     PoliceSiren* siren = nullptr;
 
     void SetUp() override {
-        static bool once = [] { registerAllTypes(); return true; }();
-        (void)once;
+        registerTypesOnce();
         resetProcessState();
         platform.seedRandom(3);
         world.setPlatform(&platform);

@@ -32,7 +32,7 @@ struct FullScreen : WrapperFixture {
     Answers answers;
     Requester* requester = nullptr;
 
-    MobAdsNetwork* startedWithRequester(HouseAdConfig cfg = quietNetwork()) {
+    MobAdsNetwork* startedWithRequester(HouseAdConfig cfg = quietHouseAds()) {
         MobAdsNetwork* w = started(std::move(cfg));
         requester = world->createObject("Requester")->addComponent<Requester>();
         return w;
@@ -47,7 +47,7 @@ TEST(RetryDelay, DoublesFromTwoSecondsAndStopsAtSixtyFour) {
 }
 
 TEST_F(FullScreen, FailedLoadsAreRetriedAfterTheBackoffInRealTimeAndASuccessResetsIt) {
-    HouseAdConfig cfg = quietNetwork();
+    HouseAdConfig cfg = quietHouseAds();
     cfg.latencySeconds = 0;
     cfg.failCode = AdError::NoFill;
     newWorld(cfg);
@@ -81,7 +81,7 @@ TEST_F(FullScreen, FailedLoadsAreRetriedAfterTheBackoffInRealTimeAndASuccessRese
 }
 
 TEST_F(FullScreen, EachFormatKeepsItsOwnCounter) {
-    HouseAdConfig cfg = quietNetwork();
+    HouseAdConfig cfg = quietHouseAds();
     cfg.failCode = AdError::NoFill;
     MobAdsNetwork* w = started(cfg);
     EXPECT_EQ(w->interstitialRetryAttempt, 1);
@@ -125,7 +125,7 @@ TEST_F(FullScreen, AnInterstitialPausesTheWorldAndGivesBackTheScaleItFound) {
 }
 
 TEST_F(FullScreen, AnInterstitialThatFailsToShowGivesTheTimeScaleBack) {
-    HouseAdConfig cfg = quietNetwork();
+    HouseAdConfig cfg = quietHouseAds();
     cfg.frequencyCapSeconds = {60.0, 0.0, 0.0};
     MobAdsNetwork* w = started(cfg);
     w->ShowInterstitial();
@@ -139,7 +139,7 @@ TEST_F(FullScreen, AnInterstitialThatFailsToShowGivesTheTimeScaleBack) {
 }
 
 TEST_F(FullScreen, NotReadyInterstitialOnlyLogs) {
-    HouseAdConfig cfg = quietNetwork();
+    HouseAdConfig cfg = quietHouseAds();
     cfg.fillRate = 0;
     MobAdsNetwork* w = started(cfg);
     log.clear();
@@ -185,7 +185,7 @@ TEST_F(FullScreen, NothingToShowRunsTheFailInsideTheCall) {
     };
     const Case cases[] = {
         {"no fill", [](FullScreen& f) {
-             HouseAdConfig cfg = quietNetwork();
+             HouseAdConfig cfg = quietHouseAds();
              cfg.fillRate = 0;
              f.startedWithRequester(cfg);
          }},
@@ -199,7 +199,7 @@ TEST_F(FullScreen, NothingToShowRunsTheFailInsideTheCall) {
              f.requester = f.world->createObject("Requester")->addComponent<Requester>();
          }},
         {"advertising off", [](FullScreen& f) {
-             f.newWorld(quietNetwork(), false);
+             f.newWorld(quietHouseAds(), false);
              f.addWrapper()->InitializeAds();
              f.seconds(3);
              f.requester = f.world->createObject("Requester")->addComponent<Requester>();
@@ -286,7 +286,7 @@ TEST_F(FullScreen, PlayStaysPossibleWhateverTheNetworkDoes) {
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
-        HouseAdConfig cfg = quietNetwork();
+        HouseAdConfig cfg = quietHouseAds();
         cfg.fillRate = f.fill;
         cfg.latencySeconds = f.latency;
         cfg.failCode = f.failCode;

@@ -150,7 +150,7 @@ TEST_F(Wrapper, TogglesFollowTheirOwnFlagOnly) {
 }
 
 TEST_F(Wrapper, WithoutAnAccountAdvertisingIsOffAndNothingReachesTheNetwork) {
-    newWorld(quietNetwork(), false);
+    newWorld(quietHouseAds(), false);
     MobAdsNetwork* w = addWrapper();
     w->InitializeAds();
     w->showBanner();

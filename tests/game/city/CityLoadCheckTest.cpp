@@ -7,14 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/GameTypes.h"
+#include "tests/game/GameFixture.h"
 
 namespace siren::test {
 namespace {
 
 TEST(CityLoadCheck, AMapErrorFailsTheSceneLoadWithRowAndColumn) {
-    static bool once = [] { registerAllTypes(); return true; }();
-    (void)once;
+    registerTypesOnce();
     auto root = std::filesystem::temp_directory_path() / ("siren-city-check-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "city");
     {

@@ -1,10 +1,14 @@
-// The gameplay controller: one run end, rewards, unlocks, restarts, the rate panel and the
-// rewarded-video actions.
+// The gameplay controller, in four sections:
+//   the run          start, one run end, rewards, a level refused, unlocks, restarts
+//   panels           the rate panel, pause, the HUD, the fade, the other panels, music, the siren
+//   rewarded videos  double reward, skip level, no video
+//   free mode and quit
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/GameplayFixture.h"
+#include "game/gameplay/LevelTables.h"
 #include "game/gameplay/Timer.h"
 #include "packages/vehicle/PoliceSiren.h"
 #include "engine/platform/SettingsService.h"
@@ -14,6 +18,8 @@ namespace siren::test {
 namespace {
 
 struct GamePlayManagerTest : GameplayFixture {};
+
+// ---- the run ----
 
 TEST_F(GamePlayManagerTest, TheRunsEndPanelsCloseAnOpenObjectiveOrStoryBoxFirst) {
     struct Case {
@@ -90,37 +96,73 @@ TEST_F(GamePlayManagerTest, TheTestingButtonCompletesThroughThePerFrameCheck) {
     EXPECT_EQ(pref("currency"), 200);
 }
 
-struct RewardRow {
-    int level;
-    int coins;
-    const char* line;
-};
-
 TEST_F(GamePlayManagerTest, CompletionRewardFollowsTheTableAndAddsToTheBalance) {
-    const RewardRow rows[] = {
-        {1, 200, "Reward Coins Given: 200"}, {2, 300, "Reward Coin Given: 300"}, {3, 400, "Reward Coin Given: 400"},
-        {4, 500, "Reward Coin Given: 500"},  {5, 500, "Reward Coin Given: 500"}, {6, 600, "Reward Coin Given: 600"},
-        {7, 600, "Reward Coin Given: 600"},  {8, 800, "Reward Coin Given: 800"}, {9, 1500, "Reward Coin Given: 1500"},
-        {11, 1500, "Reward Coin Given: 1500"}, {12, 2000, "Reward Coin Given: 2000"},
-        {13, 2000, "Reward Coin Given: 2000"}, {14, 2500, "Reward Coin Given: 2500"},
-        {15, 3000, "Reward Coin Given: 3000"},
-    };
     load();
     int balance = 0;
-    for (const RewardRow& r : rows) {
-        GameConstants::activeLevel = r.level;
+    const LevelReward* last = nullptr;
+    for (auto& [level, reward] : LevelTables::current().rewards()) {
+        GameConstants::activeLevel = level;
         gpm().setTempReward();
-        balance += r.coins;
-        EXPECT_EQ(gpm().tempReward, r.coins) << "level " << r.level;
-        EXPECT_EQ(text("UI/CompletePanel/RewardText"), r.line) << "level " << r.level;
-        EXPECT_EQ(pref("currency"), balance) << "level " << r.level;
+        balance += reward.coins;
+        EXPECT_EQ(gpm().tempReward, reward.coins) << "level " << level;
+        EXPECT_EQ(text("UI/CompletePanel/RewardText"), reward.line(reward.coins)) << "level " << level;
+        EXPECT_EQ(pref("currency"), balance) << "level " << level;
+        last = &reward;
     }
+    ASSERT_NE(last, nullptr);
     // No row: nothing paid, the last values stay.
     GameConstants::activeLevel = 16;
+    ASSERT_EQ(LevelTables::current().reward(16), nullptr);
     gpm().setTempReward();
-    EXPECT_EQ(gpm().tempReward, 3000);
-    EXPECT_EQ(text("UI/CompletePanel/RewardText"), "Reward Coin Given: 3000");
+    EXPECT_EQ(gpm().tempReward, last->coins);
+    EXPECT_EQ(text("UI/CompletePanel/RewardText"), last->line(last->coins));
     EXPECT_EQ(pref("currency"), balance);
+}
+
+// A level whose data lacks what a run needs is refused: a panel and a log line say why, and nothing
+// of a run happens (no objective, no HUD, no report, no end, no pay).
+TEST_F(GamePlayManagerTest, ALevelWithoutItsDataIsRefusedInsteadOfPlayed) {
+    struct Case {
+        int mode, level;
+        bool objectives; // the objectives table as shipped, or none at all
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, 16, true, "it has no time limit in config/time-limits.json"},
+        {1, 3, false, "it has no objective in config/objectives.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(LevelTables::loadCurrent(SIREN_ASSETS));
+        if (!c.objectives) {
+            LevelTables tables = LevelTables::current();
+            std::vector<std::string> ignored;
+            tables.readObjectives("{\"objectives\": []}", ignored);
+            LevelTables::setCurrent(tables);
+        }
+        resetProcessState();
+        analytics.events.clear();
+        GameConstants::activeMode = c.mode;
+        GameConstants::activeLevel = c.level;
+        LogCapture log;
+        load();
+        const std::string line = "Level " + std::to_string(c.level) + " cannot be played: " + c.why;
+        EXPECT_TRUE(active("UI/UnavailablePanel"));
+        EXPECT_EQ(text("UI/UnavailablePanel/UnavailableText"), line + ".");
+        EXPECT_EQ(log.count(line), 1);
+        EXPECT_EQ(gpm().runEnd(), GamePlayManager::RunEnd::Refused);
+        EXPECT_FALSE(active("HUD"));
+        EXPECT_FALSE(active("Controls"));
+        EXPECT_FALSE(active("Dialog/ObjBox"));
+        EXPECT_EQ(world->timeScale(), 0.0f);
+        EXPECT_TRUE(world->findObjectOfType<Timer>(true)->stop);
+        gpm().GameOver();
+        gpm().LevelComplete();
+        EXPECT_FALSE(active("UI/FailPanel"));
+        EXPECT_FALSE(active("UI/CompletePanel"));
+        EXPECT_EQ(pref("currency", 0), 0);
+        EXPECT_TRUE(analytics.events.empty()) << analytics.events.front();
+    }
 }
 
 TEST_F(GamePlayManagerTest, ANegativeStoredBalanceReadsAsZeroAndIsOnlyRewrittenByAPayment) {
@@ -209,6 +251,8 @@ TEST_F(GamePlayManagerTest, AfterLevelEightTheRunButtonsGoToLevelSelection) {
     EXPECT_EQ(GameConstants::activeLevel, 8);
     EXPECT_TRUE(active("Levels/M1L8"));
 }
+
+// ---- panels ----
 
 TEST_F(GamePlayManagerTest, TheRatePanelComesWithEverySecondCompletionUntilRated) {
     const bool expectPanel[] = {false, true, false, true};
@@ -401,20 +445,17 @@ TEST_F(GamePlayManagerTest, DoubleRewardPaysTwiceTheRewardAgainOnce) {
 }
 
 TEST_F(GamePlayManagerTest, DoubledRewardLinesFollowTheTable) {
-    const RewardRow rows[] = {{1, 400, "Reward Coins Given: 400"}, {2, 600, "Reward Coin Given: 600"},
-                              {5, 1000, "Reward Coin Given: 1000"}, {8, 1600, "Reward Coin Given: 1600"},
-                              {11, 3000, "Reward Coin Given: 3000"}, {14, 5000, "Reward Coin Given: 5000"},
-                              {15, 6000, "Reward Coin Given: 6000"}};
     load();
-    for (const RewardRow& r : rows) {
-        GameConstants::activeLevel = r.level + 1;
+    for (auto& [level, reward] : LevelTables::current().rewards()) {
+        GameConstants::activeLevel = level + 1;
         gpm().setTempReward2();
-        EXPECT_EQ(text("UI/CompletePanel/RewardText"), r.line) << "completed " << r.level;
+        EXPECT_EQ(text("UI/CompletePanel/RewardText"), reward.line(2 * reward.coins)) << "completed " << level;
     }
 }
 
 TEST_F(GamePlayManagerTest, DoubleRewardIsOfferedOnlyAfterAPaidCompletion) {
-    // Level 16 has no reward row (reachable only in test mode): no double button, no request.
+    // Level 16 has no rows (reachable only in test mode), so it is refused: no completion to double,
+    // no double button, no request.
     GameConstants::activeLevel = 16;
     load();
     gpm().LevelComplete();

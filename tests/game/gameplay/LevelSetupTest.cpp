@@ -4,6 +4,7 @@
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/GameplayFixture.h"
 #include "game/gameplay/LevelManager.h"
+#include "game/gameplay/LevelTables.h"
 #include "game/gameplay/PlaceAtLandmark.h"
 #include "game/gameplay/Timer.h"
 
@@ -23,17 +24,12 @@ TEST_F(LevelSetupTest, EachModeAndLevelGetsItsObjectPointAndObjective) {
         int mode, level;
         const char* levelObject;
         const char* point;
-        const char* objective;
     };
     const Case cases[] = {
-        {1, 1, "Levels/M1L1", "Points/M1P1", "Pick Up Three Prisoners From Police Station!s"},
-        {1, 5, "Levels/M1L5", "Points/M1P5", "Pick Up Prisoners from Police Station!"},
-        {1, 8, "Levels/M1L8", "Points/M1P8",
-         "Fill Your Vehicle Up with Fuel then Pick Up Prisoners From Police Station and Drop them To City Prison!"},
-        {2, 2, "Levels/M2L2", "Points/M2P2", "Drop Special Agent to Regal Luxury Hotel!"},
-        {2, 7, "Levels/M2L7", "Points/M2P7", "Pick Up Agent from City Prison and Drop Him to City Court"},
+        {1, 1, "Levels/M1L1", "Points/M1P1"}, {1, 5, "Levels/M1L5", "Points/M1P5"}, {1, 8, "Levels/M1L8", "Points/M1P8"},
+        {2, 2, "Levels/M2L2", "Points/M2P2"}, {2, 7, "Levels/M2L7", "Points/M2P7"},
         // Any mode but 1 plays mode 2.
-        {3, 6, "Levels/M2L6", "Points/M2P6", "Drop Special Agent to City Hospital On Next Island!"},
+        {3, 6, "Levels/M2L6", "Points/M2P6"},
     };
     for (const Case& c : cases) {
         resetProcessState();
@@ -43,7 +39,9 @@ TEST_F(LevelSetupTest, EachModeAndLevelGetsItsObjectPointAndObjective) {
         SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + " level " + std::to_string(c.level));
         EXPECT_TRUE(active(c.levelObject));
         EXPECT_EQ(activeLevelObjects(), 1);
-        EXPECT_EQ(text("Dialog/ObjBox/ObjText"), c.objective);
+        const std::string* objective = LevelTables::current().objective(c.mode == 1 ? 1 : 2, c.level);
+        ASSERT_NE(objective, nullptr);
+        EXPECT_EQ(text("Dialog/ObjBox/ObjText"), *objective);
         EXPECT_TRUE(active("Dialog/ObjBox"));
         EXPECT_FALSE(active("HUD")); // the open objective hides the HUD
         GameObject* car = obj("Vehicles/Car1");

@@ -2,6 +2,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/gameplay/Countdown.h"
 #include "game/gameplay/GameplayFixture.h"
+#include "game/gameplay/LevelTables.h"
 #include "game/gameplay/Timer.h"
 #include "engine/platform/SettingsService.h"
 #include "engine/ui/VisionPalette.h"
@@ -13,10 +14,16 @@ struct TimerTest : GameplayFixture {
     Timer& timer() { return *world->findObjectOfType<Timer>(true); }
 };
 
-TEST_F(TimerTest, LimitsByLevel) {
-    const std::pair<int, float> rows[] = {{1, 90},  {2, 90},  {3, 120}, {4, 120}, {5, 180}, {6, 330}, {7, 360},
-                                          {8, 390}, {9, 360}, {10, 500}, {0, 300}, {11, 300}, {-3, 300}};
-    for (auto [level, limit] : rows) EXPECT_FLOAT_EQ(Timer::limitForLevel(level), limit) << "level " << level;
+TEST_F(TimerTest, EachLevelStartsFromItsLimitInTheLevelTable) {
+    for (auto& [level, limit] : LevelTables::current().timeLimits()) {
+        GameConstants::activeLevel = level;
+        load();
+        // The start step counts one frame, then the frame itself another.
+        EXPECT_NEAR(timer().timeLeft, limit - 2.0f / 60, 1e-3) << "level " << level;
+        EXPECT_FALSE(timer().stop) << "level " << level;
+    }
+    EXPECT_FALSE(Timer::limitForLevel(0));
+    EXPECT_FALSE(Timer::limitForLevel(-3));
 }
 
 TEST_F(TimerTest, DisplayCapsSecondsBeforeRounding) {

@@ -12,7 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/actors/Civilian.h"
-#include "game/actors/DestinationPoint.h"
+#include "game/gameplay/DestinationPoint.h"
 #include "game/gameplay/GameplayFixture.h"
 #include "game/gameplay/MissionChecks.h"
 #include "game/gameplay/PlaceAtLandmark.h"

@@ -9,28 +9,20 @@
 
 #include "engine/core/Log.h"
 #include "packages/adsdk/HouseAdNetwork.h"
+#include "tests/packages/adsdk/QuietHouseAds.h"
 
 namespace siren::testing {
 
 constexpr auto kInter = FullScreenFormat::Interstitial;
 constexpr auto kRewarded = FullScreenFormat::Rewarded;
 
-inline HouseAdConfig quietConfig() {
-    HouseAdConfig cfg = HouseAdConfig::defaults();
-    cfg.fillRate = 1.0;
-    cfg.latencySeconds = 1.0;
-    cfg.failCode = 0;
-    cfg.frequencyCapSeconds = {0.0, 0.0, 0.0};
-    cfg.rewardedWatchSeconds = 5.0;
-    cfg.bannerRefreshSeconds = 30.0;
-    return cfg;
-}
+using test::quietHouseAds;
 
 class AdFixture : public ::testing::Test {
 protected:
     static constexpr const char* kUnit = "unit-secret-0123";
 
-    void build(HouseAdConfig cfg = quietConfig(), std::uint32_t seed = 7) {
+    void build(HouseAdConfig cfg = quietHouseAds(), std::uint32_t seed = 7) {
         net = std::make_unique<HouseAdNetwork>(std::move(cfg), [this] { return online; }, seed);
         net->setInitializedHandler([this](const AdSdkConfiguration&) { log.push_back("initialized"); });
         for (FullScreenFormat f : {FullScreenFormat::Interstitial, FullScreenFormat::Rewarded,

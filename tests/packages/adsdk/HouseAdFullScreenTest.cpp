@@ -11,7 +11,7 @@ constexpr auto kRewardedInter = FullScreenFormat::RewardedInterstitial;
 class HouseAdShow : public AdFixture {
 protected:
     // Network up at t = 1, one ad of the format loaded at t = 2.
-    void loaded(FullScreenFormat f, HouseAdConfig cfg = quietConfig()) {
+    void loaded(FullScreenFormat f, HouseAdConfig cfg = quietHouseAds()) {
         build(std::move(cfg));
         startNetwork();
         net->load(f, kUnit);
@@ -140,7 +140,7 @@ TEST_F(HouseAdShow, ASecondShowWhileOneIsOnScreenFailsAndKeepsItsAd) {
 }
 
 TEST_F(HouseAdShow, FrequencyCapRefusesShowsTooSoonWithoutSpendingTheAd) {
-    HouseAdConfig cfg = quietConfig();
+    HouseAdConfig cfg = quietHouseAds();
     cfg.frequencyCapSeconds = {30.0, 0.0, 0.0};
     loaded(kInter, cfg);
     net->show(kInter, kUnit);  // t = 2
@@ -162,7 +162,7 @@ TEST_F(HouseAdShow, FrequencyCapRefusesShowsTooSoonWithoutSpendingTheAd) {
 }
 
 TEST_F(HouseAdShow, FrequencyCapIsPerFormat) {
-    HouseAdConfig cfg = quietConfig();
+    HouseAdConfig cfg = quietHouseAds();
     cfg.frequencyCapSeconds = {30.0, 0.0, 0.0};
     loaded(kInter, cfg);
     net->load(kRewarded, kUnit);

@@ -177,7 +177,7 @@ TEST_F(HouseAdStart, OfflineLoadsFailAtTheNextPumpWithoutWaitingForTheLatency) {
 
 TEST_F(HouseAdStart, PartialFillRepeatsForOneSeedAndVariesAcrossSeeds) {
     auto outcomes = [this](std::uint32_t seed) {
-        HouseAdConfig cfg = quietConfig();
+        HouseAdConfig cfg = quietHouseAds();
         cfg.fillRate = 0.5;
         build(cfg, seed);
         startNetwork();
@@ -198,7 +198,7 @@ TEST_F(HouseAdStart, PartialFillRepeatsForOneSeedAndVariesAcrossSeeds) {
 }
 
 TEST_F(HouseAdStart, EmptyInventoryNeverFills) {
-    HouseAdConfig cfg = quietConfig();
+    HouseAdConfig cfg = quietHouseAds();
     cfg.inventory.clear();
     build(cfg);
     startNetwork();

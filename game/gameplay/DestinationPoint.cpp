@@ -1,4 +1,4 @@
-#include "game/actors/DestinationPoint.h"
+#include "game/gameplay/DestinationPoint.h"
 
 #include <charconv>
 
@@ -9,10 +9,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/actors/LookAtTargetController.h"
 #include "game/actors/MyLookAt.h"
-#include "game/actors/Player.h"
 #include "game/core/GameConstants.h"
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/Player.h"
 #include "game/gameplay/Timer.h"
 #include "packages/vehicle/MotorbikeController.h"
 

@@ -1,4 +1,4 @@
-#include "game/actors/Player.h"
+#include "game/gameplay/Player.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"

@@ -1,9 +1,9 @@
-#include "game/actors/Car.h"
+#include "game/gameplay/Car.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "game/actors/DestinationPoint.h"
 #include "game/core/GameConstants.h"
+#include "game/gameplay/DestinationPoint.h"
 
 namespace siren {
 
