@@ -159,10 +159,6 @@ void DesktopWindow::processEvent(const SDL_Event& e) {
     if (imguiReady_) ImGui_ImplSDL2_ProcessEvent(&e);
 }
 
-Vec2 DesktopWindow::canvasSize() const {
-    return Canvas::sizeForWindow(float(windowWidth()), float(windowHeight()));
-}
-
 ScreenLayout DesktopWindow::layout(World& world) const {
     ScreenLayout screen = layoutScreen(world, float(windowWidth()), float(windowHeight()), sizes_);
     if (!drivingControlsShown_) withoutDrivingControls(screen.elements);

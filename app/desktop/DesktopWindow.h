@@ -101,9 +101,6 @@ public:
 
     int windowWidth() const;
     int windowHeight() const;
-    // The UI canvas of the window's shape at 100 %, in reference units (see Canvas): the units of
-    // the pointers in an InputState.
-    Vec2 canvasSize() const;
     SDL_Window* sdlWindow() const { return window_; }
     // The 3D view is drawn at this fraction of the window's size and stretched up; the UI is not.
     void setRenderScale(float scale) { scale_.setFixed(scale); }
