@@ -89,6 +89,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 if (v->empty()) r.error = "option '--scene' needs a scene name, got an empty text";
                 else o.scene = *v;
             }
+        } else if (arg == "--replay") {
+            if (auto v = takesValue("a replay file")) {
+                if (v->empty()) r.error = "option '--replay' needs a file, got an empty text";
+                else o.replay = *v;
+            }
         } else if (arg == "--audio-out") {
             if (auto v = takesValue("a WAV file to write")) {
                 if (v->empty()) r.error = "option '--audio-out' needs a file, got an empty text";
@@ -114,7 +119,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     if (o.render && o.headless) r.error = "options '--render' and '--headless' cannot go together";
     else if (o.render && !o.script) r.error = "option '--render' draws a script: it needs --script FILE";
     else if (o.benchmark && (o.headless || o.script)) r.error = "option '--benchmark' needs the window: it cannot go with --headless or --script";
-    else if (o.audioOut && !o.script) r.error = "option '--audio-out' records a script's sound: it needs --script FILE";
+    else if (o.replay && (o.script || o.benchmark || o.render || o.scene || o.seed))
+        r.error = "option '--replay' plays a recorded run as it was: it cannot go with --script, --render, "
+                  "--benchmark, --scene or --seed";
+    else if (o.audioOut && !o.script && !o.replay)
+        r.error = "option '--audio-out' records a script's or a replay's sound: it needs --script FILE or --replay FILE";
     else if ((o.gles || o.phone) && o.headless) r.error = std::string("option '") + (o.phone ? "--phone" : "--gles") + "' needs the window: it cannot go with --headless";
     else if (o.phone && o.fullscreen) r.error = "options '--phone' and '--fullscreen' cannot go together: the phone's window keeps its shape";
     // A script runs headless unless --render asks for the window.
@@ -129,10 +138,12 @@ std::string usageText(const std::string& program) {
            "  --headless          run without a window (no rendering; no sound but --audio-out)\n"
            "  --script FILE       run an automation script headless and exit with its result\n"
            "  --render            with --script: draw the game in a window (screenshots work)\n"
-           "  --audio-out FILE    with --script: mix the run's sound into FILE as the window\n"
-           "                      would play it (WAV, 32-bit float stereo, 44.1 kHz); no sound\n"
-           "                      card needed\n"
-           "  --data-dir DIR      keep saved progress and reports in DIR\n"
+           "  --replay FILE       play a recorded run (DATA/replays/) in the window, or with\n"
+           "                      --headless without one, and check it ends as recorded\n"
+           "  --audio-out FILE    with --script or --replay: mix the run's sound into FILE as\n"
+           "                      the window would play it (WAV, 32-bit float stereo, 44.1 kHz);\n"
+           "                      no sound card needed\n"
+           "  --data-dir DIR      keep saved progress, reports and replays in DIR\n"
            "                      (default: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city)\n"
            "  --assets DIR        read scenes and content from DIR instead of the installed assets\n"
            "  --scene NAME        open the scene NAME first (with --assets: a test scene)\n"
@@ -149,7 +160,8 @@ std::string usageText(const std::string& program) {
            "  -h, --help          show this help and exit\n"
            "      --version       show the version and exit\n"
            "\n"
-           "Exit status: 0 on success, 1 on a failed run or script, 2 on a bad command line or script.\n";
+           "Exit status: 0 on success, 1 on a failed run, script or replay (one that does not end\n"
+           "as recorded), 2 on a bad command line, script or replay file.\n";
 }
 
 std::string versionText() {

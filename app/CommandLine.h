@@ -22,7 +22,8 @@ struct CommandLine {
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
     std::optional<std::string> scene; // first scene instead of the game's own
-    std::optional<std::string> audioOut; // a script's sound mixed into this WAV file
+    std::optional<std::string> audioOut; // a script's (or a replay's) sound mixed into this WAV file
+    std::optional<std::string> replay;   // a recorded run to play back
     std::optional<uint64_t> seed;
     int width = 1280;
     int height = 720;

@@ -10,12 +10,14 @@
 
 #include "app/audio/SoundRecordingLayer.h"
 #include "app/desktop/DesktopMain.h"
+#include "app/desktop/DesktopReplay.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StderrLogSink.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "game/GameRuntime.h"
 #include "game/automation/RunGameScript.h"
+#include "game/replay/ReplayRun.h"
 
 namespace siren {
 
@@ -98,10 +100,22 @@ int runProgram(const CommandLine& options, const std::string& argv0) {
                      printableForLog(ro.assetRoot.string()).c_str());
         return 2; // a bad command line, like every other bad option
     }
-    // --audio-out: the script's frames go through the recorder (the command line allows it only
-    // with a script).
+    // --audio-out: the script's (or replay's) frames go through the recorder (the command line
+    // allows it only with one of them).
     std::unique_ptr<SoundRecordingLayer> sound;
     if (options.audioOut) sound = std::make_unique<SoundRecordingLayer>(ro.soundsFolder, *options.audioOut);
+    if (options.replay) {
+        std::string error;
+        std::shared_ptr<const Replay> replay = loadReplay(*options.replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "siren-city: %s\n", error.c_str());
+            return 2; // a replay this program cannot play is a bad argument
+        }
+        if (options.headless) return playReplayHeadless(replay, ro, sound.get());
+        return runDesktopReplay(options, ro, replay, sound.get());
+    }
+    // Every run of the gameplay scene is kept for a replay (the benchmark's is not).
+    if (!options.benchmark) ro.replayFolder = ro.dataDir / "replays";
     if (options.headless) {
         if (options.script) return runGameScript(*options.script, ro, sound.get());
         return runHeadlessLoop(options, ro);

@@ -14,6 +14,9 @@
 #include "game/core/LinksConfig.h"
 #include "game/core/SceneNames.h"
 #include "game/gameplay/LevelTables.h"
+#include "game/replay/Replay.h"
+#include "game/replay/ReplayStart.h"
+#include "game/replay/RunRecorder.h"
 
 namespace siren {
 
@@ -50,6 +53,10 @@ bool GameRuntime::start(std::string& error) {
     started_ = true;
     platform_.runStartupHooks();
     std::string first = options_.firstScene.empty() ? scenes::kFirstScene : options_.firstScene;
+    if (options_.replay) {
+        startFromReplay(*world_, platform_, *options_.replay);
+        first = options_.replay->start.scene;
+    }
     if (!world_->loadSceneNow(first)) {
         error = world_->lastLoadError();
         return false;
@@ -73,6 +80,7 @@ void GameRuntime::enterBackground() {
     if (background_ || !world_ || quit_) return;
     background_ = true;
     world_->makeCurrent();
+    if (auto* recorder = world_->system<RunRecorder>()) recorder->appLifecycle(true);
     world_->applicationPause(true);
     // A hidden app may be ended without another word: what is stored must be on disk now.
     if (prefs_->dirty() && !prefs_->save()) Log::warning("preferences not saved on going to the background");
@@ -82,6 +90,7 @@ void GameRuntime::enterForeground() {
     if (!background_ || !world_ || quit_) return;
     background_ = false;
     world_->makeCurrent();
+    if (auto* recorder = world_->system<RunRecorder>()) recorder->appLifecycle(false);
     world_->applicationPause(false);
 }
 

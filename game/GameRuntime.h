@@ -12,6 +12,7 @@
 
 namespace siren {
 
+struct Replay;
 class World;
 class Platform;
 class PreferenceStore;
@@ -24,6 +25,10 @@ struct RuntimeOptions {
     std::optional<uint64_t> seed;       // random source; headless runs repeat exactly with one
     std::string firstScene;             // empty: the game's own first scene
     SettingsService* settings = nullptr; // the player's settings, there from the first scene on
+    std::filesystem::path replayFolder; // each run of the gameplay scene is saved here; empty: none
+    // A recorded run to play back: the world starts where that run started, in its scene (the
+    // first scene is then the run's), with the ad network answering from its tape.
+    std::shared_ptr<const Replay> replay;
 };
 
 class GameRuntime {

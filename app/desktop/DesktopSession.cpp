@@ -77,6 +77,11 @@ void DesktopSession::saveEverything() {
     settings_.saveIfChanged();
 }
 
+void DesktopSession::holdTime() {
+    last_ = Clock::now();
+    steps_.reset();
+}
+
 void DesktopSession::enterBackground() {
     if (runtime_.inBackground() || runtime_.hasQuit()) return;
     input_.releaseAll();   // the key-up and finger-up events will not come
@@ -92,7 +97,7 @@ void DesktopSession::enterForeground() {
     minimised_ = false;
     runtime_.enterForeground(); // the pause's ad moment, owed since the app left
     mixer_.setSuspended(false);
-    last_ = Clock::now(); // the time away is not a frame's step
+    holdTime(); // the time away is not owed to the world
     Log::info("app: back in the foreground");
 }
 
@@ -175,7 +180,7 @@ void DesktopSession::handle(const SDL_Event& e) {
 void DesktopSession::stepGame(const InputState& state, bool pointerPressed) {
     World& world = runtime_.world();
     auto now = Clock::now();
-    float dt = std::chrono::duration<float>(now - last_).count();
+    const double dt = std::chrono::duration<double>(now - last_).count();
     last_ = now;
     // A full-screen ad takes the pointers; the game's UI gets none under it.
     HouseAdNetwork* ads = AdServices::network();
@@ -186,10 +191,16 @@ void DesktopSession::stepGame(const InputState& state, bool pointerPressed) {
     drivingControls_.update(state, pointerPressed && !adOnTop);
     window_.setDrivingControlsShown(drivingControls_.shown());
     window_.uiPointers(world, adOnTop ? std::vector<PointerSample>{} : pointerSamples(state));
-    runtime_.step(state, dt);
-    if (world.activeSceneName() != sceneSeen_) {
-        sceneSeen_ = world.activeSceneName();
-        window_.resetUi();
+    // Whole frames of 1/60 s, as many as are due: the same frames a headless run steps.
+    for (int k = steps_.advance(dt); k > 0 && !runtime_.quitRequested() && !runtime_.inBackground(); --k) {
+        InputState frameInput = state;
+        if (confirmOwed_) frameInput.down[size_t(Action::Confirm)] = true;
+        confirmOwed_ = false;
+        runtime_.step(frameInput, float(FixedStepClock::kStep));
+        if (world.activeSceneName() != sceneSeen_) {
+            sceneSeen_ = world.activeSceneName();
+            window_.resetUi();
+        }
     }
 }
 
@@ -206,14 +217,15 @@ void DesktopSession::frame() {
     window_.setUiSizes(UiSizes{access.textScale, access.uiScale, inset});
     InputState state = input_.state();
     input_.nextFrame();
-    if (spaceConfirm_) state.down[size_t(Action::Confirm)] = true; // pressed for this one frame
+    // Space on a panel presses Confirm for one world frame (the next one that runs).
+    if (spaceConfirm_) confirmOwed_ = true;
     spaceConfirm_ = false;
     if (actionPressedNow(state, previous_, Action::Fullscreen)) window_.toggleFullscreen();
     const bool screenshot = actionPressedNow(state, previous_, Action::Screenshot);
     previous_ = state;
 
     if (!focusLost_) stepGame(state, pointerPressed_);
-    else last_ = Clock::now();
+    else holdTime();
     World& world = runtime_.world();
     mixer_.update(world);
     window_.applyOrientation(runtime_.platform().screenOrientation());

@@ -1,6 +1,7 @@
 #pragma once
 // The game in its window, one frame at a time: SDL's events (devices, the window, the app's life)
-// -> InputState -> UI -> the game's step -> sound -> drawing. runDesktop loops over frame(); tests
+// -> InputState -> UI -> the game's step (the world frames of 1/60 s that are due, see
+// FixedStepClock) -> sound -> drawing. runDesktop loops over frame(); tests
 // push SDL events (SDL_PushEvent) and call frame() themselves.
 //
 // The app's life:
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "app/audio/Mixer.h"
+#include "app/desktop/FixedStepClock.h"
 #include "app/input/InputMapper.h"
 #include "app/settings/DesktopSettings.h"
 #include "app/ui/DrivingControlsVisibility.h"
@@ -55,6 +57,7 @@ private:
     void enterBackground();
     void enterForeground();
     void saveEverything();
+    void holdTime(); // the world is not stepped now: the time until it is again is not owed to it
     void stepGame(const InputState& state, bool pointerPressed);
 
     const DesktopOptions& options_;
@@ -68,9 +71,11 @@ private:
     bool focusLost_ = false;
     bool minimised_ = false;     // the background came from minimising the window
     bool spaceConfirm_ = false;  // Space answered an open panel this frame
+    bool confirmOwed_ = false;   // ... and the next world frame that runs presses Confirm
     bool pointerPressed_ = false;
     std::string sceneSeen_;
     std::chrono::steady_clock::time_point last_;
+    FixedStepClock steps_;
 };
 
 } // namespace siren

@@ -234,7 +234,9 @@ InputState InputMapper::state() const {
             float v = axisValue(in, signedAxis);
             if (std::fabs(v) > std::fabs(best)) best = v;
         }
-        s.axes[k] = std::clamp(best, signedAxis ? -1.0f : 0.0f, 1.0f);
+        // In steps of 1/256: finer than a hand can tell, and a stick held still (its reading
+        // trembling in the last bits) reads the same every frame, which keeps a replay short.
+        s.axes[k] = std::round(std::clamp(best, signedAxis ? -1.0f : 0.0f, 1.0f) * 256.0f) / 256.0f;
     }
     s.pointer = pointer_;
     s.pointerDown = pointerDown_;

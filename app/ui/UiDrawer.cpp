@@ -99,7 +99,9 @@ ImFont* loadUiFont(const std::filesystem::path& fontFile) {
     ImGuiIO& io = ImGui::GetIO();
     std::error_code ec;
     if (std::filesystem::exists(fontFile, ec)) {
-        static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC, 0};
+        // Latin, punctuation, the euro sign and the two stars of the best times.
+        static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC,
+                                         0x2605, 0x2606, 0};
         if (ImFont* f = io.Fonts->AddFontFromFileTTF(fontFile.string().c_str(), kFontPixels, nullptr, ranges)) return f;
     }
     Log::warning("ui: font " + fontFile.string() + " not found (package fonts-dejavu-core); using the built-in font");

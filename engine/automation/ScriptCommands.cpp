@@ -126,4 +126,9 @@ const ScriptCommandSpec* findScriptCommand(const std::string& name) {
     return nullptr;
 }
 
+bool changesGameFromOutside(const std::string& n) {
+    return n == "call" || n == "teleport" || n == "set const" || n == "set pref" || n == "autopilot" ||
+           n == "set clock" || n == "advance clock" || n == "set net" || n == "load" || n == "app" || n == "set setting";
+}
+
 } // namespace siren

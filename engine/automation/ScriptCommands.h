@@ -65,6 +65,11 @@ struct ScriptCommandSpec {
 };
 
 const std::vector<ScriptCommandSpec>& scriptCommands();
+// The commands that change the game between frames in ways the next frame's input does not carry
+// (call, teleport, set const, set pref, autopilot, the clock, the network answer, load), which a
+// recorded run keeps. Clicks reach the world's click listener instead; key and hold travel in the
+// frames' input; the ad network's answers are the network's own.
+bool changesGameFromOutside(const std::string& commandName);
 // The row of a command by its words; null for none.
 const ScriptCommandSpec* findScriptCommand(const std::string& name);
 

@@ -15,6 +15,7 @@ namespace siren {
 
 class World;
 class GameObject;
+struct ScriptCommand;
 class HeadlessPlatform;
 class ConstRegistry;
 class SettingsService;
@@ -57,6 +58,11 @@ struct ScriptProviders {
     std::function<std::optional<Vec3>(const GameObject&)> velocityOf;
     const ConstRegistry* consts = nullptr;
     HeadlessPlatform* headless = nullptr; // clock and network answers
+    // Told before and after each command that changes the game from outside its frames (see
+    // changesGameFromOutside; `ran`: it did what it says): a recording of the run keeps the command,
+    // and not the clicks it makes itself.
+    std::function<void(const ScriptCommand&)> commandStarting;
+    std::function<void(const ScriptCommand&, bool ran)> commandRan;
 };
 
 class ScriptHost {

@@ -53,6 +53,24 @@ bool inScriptChoices(const std::string& s, const char* choices) {
     return false;
 }
 
+std::string formatScriptCommand(const ScriptCommand& c) {
+    std::string line = c.name;
+    for (const ScriptToken& t : c.args) {
+        line += ' ';
+        if (!t.quoted) {
+            line += t.text;
+            continue;
+        }
+        line += '"';
+        for (char ch : t.text) {
+            if (ch == '"' || ch == '\\') line += '\\';
+            line += ch;
+        }
+        line += '"';
+    }
+    return line;
+}
+
 namespace {
 
 // Splits a line into words and quoted texts; stops at a `#` that begins a word.

@@ -37,6 +37,10 @@ struct Script {
 bool parseScript(std::string_view text, const std::string& fileForErrors, Script& out, std::string& error);
 bool readScriptFile(const std::string& path, Script& out, std::string& error);
 
+// The command as one line the parser reads back as the same command (texts quoted again, no
+// comment).
+std::string formatScriptCommand(const ScriptCommand& c);
+
 // Whether a command is an expectation that `until` can wait for.
 bool isCondition(const std::string& commandName);
 

@@ -110,7 +110,13 @@ ScriptRunner::Flow ScriptRunner::execute(const ScriptCommand& c) {
         Outcome o = evaluateCondition(c, ctx);
         return o.holds ? Flow::Next : fail(c, o.describe());
     }
-    return (this->*c.spec->run)(c);
+    const bool outside = changesGameFromOutside(c.name);
+    if (outside)
+        if (const auto& told = host_.providers().commandStarting) told(c);
+    Flow f = (this->*c.spec->run)(c);
+    if (outside)
+        if (const auto& told = host_.providers().commandRan) told(c, f == Flow::Next);
+    return f;
 }
 
 // ---- time -----------------------------------------------------------------------------------

@@ -71,6 +71,19 @@ public:
     float axis(Axis a) const;
     const InputState& state() const { return cur_; }
 
+    // What one frame hands the next: this frame's state (the next one's edges are against it) and
+    // the presses taken. A replay that starts between two frames puts it back.
+    struct Carry {
+        InputState last;
+        std::array<bool, size_t(Action::Count)> consumed{};
+    };
+    Carry carry() const { return {cur_, consumed_}; }
+    void restore(const Carry& c) {
+        cur_ = c.last;
+        consumed_ = c.consumed;
+        releaseHidden_ = {};
+    }
+
 private:
     InputState cur_{}, prev_{};
     std::array<bool, size_t(Action::Count)> consumed_{};      // held, and taken

@@ -48,6 +48,8 @@ public:
     virtual void afterLateUpdate(World&) {}
     virtual void endFrame(World&) {}
     virtual void sceneUnloading(World&) {} // before the old scene's objects are destroyed
+    // The old scene is gone (only kept objects remain); nothing of the new one exists yet.
+    virtual void sceneStarting(World&, const std::string& /*name*/) {}
     virtual void sceneLoaded(World&) {}    // after the new scene's creation steps
 };
 
@@ -94,6 +96,16 @@ public:
     const Input& input() const { return input_; }
     Input& input() { return input_; } // systems that take a press for themselves (Input::consume)
     uint64_t frameCount() const { return time_.frameCount; }
+    // True from the start of frame() to its end: what happens outside comes from the program around
+    // the world (a click on the UI, an automation command), not from the world's own steps.
+    bool inFrame() const { return inFrame_; }
+    // Puts the clock where a recorded run found it (replays); only between frames.
+    void setClock(const Time& t) { time_ = t; }
+    // Told of every button click (Button::click), inside frames or not; one listener at most.
+    void setClickListener(std::function<void(Component& button)> f) { clickListener_ = std::move(f); }
+    void notifyClick(Component& button) {
+        if (clickListener_) clickListener_(button);
+    }
     void setPhaseObserver(std::function<void(FramePhase)> f) { phaseObserver_ = std::move(f); }
     // Runs onApplicationQuit on every component (the program calls it once when quitting).
     void applicationQuit();
@@ -272,6 +284,7 @@ private:
     std::filesystem::path assetRoot_ = "assets";
     World* previousCurrent_ = nullptr;
     std::function<void(FramePhase)> phaseObserver_;
+    std::function<void(Component&)> clickListener_;
 
     std::vector<ObjectSlot> objects_;
     std::vector<uint32_t> freeObjectSlots_;

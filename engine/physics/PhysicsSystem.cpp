@@ -253,6 +253,20 @@ void PhysicsSystem::sceneUnloading(World& w) {
     impl_->unloading = true;
 }
 
+void PhysicsSystem::sceneStarting(World&, const std::string&) {
+    Impl& old = *impl_;
+    if (!old.colliders.empty() || !old.bodies.empty()) return; // kept objects are still in there
+    auto fresh = std::make_unique<Impl>();
+    std::copy(std::begin(old.matrix), std::end(old.matrix), std::begin(fresh->matrix));
+    fresh->matrixDirty = old.matrixDirty;
+    fresh->gravity = old.gravity;
+    fresh->world.setGravity(toBt(old.gravity));
+    fresh->adopted = old.adopted;
+    fresh->unloading = old.unloading;
+    fresh->lastDt = old.lastDt;
+    impl_ = std::move(fresh);
+}
+
 void PhysicsSystem::sceneLoaded(World&) { impl_->unloading = false; }
 
 BodyRec* PhysicsSystem::Impl::findBody(const GameObject* o) const {

@@ -75,6 +75,10 @@ public:
 
     void fixedStep(World& world, float dt) override;
     void sceneUnloading(World& world) override;
+    // With nothing left of the old scene, the new one starts in a fresh Bullet world (the layers
+    // and gravity stay): Bullet's broadphase keeps ids and tree paths from every body it has held,
+    // and they order the contact pairs, so a scene would otherwise play differently after others.
+    void sceneStarting(World& world, const std::string& name) override;
     void sceneLoaded(World& world) override;
 
     Vec3 gravity() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace siren {
@@ -102,6 +103,25 @@ bool setSettingByName(SettingsService& settings, const std::string& key, const s
     }
     if (ok) settings.setAccessibility(a);
     return ok;
+}
+
+std::vector<std::pair<std::string, std::string>> settingsByName(const SettingsService& settings) {
+    const AccessibilitySettings a = settings.accessibility();
+    auto onOff = [](bool on) { return std::string(on ? "on" : "off"); };
+    auto scale = [](float v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%g", double(v));
+        return std::string(text);
+    };
+    return {{"colourVision", colourVisionName(a.colourVision)},
+            {"textSize", scale(a.textScale)},
+            {"uiScale", scale(a.uiScale)},
+            {"reduceFlashing", onOff(a.reduceFlashing)},
+            {"reduceCameraMotion", onOff(a.reduceCameraMotion)},
+            {"captions", onOff(a.captions)},
+            {"siren", pressModeName(a.siren)},
+            {"handbrake", pressModeName(a.handbrake)},
+            {"onScreen", onScreenControlsName(settings.onScreenControls())}};
 }
 
 MemorySettings::MemorySettings() { resetBindings(); }

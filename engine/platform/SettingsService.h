@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -111,6 +112,9 @@ private:
 // "tritanopia", "textSize" "1.25", "captions" "on", "siren" "hold", "onScreen" "always"). False
 // with `error` naming what was expected.
 bool setSettingByName(SettingsService& settings, const std::string& key, const std::string& value, std::string& error);
+// Every setting setSettingByName knows, by name, with its present value as that text: setting each
+// on other settings makes them play the same.
+std::vector<std::pair<std::string, std::string>> settingsByName(const SettingsService& settings);
 
 // Holds the program's SettingsService for a World: world.addSystem<SettingsAccess>(&service).
 class SettingsAccess : public WorldSystem {

@@ -57,6 +57,8 @@ public:
 
     using Value = std::variant<int32_t, std::string>;
     using Values = std::map<std::string, Value, std::less<>>;
+    // Every value in memory, by key (a replay records them with the run).
+    const Values& values() const { return values_; }
 
 private:
     // What we know of the file at path(): a good copy of ours may become the backup; anything

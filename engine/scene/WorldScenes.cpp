@@ -91,6 +91,7 @@ GameObject* World::spawn(const ObjectData& data, GameObject* parent, const std::
 bool World::loadSceneFromData(const SceneData& data) {
     for (auto& s : systems_) s->sceneUnloading(*this);
     unloadSceneObjects();
+    for (auto& s : systems_) s->sceneStarting(*this, data.name);
     sceneName_ = data.name;
     ++sceneLoads_;
     BuildMap map;

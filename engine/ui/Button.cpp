@@ -2,11 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace siren {
 
 bool Button::click() {
     if (!isActiveAndEnabled() || !interactable) return false;
+    world().notifyClick(*this);
     // Copy: a binding may destroy this button or load a scene.
     auto bindings = onClick;
     std::string context = "button '" + gameObject().path() + "'";

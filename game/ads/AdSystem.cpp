@@ -5,6 +5,8 @@
 #include "game/GameRuntime.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/analytics/Analytics.h"
+#include "game/ads/RecordingAdNetwork.h"
+#include "game/ads/ReplayingAdNetwork.h"
 #include "packages/adsdk/HouseAdNetwork.h"
 
 namespace siren {
@@ -28,6 +30,9 @@ AdSystem::AdSystem(World& world, AdSystemSetup setup) : account_(std::move(setup
         return !p || p->internetReachability() != Reachability::NotReachable;
     };
     network_ = std::make_unique<HouseAdNetwork>(std::move(setup.network), online, setup.seed);
+    if (setup.replaying) replaying_ = std::make_unique<ReplayingAdNetwork>();
+    else if (setup.tape) recording_ = std::make_unique<RecordingAdNetwork>(*network_, setup.tape);
+    tape_ = std::move(setup.tape);
     analytics_ = std::make_unique<JsonLinesAnalytics>(std::move(setup.analytics));
     Analytics::setService(analytics_.get());
 }
@@ -37,13 +42,32 @@ AdSystem::~AdSystem() {
     if (Analytics::service() == analytics_.get()) Analytics::setService(nullptr);
 }
 
+AdNetwork& AdSystem::wrapperNetwork() {
+    if (replaying_) return *replaying_;
+    if (recording_) return *recording_;
+    return *network_;
+}
+
+bool AdSystem::covered() const {
+    return replaying_ ? replaying_->covered() : network_->currentOverlay().has_value();
+}
+
 void AdSystem::beginFrame(World& world) {
-    network_->pump(world.time().realtime);
-    if (network_->currentOverlay()) {
+    wrapperNetwork().pump(world.time().realtime);
+    const bool cover = covered();
+    if (tape_ && !replaying_ && cover != coveredSeen_) {
+        AdTapeEntry e;
+        e.kind = AdTapeEntry::Kind::Cover;
+        e.answer = cover;
+        tape_(e);
+    }
+    coveredSeen_ = cover;
+    if (cover) {
         // A full-screen ad on screen takes the keys: back (Escape, gamepad B) closes it as its close
         // button does (a rewarded ad closed early pays nothing); nothing beneath it hears either key.
+        // In a replay the recorded close comes back as the network's own events.
         Input& in = world.input();
-        if (in.pressed(Action::Back)) network_->closeOverlay();
+        if (in.pressed(Action::Back) && !replaying_) network_->closeOverlay();
         in.consume(Action::Back);
         in.consume(Action::Confirm);
     }

@@ -41,7 +41,7 @@ void MobAdsNetwork::awake() {
 AdNetwork* MobAdsNetwork::net() const {
     if (duplicate_) return nullptr;
     AdSystem* system = world().system<AdSystem>();
-    return system && system->advertisingOn() ? &system->network() : nullptr;
+    return system && system->advertisingOn() ? &system->wrapperNetwork() : nullptr;
 }
 
 const AdAccount* MobAdsNetwork::account() const {
@@ -203,6 +203,12 @@ void MobAdsNetwork::uncover(FullScreenFormat format) {
     // A scale the game set while the ad was up (a new scene starting, say) wins.
     const float now = world().timeScale();
     world().setTimeScale(now != 0.0f ? now : scaleBeforeAd_);
+}
+
+void MobAdsNetwork::resumeCover(FullScreenFormat format, float scaleBefore) {
+    covering_ = true;
+    coveringFormat_ = format;
+    scaleBeforeAd_ = scaleBefore;
 }
 
 void MobAdsNetwork::holdPauseWhileCovered() {

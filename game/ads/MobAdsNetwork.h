@@ -71,6 +71,10 @@ public:
     bool advertisingOn() const;     // an account and a network to talk to
     bool started() const { return started_; }  // the network reported it has initialized
     bool coveredByAd() const { return covering_; }
+    FullScreenFormat coveringFormat() const { return coveringFormat_; }
+    float scaleBeforeAd() const { return scaleBeforeAd_; }
+    // A replay whose recorded run started under a full-screen ad starts under it too.
+    void resumeCover(FullScreenFormat format, float scaleBefore);
     bool hasPendingReward() const { return pending_.has_value(); }
     // Called by AdSystem at the start of every frame: keeps the world paused under an ad.
     void holdPauseWhileCovered();

@@ -11,6 +11,8 @@
 #include "game/automation/GameConsts.h"
 #include "game/automation/ScriptedAutopilot.h"
 #include "game/core/GameConstants.h"
+#include "game/replay/RunRecorder.h"
+#include "engine/automation/ScriptParser.h"
 #include "packages/analyticsdk/JsonLinesAnalytics.h"
 
 namespace siren {
@@ -117,6 +119,13 @@ const ScriptProviders& GameScriptHost::providers() {
     p.appLifecycle = [this](bool background) {
         if (background) runtime_->enterBackground();
         else runtime_->enterForeground();
+    };
+    // A recorded run keeps the commands that change the game, to run them again in a replay.
+    p.commandStarting = [this](const ScriptCommand&) {
+        if (auto* recorder = runtime_->world().system<RunRecorder>()) recorder->commandStarting();
+    };
+    p.commandRan = [this](const ScriptCommand& c, bool ran) {
+        if (auto* recorder = runtime_->world().system<RunRecorder>()) recorder->commandRan(formatScriptCommand(c), ran);
     };
     // The autopilot drives the player vehicle to the current objective, level after level (only
     // in the gameplay scene).

@@ -10,26 +10,31 @@
 
 namespace siren {
 
-int runScriptOnHost(const Script& script, ScriptHost& host, ScriptHostLayer* layer,
-                    const std::function<bool(std::string& error)>& startGame) {
+int runWithLayer(ScriptHost& host, ScriptHostLayer* layer, const std::function<int(ScriptHost& driven)>& body) {
     std::string error;
     ScriptHost* driven = &host;
     if (layer && !(driven = layer->wrap(host, error))) {
         std::cerr << "siren-city: " << error << "\n";
         return 1;
     }
-    int result = 1;
-    {
-        // The runner records from before the start, so the first scene's log lines can be expected.
-        ScriptRunner runner(*driven, std::cerr);
-        if (!startGame(error)) std::cerr << script.file << ": the game cannot start: " << error << "\n";
-        else result = runner.run(script);
-    }
+    int result = body(*driven);
     if (layer && !layer->finish(error)) {
         std::cerr << "siren-city: " << error << "\n";
         if (result == 0) result = 1;
     }
     return result;
+}
+
+int runScriptOnHost(const Script& script, ScriptHost& host, ScriptHostLayer* layer,
+                    const std::function<bool(std::string& error)>& startGame) {
+    return runWithLayer(host, layer, [&](ScriptHost& driven) {
+        // The runner records from before the start, so the first scene's log lines can be expected.
+        ScriptRunner runner(driven, std::cerr);
+        std::string error;
+        if (startGame(error)) return runner.run(script);
+        std::cerr << script.file << ": the game cannot start: " << error << "\n";
+        return 1;
+    });
 }
 
 int runScriptFile(const std::string& scriptFile, const std::function<int(const Script& script)>& run) {

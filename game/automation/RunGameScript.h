@@ -22,6 +22,9 @@ int runGameScript(const std::string& scriptFile, const RuntimeOptions& options, 
 // runScriptOnHost wraps the host in `layer` (optional), starts the game with `startGame`, runs the
 // script and finishes the layer. Their results are runGameScript's.
 int runScriptFile(const std::string& scriptFile, const std::function<int(const Script& script)>& run);
+// Wraps `host` in `layer` (optional), runs `body` on the host to drive, then finishes the layer: a
+// layer that cannot wrap the host fails the run (1), one that cannot finish fails a passing run.
+int runWithLayer(ScriptHost& host, ScriptHostLayer* layer, const std::function<int(ScriptHost& driven)>& body);
 int runScriptOnHost(const Script& script, ScriptHost& host, ScriptHostLayer* layer,
                     const std::function<bool(std::string& error)>& startGame);
 

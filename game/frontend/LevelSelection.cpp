@@ -1,14 +1,20 @@
 #include "game/frontend/LevelSelection.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/SceneLoadOp.h"
+#include "engine/ui/Text.h"
+#include "game/core/BestTimes.h"
 #include "game/core/GameConstants.h"
 #include "game/core/SceneNames.h"
 #include "game/core/StoredValues.h"
 #include "game/frontend/HandOver.h"
 #include "game/frontend/MenuHelpers.h"
+#include "game/gameplay/Timer.h"
 
 namespace siren {
 
@@ -16,6 +22,7 @@ void LevelSelection::start() {
     menu::hide(selectionBtn);
     if (GameConstants::activeMode == 1) checkLevelsAreLocked();
     else checkLevelsAreLocked2();
+    showRecords(GameConstants::activeMode);
     world().setTimeScale(1);
     currentLevel = GameConstants::activeLevel - 1;
 }
@@ -25,6 +32,25 @@ void LevelSelection::lockDisplay(int mode) {
     int count = stored::unlockedLevels(*world().prefs(), mode, 1);
     for (size_t i = 0; i < locks.size(); ++i)
         if (int(i) < count) menu::hide(locks[i]);
+}
+
+void LevelSelection::showRecords(int mode) {
+    PreferenceStore* prefs = world().prefs();
+    const int open = prefs ? stored::unlockedLevels(*prefs, mode, 1) : 1;
+    for (size_t i = 0; i < std::max(levelStars.size(), levelBests.size()); ++i) {
+        const int level = int(i) + 1;
+        // A locked level shows nothing, whatever is stored for it; 0: no record.
+        const int32_t best = prefs && level <= open ? bestTimes::read(*prefs, mode, level).value_or(0) : 0;
+        std::string stars, line;
+        if (best > 0) {
+            stars = bestTimes::starsText(bestTimes::stars(best, Timer::limitForLevel(level).value_or(0)));
+            line = "Best " + bestTimes::timeText(best);
+        }
+        if (i < levelStars.size())
+            if (Text* t = levelStars[i].get()) t->text = stars;
+        if (i < levelBests.size())
+            if (Text* t = levelBests[i].get()) t->text = line;
+    }
 }
 
 void LevelSelection::checkLevelsAreLocked() { lockDisplay(1); }
@@ -105,6 +131,8 @@ void LevelSelection::describe(Describe<LevelSelection>& d) {
         .field("locks", &LevelSelection::locks)
         .field("selectionBtn", &LevelSelection::selectionBtn)
         .field("lockedPanel", &LevelSelection::lockedPanel)
+        .field("levelStars", &LevelSelection::levelStars)
+        .field("levelBests", &LevelSelection::levelBests)
         .field("currentLevel", &LevelSelection::currentLevel)
         .op("selectLevel", &LevelSelection::selectLevel)
         .op("checkIfLocked", &LevelSelection::checkIfLocked)

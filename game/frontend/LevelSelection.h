@@ -8,8 +8,10 @@
 namespace siren {
 
 class SceneLoadOp;
+class Text;
 
-// The eight levels of the active mode, locked ones covered and refused.
+// The eight levels of the active mode, locked ones covered and refused; each open level shows its
+// stars and best time.
 class LevelSelection : public Component {
 public:
     Ref<AudioSource> btnSound;
@@ -17,6 +19,8 @@ public:
     std::vector<Ref<GameObject>> locks; // entry 0 covers level 1
     Ref<GameObject> selectionBtn;
     Ref<GameObject> lockedPanel;
+    std::vector<Ref<Text>> levelStars; // entry 0 on level 1: "★★☆", empty without a record
+    std::vector<Ref<Text>> levelBests; // entry 0 on level 1: "Best 1:02.35"
     int32_t currentLevel = 0;
 
     void start() override;
@@ -38,6 +42,7 @@ public:
 
 private:
     void lockDisplay(int mode);
+    void showRecords(int mode);
     Routine loadedScreen();
     std::shared_ptr<SceneLoadOp> async;
 };

@@ -4,6 +4,7 @@
 #include "engine/audio/Captions.h"
 #include "engine/core/GameObject.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/Timer.h"
 
 namespace siren {
 
@@ -55,7 +56,10 @@ void Countdown::startGame() {
     play(startSound);
     caption(world(), "Go!");
     show(one, false);
-    if (GamePlayManager* g = gpm.get()) g->startGame();
+    if (GamePlayManager* g = gpm.get()) {
+        if (Timer* t = g->time.get()) t->markGo(); // the best times count from here
+        g->startGame();
+    }
 }
 
 } // namespace siren

@@ -23,6 +23,7 @@
 #include "game/core/GameConstants.h"
 #include "game/core/SceneNames.h"
 #include "game/core/StoredValues.h"
+#include "game/gameplay/BestTimeBoard.h"
 #include "game/gameplay/DialogScript.h"
 #include "game/gameplay/DoneSceneFadeInOut.h"
 #include "game/gameplay/LevelManager.h"
@@ -64,6 +65,7 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("doubleBtn", &GamePlayManager::doubleBtn)
         .field("skipBtn", &GamePlayManager::skipBtn)
         .field("failReasonText", &GamePlayManager::failReasonText)
+        .field("bestTimes", &GamePlayManager::bestTimes)
         .field("BtnSound", &GamePlayManager::BtnSound)
         .field("coinSound", &GamePlayManager::coinSound)
         .field("completeSound", &GamePlayManager::completeSound)
@@ -252,6 +254,12 @@ void GamePlayManager::LevelComplete() {
     setActive(levelCompletePanel, true);
     GameConstants::isLevelComplete = true;
     setTempReward();
+    if (BestTimeBoard* board = bestTimes.get()) {
+        const int32_t level = GameConstants::activeLevel;
+        Timer* timer = time.get();
+        board->completed(GameConstants::activeMode, level, timer ? timer->runMilliseconds() : std::nullopt,
+                         Timer::limitForLevel(level).value_or(0));
+    }
     // Double reward only for a completion that paid something.
     setActive(doubleBtn, rewardForLevel(GameConstants::activeLevel) > 0);
     nextLevel();

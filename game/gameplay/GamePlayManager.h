@@ -11,6 +11,7 @@
 namespace siren {
 
 class AudioSource;
+class BestTimeBoard;
 class DialogScript;
 class DoneSceneFadeInOut;
 class LevelManager;
@@ -44,6 +45,7 @@ public:
     Ref<GameObject> nextBtn, doubleBtn;
     Ref<GameObject> skipBtn; // skip-level button of the failure panel
     Ref<Text> failReasonText; // the failure panel's line under its title: why the run failed
+    Ref<BestTimeBoard> bestTimes; // the completion panel's time, best time and stars
     Ref<AudioSource> BtnSound;
     Ref<AudioSource> coinSound;     // coins paid (a reward, a free-mode destination)
     Ref<AudioSource> completeSound; // the level completed

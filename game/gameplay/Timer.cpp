@@ -48,13 +48,25 @@ void Timer::update() { step(); }
 void Timer::startTimer(float from) {
     stop = false;
     timeLeft = from;
+    goAt_ = world().time().time;
+    goalAt_ = -1;
     step();
     startRoutine(displayRoutine());
 }
 
 void Timer::stopTimer() {
+    if (!stop && goAt_ >= 0) goalAt_ = world().time().time;
     stop = true;
     show(); // the warning colour goes with the danger
+}
+
+void Timer::markGo() {
+    if (goalAt_ < 0) goAt_ = world().time().time;
+}
+
+std::optional<int32_t> Timer::runMilliseconds() const {
+    if (goAt_ < 0 || goalAt_ < goAt_) return std::nullopt;
+    return int32_t(std::llround((goalAt_ - goAt_) * 1000.0));
 }
 
 void Timer::step() {

@@ -2,6 +2,9 @@
 // The level's time limit: counts down in game time, shows minutes and seconds and fails the run
 // with GameOver when about one second is left. In the last warnSeconds the text takes the warning
 // colour of the player's colour vision (VisionPalette), steadily: a warning that does not flash.
+// It also clocks the run for the best times: from GO (the countdown's end, or the timer's start in
+// a scene without one) to the reached goal.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,6 +29,11 @@ public:
     void startTimer(float from);
     // A reached goal ("end", "FUEL") stops the clock so its cut scene can never fail the run.
     void stopTimer();
+    // The countdown says GO: the run's clock starts again from now.
+    void markGo();
+    // Game time from GO to the reached goal, in milliseconds; none before the goal (or when the
+    // time ran out first).
+    std::optional<int32_t> runMilliseconds() const;
 
     // The limit for a level, the same in both modes (LevelTables); none when the table has no row.
     static std::optional<float> limitForLevel(int32_t level);
@@ -45,6 +53,8 @@ private:
     float minutes_ = 0;
     float seconds_ = 0;
     std::optional<Color> usualColor_; // the text's own colour, taken when the warning first shows
+    double goAt_ = -1;   // game time of GO
+    double goalAt_ = -1; // game time the goal was reached
 };
 
 } // namespace siren

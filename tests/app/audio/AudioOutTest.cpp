@@ -2,10 +2,9 @@
 // driver), writing the mix of a script's run.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
+#include "tests/app/ProgramRun.h"
 #include "tests/engine/prefs/TestFolder.h"
 #include "tools/sound-analysis/SoundAnalysis.h"
 #include "tools/sound-analysis/WavFile.h"
@@ -13,24 +12,9 @@
 namespace siren {
 namespace {
 
+using test::ProgramRun;
+using test::runProgram;
 using test::TestFolder;
-
-struct ProgramRun {
-    int status = -1;
-    std::string output; // stdout and stderr
-};
-
-ProgramRun runProgram(const std::string& environment, const std::string& arguments) {
-    ProgramRun r;
-    const std::string command = environment + " '" + SIREN_BINARY + "' " + arguments + " 2>&1";
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-    const int status = ::pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 TEST(AudioOut, HeadlessAndDrawnRunsWriteTheSameMixOfTheMenuMusic) {
     TestFolder dir;
@@ -57,6 +41,23 @@ TEST(AudioOut, HeadlessAndDrawnRunsWriteTheSameMixOfTheMenuMusic) {
         << "drawing the run changed what it sounds like";
 }
 
+// A run started in the gameplay scene, so the whole run is its recording: the replay's mix is the
+// run's own, byte for byte.
+TEST(AudioOut, AReplayWritesTheMixOfTheRunItPlays) {
+    TestFolder dir;
+    TestFolder::write(dir / "drive.script", "frames 2\nclick ObjectiveOkBtn\nhold throttle 1 1\nkey siren\nwait 1\n");
+    const ProgramRun played =
+        runProgram("", "--headless --scene GamePlay --seed 3 --script '" + (dir / "drive.script").string() +
+                           "' --data-dir '" + (dir / "d").string() + "' --audio-out '" + (dir / "run.wav").string() + "'");
+    ASSERT_EQ(played.status, 0) << played.output;
+    const std::filesystem::path replay = dir / "d" / "replays" / "run-000001-m1-l1.replay";
+    const ProgramRun replayed =
+        runProgram("", "--headless --replay '" + replay.string() + "' --audio-out '" + (dir / "replay.wav").string() + "'");
+    ASSERT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("replay.wav: 2.03 s of the mix written"), std::string::npos) << replayed.output;
+    EXPECT_EQ(TestFolder::read(dir / "run.wav"), TestFolder::read(dir / "replay.wav"));
+}
+
 TEST(AudioOut, ABadUseIsRefusedWithWhatIsWrong) {
     TestFolder dir;
     TestFolder::write(dir / "s.script", "frames 1\n");
@@ -65,7 +66,8 @@ TEST(AudioOut, ABadUseIsRefusedWithWhatIsWrong) {
         int status;
         std::string message;
     } cases[] = {
-        {"--audio-out x.wav", 2, "option '--audio-out' records a script's sound: it needs --script FILE"},
+        {"--audio-out x.wav", 2,
+         "option '--audio-out' records a script's or a replay's sound: it needs --script FILE or --replay FILE"},
         {"--script s.script --audio-out", 2, "option '--audio-out' needs a WAV file to write"},
         {"--script '" + (dir / "s.script").string() + "' --data-dir '" + (dir / "d").string() +
              "' --audio-out '" + (dir / "missing" / "x.wav").string() + "'",

@@ -317,7 +317,10 @@ TEST_F(ListeningTest, NothingClipsWithMusicEngineSirenTrafficAnExplosionAndTheCo
     const double peak = sound::peakOf(s);
     EXPECT_LE(peak, VoiceMixer::kCeiling + 1e-4) << "above the limiter's ceiling";
     EXPECT_GT(peak, 0.8) << "not as loud as it should be: was everything heard?";
-    EXPECT_LE(longestRunAt(s, peak), 3) << "flat tops: a clipped sum";
+    // The limiter's instant attack puts the first samples of a rising transient on the ceiling:
+    // 3 or 4 in a row, by where the run's traffic stands (measured over seeds 1 to 12); a clipped
+    // sum sits there for far longer.
+    EXPECT_LE(longestRunAt(s, peak), 5) << "flat tops: a clipped sum";
     // The siren still sounds after the explosions (the limiter let go).
     EXPECT_GT(bandDb(s, loud + 1.2, loud + 1.5, kSirenLo, kSirenHi), bandDb(s, loud - 1, loud, kSirenLo, kSirenHi) + 10);
 }

@@ -1,9 +1,16 @@
 // The desktop loop's edges: no display is a clear failure, not a crash; a game that asks to quit
-// ends the loop after its quit steps ran.
+// ends the loop after its quit steps ran; a run played in the window, whatever its frame times,
+// repeats headless from its replay.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <thread>
 #include <unistd.h>
 
 #include "app/desktop/DesktopApp.h"
@@ -11,8 +18,14 @@
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "game/GameRuntime.h"
+#include "game/ProcessState.h"
+#include "game/automation/GameScriptHost.h"
+#include "game/replay/ReplayPlayer.h"
+#include "game/replay/ReplayRun.h"
+#include "game/replay/RunRecorder.h"
 #include "tests/app/desktop/WindowTestKit.h"
 #include "tests/engine/platform/EnvGuard.h"
+#include "tests/engine/prefs/TestFolder.h"
 
 namespace siren::test {
 namespace {
@@ -103,6 +116,69 @@ TEST_F(DesktopAppTest, TheBenchmarkPrintsItsFigures) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(rc, 1);
     EXPECT_NE(err.find("no route"), std::string::npos) << err;
+}
+
+// A player at the keyboard of the window: keys come between the display's frames, which fall where
+// the machine's speed puts them; the world still steps whole frames of 1/60 s, so the recorded run
+// plays again headless to the same end, to the millimetre.
+TEST_F(DesktopAppTest, ARunPlayedInTheWindowRepeatsHeadlessFromItsReplay) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    resetProcessState();
+    ro.firstScene = "GamePlay";
+    ro.seed = 11;
+    ro.replayFolder = ro.dataDir / "replays";
+    // The run's first frame logs this line: the keys start once the world runs.
+    std::atomic<bool> running{false};
+    const int sink = Log::addSink([&running](LogLevel, const std::string& line) {
+        if (line == "hide start") running = true;
+    });
+    std::thread keyboard([&running] {
+        using namespace std::chrono_literals;
+        while (!running) std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(200ms);
+        auto key = [](SDL_Scancode sc, bool down) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = sc;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+            SDL_PushEvent(&e);
+        };
+        const std::pair<SDL_Scancode, std::chrono::milliseconds> presses[] = {
+            {SDL_SCANCODE_RETURN, 100ms}, {SDL_SCANCODE_W, 1500ms}, {SDL_SCANCODE_A, 400ms}, {SDL_SCANCODE_SPACE, 200ms}};
+        for (auto [sc, held] : presses) {
+            key(sc, true);
+            std::this_thread::sleep_for(held);
+            key(sc, false);
+            std::this_thread::sleep_for(150ms);
+        }
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    {
+        GameRuntime runtime(platform, ro);
+        EXPECT_EQ(runDesktop(options, runtime), 0);
+    }
+    keyboard.join();
+    Log::removeSink(sink);
+
+    const std::vector<std::filesystem::path> files = replayFiles(ro.replayFolder);
+    ASSERT_EQ(files.size(), 1u);
+    std::string error;
+    std::shared_ptr<const Replay> replay = loadReplay(files[0].string(), error);
+    ASSERT_TRUE(replay) << error;
+    int keyChanges = 0;
+    for (const ReplayEvent& e : replay->events) keyChanges += e.kind == ReplayEvent::Kind::Keys;
+    EXPECT_GE(keyChanges, 8) << "each key down and up";
+    resetProcessState();
+    TestFolder scratch;
+    GameScriptHost host(replayRuntimeOptions(ro, replay, scratch.path()));
+    ASSERT_TRUE(host.start(error)) << error;
+    ReplayPlayer player(replay, host);
+    std::ostringstream report;
+    EXPECT_EQ(playWholeReplay(player, report), 0) << report.str();
+    EXPECT_GT(std::abs(replay->outcome.vehicleMillimetres[0] + 310000), 1000) << "the car was driven: " << report.str();
 }
 
 } // namespace

@@ -65,8 +65,12 @@ struct DesktopSessionTest : ::testing::Test {
     }
 
     World& world() { return runtime->world(); }
+    // n frames of the world: the window steps it in whole frames of 1/60 s of real time, so as many
+    // display frames as that takes (at least n; just n while the world is held or in the background).
     void frames(int n) {
-        for (int k = 0; k < n; ++k) session->frame();
+        const uint64_t want = world().frameCount() + uint64_t(n);
+        for (int k = 0; k < n || (world().frameCount() < want && !session->held() && !runtime->quitRequested() && k < 1000 * n); ++k)
+            session->frame();
     }
     GameObject* object(const char* path) {
         GameObject* o = world().find(path);

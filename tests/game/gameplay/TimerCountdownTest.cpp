@@ -111,7 +111,34 @@ TEST_F(TimerTest, StopTimerKeepsAReachedGoalFromFailing) {
     EXPECT_EQ(text("HUD/TimerText"), shown);
 }
 
+// The run's clock for the best times: from the start in a scene without a countdown, game time
+// only (a pause does not count), and nothing until a goal stops the timer.
+TEST_F(TimerTest, ClocksTheRunToTheReachedGoal) {
+    load();
+    seconds(2);
+    gpm().pauseGame();
+    seconds(3);
+    gpm().resumeGame();
+    EXPECT_FALSE(timer().runMilliseconds());
+    seconds(1.5f);
+    timer().stopTimer();
+    ASSERT_TRUE(timer().runMilliseconds());
+    EXPECT_NEAR(*timer().runMilliseconds(), 3500, 20);
+    seconds(1);
+    timer().stopTimer(); // stopped already: the time stays
+    EXPECT_NEAR(*timer().runMilliseconds(), 3500, 20);
+}
+
 struct CountdownTest : GameplayFixture {};
+
+TEST_F(CountdownTest, TheRunIsClockedFromGo) {
+    load("GameplayCountdown");
+    auto& timer = *world->findObjectOfType<Timer>(true);
+    seconds(7.1f);
+    timer.stopTimer();
+    ASSERT_TRUE(timer.runMilliseconds());
+    EXPECT_NEAR(*timer.runMilliseconds(), 7100 - 5100, 20); // GO at 5.1 s
+}
 
 TEST_F(CountdownTest, SignsTicksAndStartAt1point7SecondSteps) {
     load("GameplayCountdown");
