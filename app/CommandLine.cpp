@@ -105,6 +105,20 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 if (!parseUnsigned(*v, s)) r.error = "option '--seed' needs a whole number 0 or above, got '" + *v + "'";
                 else o.seed = s;
             }
+        } else if (arg == "--render-scale") {
+            if (auto v = takesValue("a scale 0.5..1 or 'auto'")) {
+                float f = 0;
+                auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), f);
+                if (*v == "auto") {
+                    o.autoRenderScale = true;
+                    o.renderScale.reset();
+                } else if (ec == std::errc() && end == v->data() + v->size() && f >= 0.5f && f <= 1.0f) {
+                    o.renderScale = f;
+                    o.autoRenderScale = false;
+                } else {
+                    r.error = "option '--render-scale' needs a number from 0.5 to 1 or 'auto', got '" + *v + "'";
+                }
+            }
         } else if (arg == "--size") {
             if (auto v = takesValue("a size WIDTHxHEIGHT")) {
                 if (!parseSize(*v, o.width, o.height))
@@ -155,6 +169,7 @@ std::string usageText(const std::string& program) {
            "                      scaled to fit the display (or --size), at the phone's\n"
            "                      density, touch controls on, OpenGL ES 3.0\n"
            "  --no-vsync          do not wait for the display's refresh\n"
+           "  --render-scale S    draw the 3D view at S (0.5..1) of the window's pixels, or 'auto'\n"
            "  --benchmark         drive a fixed route for 60 s and print frame times\n"
            "  --verbose           also print the game's debug lines on stderr (scripts see them always)\n"
            "  -h, --help          show this help and exit\n"

@@ -28,6 +28,10 @@ struct CommandLine {
     int width = 1280;
     int height = 720;
     bool sizeGiven = false; // --size: with --phone, the area the phone's window fits in
+    // The 3D view's share of the window's pixels (0.5..1); unset: the settings' choice (the
+    // benchmark: automatic). `autoRenderScale` when "auto" was asked for.
+    std::optional<float> renderScale;
+    bool autoRenderScale = false;
 };
 
 struct CommandLineResult {

@@ -10,6 +10,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CaptionView.h"
@@ -29,6 +30,7 @@ void registerEngineTypes() {
     TypeRegistry::add<Camera>("Camera");
     TypeRegistry::add<MeshRenderer>("MeshRenderer");
     TypeRegistry::add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    TypeRegistry::add<ParticleEmitter>("ParticleEmitter");
     TypeRegistry::add<Button>("Button");
     TypeRegistry::add<Canvas>("Canvas");
     TypeRegistry::add<CaptionView>("CaptionView");

@@ -8,6 +8,7 @@
 
 #include "app/desktop/DesktopSession.h"
 #include "app/desktop/FrameStats.h"
+#include "app/render/GlApi.h"
 #include "app/settings/Settings.h"
 #include "engine/core/World.h"
 #include "game/GameRuntime.h"
@@ -69,17 +70,27 @@ int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const Benc
     DesktopWindow window;
     if (!openAndStart(options, window, runtime, false)) return 1;
     std::string error;
+    auto loadStart = Clock::now();
     if (setup && !setup(runtime, error)) {
         std::fprintf(stderr, "siren-city: benchmark cannot start: %s\n", error.c_str());
         return 1;
     }
     // Played as a player gets it by default: the render scale follows the frame times.
-    window.setAutoRenderScale();
+    if (options.renderScale && !options.autoRenderScale) window.setRenderScale(*options.renderScale);
+    else window.setAutoRenderScale();
     World& world = runtime.world();
+    // The scene to its first drawn frame: every model and texture it shows is loaded by then.
+    window.drawFrame(world, true);
+    gl.Finish();
+    BenchmarkDetails details;
+    details.loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
+    window.present();
+
     const int frames = int(gameSeconds * 60 + 0.5);
     const int warmup = 30; // first frames build meshes and fill caches
-    std::vector<double> ms;
+    std::vector<double> ms, stepMs, viewMs, uiMs, swapMs, draws, triangles, chunkTriangles, chunks, blobs;
     ms.reserve(size_t(frames));
+    auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     for (int i = 0; i < warmup + frames && !runtime.quitRequested(); ++i) {
         auto t0 = Clock::now();
         SDL_Event e;
@@ -88,10 +99,24 @@ int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const Benc
             if (e.type == SDL_QUIT) runtime.platform().requestQuit();
         }
         if (player) player(runtime);
+        auto step = Clock::now();
         runtime.step(InputState{}, 1.0f / 60.0f);
+        double stepped = since(step);
         window.drawFrame(world);
+        auto swap = Clock::now();
         window.present();
-        if (i >= warmup) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (i < warmup) continue;
+        ms.push_back(since(t0));
+        stepMs.push_back(stepped);
+        viewMs.push_back(window.lastFrameCost().viewMs);
+        uiMs.push_back(window.lastFrameCost().uiMs);
+        swapMs.push_back(since(swap));
+        const RenderStats& rs = window.renderer().stats();
+        draws.push_back(rs.draws);
+        triangles.push_back(double(rs.triangles + rs.chunkTriangles));
+        chunkTriangles.push_back(double(rs.chunkTriangles));
+        chunks.push_back(rs.chunks);
+        blobs.push_back(rs.blobShadows);
     }
     FrameStats s = computeFrameStats(ms);
     int w = 0, h = 0;
@@ -99,6 +124,18 @@ int runBenchmark(const DesktopOptions& options, GameRuntime& runtime, const Benc
     std::fputs(formatFrameStats(s, w, h).c_str(), stdout);
     std::printf("render scale: %s, %.2f at the end\n", window.renderScale().automatic() ? "auto" : "fixed",
                 double(window.renderScale().scale()));
+    details.draws = medianOf(draws);
+    details.triangles = medianOf(triangles);
+    details.chunkTriangles = medianOf(chunkTriangles);
+    details.chunks = medianOf(chunks);
+    details.blobShadows = medianOf(blobs);
+    details.textureMegabytes = window.renderer().stats().textureMegabytes;
+    details.stepMs = medianOf(stepMs);
+    details.viewMs = medianOf(viewMs);
+    details.uiMs = medianOf(uiMs);
+    details.swapMs = medianOf(swapMs);
+    residentMemory(details.residentMegabytes, details.peakMegabytes);
+    std::fputs(formatBenchmarkDetails(details).c_str(), stdout);
     std::fflush(stdout);
     runtime.quit();
     window.close();

@@ -51,7 +51,10 @@ DesktopSession::DesktopSession(const DesktopOptions& options, DesktopWindow& win
     if (settings) settings_.use(*settings);
     else settings_.load();
     const DisplaySettings& display = settings_.settings().display;
-    if (display.autoRenderScale) window.setAutoRenderScale();
+    // --render-scale wins over the setting for this run (the setting is left as it is).
+    if (options.autoRenderScale) window.setAutoRenderScale();
+    else if (options.renderScale) window.setRenderScale(*options.renderScale);
+    else if (display.autoRenderScale) window.setAutoRenderScale();
     else window.setRenderScale(display.renderScale);
     settings_.setFullscreenHandler([&window](bool on) { window.setFullscreen(on); });
     runtime.world().addSystem<SettingsAccess>(&settings_);

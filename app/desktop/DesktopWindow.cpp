@@ -229,18 +229,23 @@ void DesktopWindow::drawUi(const ScreenLayout& screen, ColourVision vision) {
 
 void DesktopWindow::drawFrame(World& world, bool fresh) {
     if (!window_) return;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     world.makeCurrent();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     const ScreenLayout screen = layout(world);
     const ColourVision vision = accessibility(world).colourVision;
+    cost_ = {};
     if (uiCoversScreen(screen.elements, screen.transform.canvas)) {
         view_.drop();
         renderer_.clear(w, h);
+        auto t = Clock::now();
         drawUi(screen, vision);
+        cost_.uiMs = ms(t, Clock::now());
         return;
     }
-    auto start = std::chrono::steady_clock::now();
+    auto start = Clock::now();
     // The automatic scale judges whole frames now and then, waited for to the last pixel (timing
     // every frame would mean waiting for each one and lose the overlap the pipelined view is there
     // for): densely at first and after each change, rarely once the scale has held for a while.
@@ -256,13 +261,17 @@ void DesktopWindow::drawFrame(World& world, bool fresh) {
         view_.drop();
         renderer_.render(world, w, h);
     }
+    auto uiStart = Clock::now();
     drawUi(screen, vision);
+    auto uiEnd = Clock::now();
     // A timed frame includes the next view: that is the drawing work one frame carries.
     if (reduced) view_.prepare(renderer_, world, sw, sh);
+    cost_.uiMs = ms(uiStart, uiEnd);
+    cost_.viewMs = ms(start, uiStart) + ms(uiEnd, Clock::now());
     if (measure) {
         gl.Finish(); // the cost seen is the drawing's, not a vsync wait in the swap
         float before = scale_.scale();
-        scale_.frameCost(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        scale_.frameCost(ms(start, Clock::now()));
         settledSamples_ = scale_.scale() == before ? settledSamples_ + 1 : 0;
     }
 }

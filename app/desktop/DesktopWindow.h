@@ -106,6 +106,12 @@ public:
     void setRenderScale(float scale) { scale_.setFixed(scale); }
     void setAutoRenderScale();
     const RenderScaleController& renderScale() const { return scale_; }
+    // What the last drawFrame spent on the main thread: the 3D view (drawing, and showing the
+    // reduced view) and the UI, in milliseconds.
+    struct FrameCost {
+        double viewMs = 0, uiMs = 0;
+    };
+    const FrameCost& lastFrameCost() const { return cost_; }
     Renderer& renderer() { return renderer_; }
 
 private:
@@ -139,6 +145,7 @@ private:
     ImGuiGlRenderer imguiRenderer_;
     ScreenLayout layoutCache_;
     UiSizes sizes_;
+    FrameCost cost_;
 };
 
 } // namespace siren

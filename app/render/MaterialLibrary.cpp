@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/AssetFiles.h"
 #include "engine/data/JsonReader.h"
+#include "engine/render/ModelAsset.h"
 
 namespace siren {
 
@@ -38,8 +39,16 @@ bool readColor(const JsonValue& v, Color& out, std::string& why) {
 
 } // namespace
 
+void Material::updateLinear() {
+    linearColor = Vec4(srgbToLinear(color.r), srgbToLinear(color.g), srgbToLinear(color.b), color.a);
+    linearEmissive = Vec3(srgbToLinear(emissive.r), srgbToLinear(emissive.g), srgbToLinear(emissive.b));
+}
+
 MaterialLibrary::MaterialLibrary() {
-    materials_.push_back(Material{"default", {0.8f, 0.8f, 0.8f, 1}, Vec3(0), false});
+    Material fallback;
+    fallback.name = "default";
+    fallback.updateLinear();
+    materials_.push_back(fallback);
     byName_["default"] = 0;
 }
 
@@ -95,12 +104,23 @@ bool MaterialLibrary::loadText(const std::string& text, const std::string& label
                     fail(field, why);
                     good = false;
                 }
+            } else if (field == "texture") {
+                if (!readJsonText(value, m.texture, why, true)) {
+                    fail(field, why + " (the name of a PNG under assets/textures/)");
+                    good = false;
+                }
+            } else if (field == "textureScale") {
+                if (!readJsonFloat(value, 0.05f, 1000.0f, m.textureScale, why)) {
+                    fail(field, why + " (metres to one repeat)");
+                    good = false;
+                }
             } else if (field.rfind("_", 0) != 0) { // "_note" and the like are comments
-                fail(field, "unknown field (known: color, emissive, transparent)");
+                fail(field, "unknown field (known: color, emissive, transparent, texture, textureScale)");
                 good = false;
             }
         }
         if (!good) continue;
+        m.updateLinear();
         auto it = byName_.find(name);
         if (it != byName_.end()) {
             materials_[size_t(it->second)] = m;

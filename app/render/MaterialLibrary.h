@@ -3,7 +3,9 @@
 //   { "materials": { "siren_red": { "color": [1, 0.1, 0.1], "emissive": [1, 0, 0] },
 //                    "smoke":     { "color": "#60606080", "transparent": true } } }
 // color: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA"; emissive: the same
-// (alpha ignored), added to the lit colour; transparent: drawn blended after the solid objects.
+// (alpha ignored), added to the lit colour; transparent: drawn blended after the solid objects;
+// texture: a PNG under assets/textures/ that the city's batches tile over the surfaces drawn with
+// this material (one layer of the city's atlas), textureScale metres to one repeat (default 4).
 // A bad entry is reported (file, material, field) and skipped; the rest still load. "default" always
 // exists; an unknown name gives it, with one log line per name.
 // Variants: "arrow@deuteranopia" is what "arrow" is drawn as while the variant "deuteranopia" is
@@ -23,6 +25,12 @@ struct Material {
     Color color{0.8f, 0.8f, 0.8f, 1};
     Vec3 emissive{0};
     bool transparent = false;
+    std::string texture;
+    float textureScale = 4;
+    // color and emissive as linear light (the file's values are as the screen shows them).
+    Vec4 linearColor{0.6f, 0.6f, 0.6f, 1};
+    Vec3 linearEmissive{0};
+    void updateLinear();
 };
 
 class MaterialLibrary {

@@ -108,7 +108,9 @@ TEST_F(DesktopAppTest, TheBenchmarkPrintsItsFigures) {
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(setUp);
     EXPECT_NE(out.find("15 frames"), std::string::npos) << out;
-    for (const char* w : {"median", "p95", "p99", "fps"}) EXPECT_NE(out.find(w), std::string::npos) << out;
+    for (const char* w : {"median", "p95", "p99", "fps", "render scale:", " draws, ", " triangles (", "textures: ",
+                          "game step ", "3D view ", "UI ", "swap ", "loading to the first drawn frame: ", "MB resident"})
+        EXPECT_NE(out.find(w), std::string::npos) << w << " in " << out;
 
     GameRuntime again(platform, ro);
     ::testing::internal::CaptureStderr();

@@ -1,9 +1,11 @@
 // OpenGL ES 3.0, as a phone draws: the window makes a real ES context (Mesa offers one under Xvfb
-// and the offscreen driver), and one fixed scene, 3D and UI, comes out the same through both APIs.
+// and the offscreen driver), and fixed scenes come out the same through both APIs: a street with
+// UI over it, and every feature of the renderer.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -15,7 +17,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Log.h"
 #include "tests/app/desktop/WindowTestKit.h"
+#include "tests/app/render/FeatureScene.h"
 #include "tests/engine/platform/EnvGuard.h"
 
 namespace siren::test {
@@ -59,8 +63,9 @@ struct Frame {
     int w = 0, h = 0;
 };
 
-// The fixed scene drawn in a fresh window of one API.
-Frame drawFixedScene(bool gles) {
+// A scene drawn in a fresh window of one API, at a share of its pixels (the reduced view is drawn
+// into its own target and filtered up).
+Frame drawScene(bool gles, const std::function<void(World&)>& build, float renderScale = 1) {
     Frame f;
     DesktopWindow window;
     WindowOptions o;
@@ -74,23 +79,26 @@ Frame drawFixedScene(bool gles) {
         ADD_FAILURE() << (gles ? "OpenGL ES: " : "OpenGL: ") << error;
         return f;
     }
+    window.setRenderScale(renderScale);
     World world;
     world.makeCurrent();
-    buildFixedScene(world);
+    build(world);
+    LogCapture log;
     window.drawFrame(world, true);
     const char* v = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
     f.version = v ? v : "";
     EXPECT_TRUE(window.readFrame(f.rgba, f.w, f.h));
     EXPECT_EQ(gl.GetError(), GLenum(GL_NO_ERROR)) << f.version;
+    EXPECT_EQ(log.count("does not build"), 0) << f.version << ": every program builds";
+    EXPECT_EQ(log.count("OpenGL error"), 0) << f.version;
     window.close();
     return f;
 }
 
-TEST(GlesRender, TheSameSceneDrawsAlikeThroughOpenGlAndOpenGlEs) {
-    EnvGuard driver({"SDL_VIDEODRIVER"});
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const Frame desktop = drawFixedScene(false);
-    const Frame es = drawFixedScene(true);
+// The two pictures alike: a mean difference under one unit a channel and under 0.5 % of the
+// pixels off by more than 8 (the two drivers round a little differently), and a picture with
+// something in it.
+void expectAlike(const Frame& desktop, const Frame& es) {
     EXPECT_EQ(desktop.version.rfind("OpenGL ES", 0), std::string::npos) << desktop.version;
     EXPECT_EQ(es.version.rfind("OpenGL ES", 0), 0u) << "not an ES context: " << es.version;
     ASSERT_EQ(desktop.w, es.w);
@@ -111,6 +119,25 @@ TEST(GlesRender, TheSameSceneDrawsAlikeThroughOpenGlAndOpenGlEs) {
     EXPECT_GT(colours.size(), 60u) << "a flat picture proves nothing";
     EXPECT_LT(total / double(pixels), 1.0) << "mean difference in a channel";
     EXPECT_LT(differing, pixels / 200) << differing << " of " << pixels << " pixels differ by more than 8";
+}
+
+struct GlesRender : ::testing::Test {
+    EnvGuard driver{{"SDL_VIDEODRIVER"}};
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+};
+
+TEST_F(GlesRender, TheSameSceneDrawsAlikeThroughOpenGlAndOpenGlEs) {
+    expectAlike(drawScene(false, buildFixedScene), drawScene(true, buildFixedScene));
+}
+
+// Every feature of the renderer (model files and their textures, the city's chunks and atlas,
+// glows, light pools, blob shadows, particles, skid marks, the placeholder), in full and in the
+// reduced view filtered up.
+TEST_F(GlesRender, EveryFeatureOfTheRendererDrawsAlikeThroughBoth) {
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE("render scale " + std::to_string(scale));
+        expectAlike(drawScene(false, buildFeatureScene, scale), drawScene(true, buildFeatureScene, scale));
+    }
 }
 
 } // namespace
