@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Accessibility.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace siren {
@@ -150,16 +151,18 @@ void ChaseCamera::place(float dt, bool immediate) {
     Vec3 fwd = flatDirection(t->forward());
     if (fwd == Vec3(0)) fwd = heading_;
     Vec3 want = back ? -fwd : fwd;
+    // With reduce camera motion the swing and the arm's growing back are half as quick.
+    const float calm = accessibility(world()).reduceCameraMotion ? kCalmerEasing : 1.0f;
     // Looking back (and returning) is a cut, as a driver turns the head; otherwise swing smoothly,
     // turning about the vertical (never through the car) at a bounded rate.
     if (immediate || back != wasLookingBack_) {
         heading_ = want;
     } else {
-        const float sharp = turnSharpness + (kSettleSharpness * 0.5f - turnSharpness) * soft;
+        const float sharp = (turnSharpness + (kSettleSharpness * 0.5f - turnSharpness) * soft) * calm;
         float from = std::atan2(heading_.x, heading_.z), to = std::atan2(want.x, want.z);
         float delta = std::remainder(to - from, 2 * 3.14159265f);
         float turn = delta * (1 - std::exp(-std::max(sharp, 0.0f) * dt));
-        const float cap = maxTurnRate * dt;
+        const float cap = maxTurnRate * calm * dt;
         turn = std::clamp(turn, -cap, cap);
         from += turn;
         heading_ = Vec3(std::sin(from), 0, std::cos(from));
@@ -189,7 +192,7 @@ void ChaseCamera::place(float dt, bool immediate) {
     if (immediate || allowed < arm_) {
         arm_ = allowed;
     } else {
-        arm_ += (allowed - arm_) * (1 - std::exp(-growSharpness * dt));
+        arm_ += (allowed - arm_) * (1 - std::exp(-growSharpness * calm * dt));
     }
     placed_ = true;
     Vec3 pos = pivot + dir * arm_;

@@ -17,6 +17,8 @@
 //   box collider), so a minibus fills the view no more than a patrol car.
 // - While the LookBack action is held it looks from the front instead (a cut, as a driver turns
 //   the head).
+// - With the player's reduce camera motion the easing is gentler (kCalmerEasing); the camera has
+//   no shake, and any that comes must stay off while that setting is on.
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -41,6 +43,8 @@ public:
     bool fitToTarget = true;
     float settleSeconds = 1.2f;  // soft following after a collision
     bool lookBack = false;       // also held by the LookBack action
+
+    static constexpr float kCalmerEasing = 0.5f; // the sharpnesses' share with reduce camera motion
 
     void setTarget(GameObject* t);
     // Jump straight to the resting place behind the target (no swing).

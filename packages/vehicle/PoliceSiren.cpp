@@ -1,17 +1,20 @@
 #include "packages/vehicle/PoliceSiren.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/audio/Captions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Accessibility.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelAsset.h"
+#include "engine/ui/VisionPalette.h"
 
 namespace siren {
 
 namespace {
-constexpr Color kRed{1.0f, 0.15f, 0.1f, 1};
-constexpr Color kBlue{0.1f, 0.3f, 1.0f, 1};
 
 void collectBars(GameObject& o, std::vector<MeshRenderer*>& out) {
     if (o.name().rfind("LightBar", 0) == 0)
@@ -83,6 +86,16 @@ AudioSource* PoliceSiren::findSound() {
     return nullptr;
 }
 
+const char* sirenCaption(SirenMode m) {
+    switch (m) {
+    case SirenMode::Off: return "[Siren off]";
+    case SirenMode::On: return "[Siren on]";
+    case SirenMode::Wail: return "[Siren: wail]";
+    case SirenMode::Yelp: return "[Siren: yelp]";
+    }
+    return "";
+}
+
 void PoliceSiren::apply() {
     if (mode_ < 0 || mode_ > static_cast<int32_t>(SirenMode::Yelp)) {
         Log::warning("PoliceSiren on '" + gameObject().path() + "': mode " + std::to_string(mode_) +
@@ -96,6 +109,8 @@ void PoliceSiren::apply() {
         findLampModel();
         barsFound_ = true;
     }
+    // A change the player made (not the first showing, nor coming back into view) is heard: say so.
+    if (applied_ >= 0 && applied_ != mode_ && gameObject().activeInHierarchy()) caption(world(), sirenCaption(mode()));
     applied_ = mode_;
     AudioSource* a = findSound();
     if (mode() == SirenMode::Off) {
@@ -135,7 +150,8 @@ void PoliceSiren::showLamp(int lamp) {
             mr->materials[1] = lamp == 0 ? redMaterial : darkMaterial;
             mr->materials[2] = lamp == 1 ? blueMaterial : darkMaterial;
         } else {
-            mr->tint = lamp == 0 ? kRed : kBlue;
+            const VisionPalette& p = visionPalette(accessibility(world()).colourVision);
+            mr->tint = lamp == 0 ? p.lampA : p.lampB;
         }
     }
 }
@@ -162,14 +178,48 @@ void PoliceSiren::findLampModel() {
     if (!redLamps_.empty()) segments = int32_t(redLamps_.size());
 }
 
+// The model's lamps in the palette's colours for a player who sees colours differently; the
+// model's own red and blue otherwise.
+void PoliceSiren::colourModelLamps(ColourVision vision) {
+    MeshRenderer* mr = lamps.get();
+    const ModelAsset* asset = mr ? mr->modelAsset() : nullptr;
+    if (!asset || lampVision_ == int(vision)) return;
+    lampVision_ = int(vision);
+    const VisionPalette& p = visionPalette(vision);
+    auto linear = [](Color c) { return Vec3(srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b)); };
+    struct Group {
+        const std::vector<std::string>& parts;
+        const std::string& material;
+        Color lamp;
+    };
+    for (const Group& g : {Group{redLamps_, redMaterial, p.lampA}, Group{blueLamps_, blueMaterial, p.lampB}}) {
+        const int m = asset->findMaterial(g.material);
+        const Vec3 own = m >= 0 ? asset->materials[size_t(m)].emissive : Vec3(1);
+        const Color base = m >= 0 ? Color{asset->materials[size_t(m)].baseColor.r, asset->materials[size_t(m)].baseColor.g,
+                                          asset->materials[size_t(m)].baseColor.b, 1}
+                                  : Color{1, 1, 1, 1};
+        const bool standard = vision == ColourVision::Off;
+        for (const std::string& part : g.parts) mr->setPartEmissiveColor(part, standard ? own : linear(g.lamp) * std::max({own.r, own.g, own.b}));
+        Color tint = standard ? base : Color{srgbToLinear(g.lamp.r), srgbToLinear(g.lamp.g), srgbToLinear(g.lamp.b), 1};
+        mr->setMaterialTint(g.material, tint);
+    }
+}
+
 void PoliceSiren::showLights() {
-    lights_ = LightBarPattern::at(mode(), phaseTime_, segments, kMaxFlashesPerSecond, false);
-    if (MeshRenderer* mr = lamps.get())
+    const AccessibilitySettings settings = accessibility(world());
+    lights_ = LightBarPattern::at(mode(), phaseTime_, segments, maxFlashesPerSecond(settings), settings.reduceFlashing);
+    if (MeshRenderer* mr = lamps.get()) {
+        colourModelLamps(settings.colourVision);
         for (size_t k = 0; k < redLamps_.size() && k < lights_.red.size(); ++k) {
             mr->setPartEmissive(redLamps_[k], lights_.red[k]);
             mr->setPartEmissive(blueLamps_[k], lights_.blue[k]);
         }
-    const int lamp = lights_.redGroup > 0.0f ? 0 : lights_.blueGroup > 0.0f ? 1 : -1;
+    }
+    // A group counts as lit while its brightest lamp is nearer full than dark (a calm lamp is never
+    // fully dark).
+    const float mid = settings.reduceFlashing ? (1 + LightBarPattern::kCalmFloor) / 2 : 0.5f;
+    auto lit = [mid](const std::vector<float>& group) { return std::any_of(group.begin(), group.end(), [mid](float v) { return v > mid; }); };
+    const int lamp = lit(lights_.red) ? 0 : lit(lights_.blue) ? 1 : -1;
     if (lamp != litLamp_ || mode() == SirenMode::Off) showLamp(lamp);
 }
 

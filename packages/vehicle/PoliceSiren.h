@@ -11,14 +11,19 @@
 // MeshRenderer of the vehicle (this object's parent and below) that has those parts.
 // `lights()` holds every segment's brightness.
 //
-// No lamp flashes more than kMaxFlashesPerSecond times in any second (LightBarPattern keeps to it).
+// No lamp flashes more times in any second than maxFlashesPerSecond (3, or 1 with the player's
+// reduce flashing, which also softens each flash: LightBarPattern keeps to both).
 //
 // `mode` may also be written as a field (scene files, scripts): the change shows at the next update.
+// The lamps take the colours of the player's colour vision (materials.json's variants, the
+// palette's for a tinted bar or a model's lamps), and a change of mode is captioned ("[Siren:
+// wail]") for a player with captions on.
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/platform/Accessibility.h"
 #include "packages/vehicle/LightBarPattern.h"
 
 namespace siren {
@@ -27,8 +32,6 @@ class MeshRenderer;
 
 class PoliceSiren final : public Component {
 public:
-    static constexpr float kMaxFlashesPerSecond = 3;
-
     int32_t segments = 1; // lamps a side (LightBar_Red_1.._n and LightBar_Blue_1.._n of a model)
     std::string redMaterial = "siren_red";
     std::string blueMaterial = "siren_blue";
@@ -63,6 +66,7 @@ private:
     void apply();
     void showLights();
     void findLampModel();
+    void colourModelLamps(ColourVision vision);
     void showLamp(int lamp);
     AudioSource* findSound();
 
@@ -79,6 +83,7 @@ private:
     std::vector<Bar> bars_;
     bool barsFound_ = false;
     std::vector<std::string> redLamps_, blueLamps_; // part names of `lamps`
+    int lampVision_ = -1; // the colour vision the model's lamps were coloured for
 };
 
 } // namespace siren
