@@ -274,20 +274,29 @@ std::vector<float> coin() {
     return out;
 }
 
-std::vector<float> door() {
+// A thud: a low tone gliding down (`hz` less `glide` a second), fading at `toneDecay`, under a
+// slap of low-passed noise fading at `noiseDecay`; a door closing, a knock.
+struct Thud {
+    uint32_t seed;
+    double seconds, hz, glide, toneDecay, cutoffHz, noiseDecay, noiseGain;
+};
+
+std::vector<float> thud(const Thud& d) {
     std::vector<float> out;
-    Noise n(23);
+    Noise n(d.seed);
     LowPass lp;
     Osc o;
-    int len = frames(0.35);
+    int len = frames(d.seconds);
     for (int i = 0; i < len; ++i) {
         double t = double(i) / kRate;
-        double v = o.sine(85 - 30 * t) * std::exp(-t * 14) + lp.run(n.next(), 900) * std::exp(-t * 30) * 1.5;
+        double v = o.sine(d.hz - d.glide * t) * std::exp(-t * d.toneDecay) + lp.run(n.next(), d.cutoffHz) * std::exp(-t * d.noiseDecay) * d.noiseGain;
         out.push_back(float(v * std::min(1.0, t / 0.002)));
     }
     normalise(out, 0.8f);
     return out;
 }
+
+std::vector<float> door() { return thud({23, 0.35, 85, 30, 14, 900, 30, 1.5}); }
 
 // "Hey": a breathy onset, then a glottal buzz through two formants gliding from "e" to "i".
 std::vector<float> voice(double pitchHz, double lengthSeconds, uint32_t seed) {
@@ -390,20 +399,7 @@ std::vector<float> screech() {
 }
 
 // A knock: a short low thump with a dull slap of noise on top.
-std::vector<float> impactLight() {
-    std::vector<float> out;
-    Noise n(61);
-    LowPass lp;
-    Osc thump;
-    int len = frames(0.28);
-    for (int i = 0; i < len; ++i) {
-        double t = double(i) / kRate;
-        double v = thump.sine(110 - 50 * t) * std::exp(-t * 22) + lp.run(n.next(), 1400) * std::exp(-t * 45) * 1.6;
-        out.push_back(float(v * std::min(1.0, t / 0.002)));
-    }
-    normalise(out, 0.8f);
-    return out;
-}
+std::vector<float> impactLight() { return thud({61, 0.28, 110, 50, 22, 1400, 45, 1.6}); }
 
 // A crash: a low boom, a burst of broadband noise and the ring of bent panels.
 std::vector<float> impactHeavy() {
