@@ -99,7 +99,12 @@ void VehicleLook::update() {
     if (!found_) findLeaning();
     auto* car = gameObject().getComponent<VehicleController>();
     const float dt = world().time().deltaTime;
-    if (!car || dt <= 0) return;
+    if (!car) {
+        // On display (a showroom): standing, lamps of the pedals dark.
+        if (MeshRenderer* mr = model.get(); mr && !parts_.empty()) poseModel(*mr);
+        return;
+    }
+    if (dt <= 0) return;
 
     // The lamps.
     const float brakeTarget = car->isBraking() ? 1.0f : 0.0f;

@@ -4,7 +4,8 @@
 //   under throttle), on a damped spring so that it settles with a little sway. The wheels stay
 //   where the suspension has them.
 // - the lamps: brake lights (quick to come on, as a bulb does) and reversing lights.
-// A parked (kinematic) vehicle or one in the air settles level.
+// A parked (kinematic) vehicle or one in the air settles level; a vehicle on display without a
+// VehicleController stands level with those lamps dark.
 //
 // On a model file (`model`, or the first MeshRenderer here or below whose model has a "Body" part)
 // it poses the model's parts: each "Wheel_*" part where the VehicleController has the nearest of

@@ -111,5 +111,25 @@ TEST_F(VehicleLookTest, AParkedCarStandsLevelAndAHiddenOneComesBackLevel) {
     EXPECT_LT(std::fabs(look->pitch()), glm::radians(0.1f));
 }
 
+// A model on display, without a VehicleController (the showroom): it stands at rest with its brake
+// and reversing lamps dark.
+TEST_F(VehicleFixture, AModelOnDisplayStandsWithThePedalsLampsDark) {
+    GameObject* shown = world.createObject("Shown");
+    shown->addComponent<VehicleLook>();
+    auto* mr = world.createObject("Body", shown)->addComponent<MeshRenderer>();
+    mr->model = "police_sedan";
+    frames(2);
+    float brake = -1, reverse = -1;
+    for (const PartOverride& o : mr->partOverrides()) {
+        if (o.part == "BrakeLights") brake = o.emissiveIntensity;
+        if (o.part == "ReverseLights") reverse = o.emissiveIntensity;
+        if (o.part == "Body") {
+            EXPECT_EQ(o.rotation, Quat(1, 0, 0, 0));
+        }
+    }
+    EXPECT_EQ(brake, 0);
+    EXPECT_EQ(reverse, 0);
+}
+
 } // namespace
 } // namespace siren
