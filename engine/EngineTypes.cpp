@@ -13,6 +13,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CaptionView.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ModalPanel.h"
 #include "engine/ui/Slider.h"
@@ -32,6 +33,7 @@ void registerEngineTypes() {
     TypeRegistry::add<ParticleEmitter>("ParticleEmitter");
     TypeRegistry::add<Button>("Button");
     TypeRegistry::add<Canvas>("Canvas");
+    TypeRegistry::add<CaptionView>("CaptionView");
     TypeRegistry::add<Image>("Image");
     TypeRegistry::add<ModalPanel>("ModalPanel");
     TypeRegistry::add<Slider>("Slider");

@@ -116,7 +116,7 @@ bool Mixer::open(const std::filesystem::path& soundsFolder, const MixerOptions& 
     Log::info("sound: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " device, " +
               std::to_string(have.freq) + " Hz, " + std::to_string(int(have.channels)) + " channels, " +
               std::to_string(loaded) + " clips");
-    SDL_PauseAudioDevice(device_, 0);
+    SDL_PauseAudioDevice(device_, suspended_ ? 1 : 0);
     return true;
 }
 
@@ -131,6 +131,10 @@ void Mixer::openWithoutDevice(const std::filesystem::path& soundsFolder, int fre
 
 void Mixer::render(float* out, int frames) {
     if (device_ || !voices_ || frames <= 0) return;
+    if (suspended_) {
+        std::fill(out, out + size_t(frames) * 2, 0.0f);
+        return;
+    }
     voices_->mix(out, frames);
 }
 
@@ -216,6 +220,11 @@ void Mixer::setVolumes(float master, float music, float effects) {
     effects_ = unit(effects);
     DeviceLock lock(device_);
     applyGains();
+}
+
+void Mixer::setSuspended(bool suspended) {
+    suspended_ = suspended;
+    if (device_) SDL_PauseAudioDevice(device_, suspended ? 1 : 0);
 }
 
 void Mixer::setFocusMuted(bool muted) {

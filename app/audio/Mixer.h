@@ -50,6 +50,10 @@ public:
     void setVolumes(float master, float music, float effects);
     // The window code calls this on focus loss and gain.
     void setFocusMuted(bool muted);
+    // The app in the background: the device stops (nothing is heard, nothing plays on) until
+    // resumed, when every voice goes on where it stopped. Without a device render() gives silence.
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
 
     // Once a frame, after the World's frame: starts, changes and stops voices to match the sources,
     // and tells a source when its clip has played to the end.
@@ -78,6 +82,7 @@ private:
 
     float master_ = 1, music_ = 1, effects_ = 1;
     bool focusMuted_ = false;
+    bool suspended_ = false;
 
     uint32_t device_ = 0;
     bool ownsAudioSubsystem_ = false;

@@ -1,9 +1,9 @@
 #pragma once
-// The desktop program's loop: events -> InputState -> UI -> runtime.step (the world frames of
-// 1/60 s that are due, see FixedStepClock) -> sound -> render -> swap. Losing the window's focus pauses the game (it is not stepped, so its time scale stays as
-// it left it) and mutes the sound; focus back resumes. F11 or Alt+Enter toggle borderless
-// fullscreen, F12 writes a screenshot to the data folder's screenshots/. Frame-rate requests from
-// the game cap the loop; orientation requests turn the window where that makes sense.
+// The desktop program's loop over DesktopSession frames (events -> InputState -> UI -> runtime.step,
+// the world frames of 1/60 s that are due -> sound -> render -> swap; the app's background and
+// foreground, see DesktopSession.h). F11 or Alt+Enter toggle borderless fullscreen, F12 writes a
+// screenshot to the data folder's screenshots/. Frame-rate requests from the game cap the loop;
+// orientation requests turn the window where that makes sense.
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -85,6 +85,9 @@ int runDesktopReplay(const CommandLine& o, const RuntimeOptions& program, std::s
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
     wo.vsync = o.vsync;
+    wo.gles = o.gles;
+    wo.phone = o.phone;
+    wo.fitWithinSize = o.sizeGiven;
     wo.assetRoot = program.assetRoot;
     wo.title = "Siren City (replay)";
     DesktopWindow window;

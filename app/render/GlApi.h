@@ -81,7 +81,10 @@ namespace siren {
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer, glBindRenderbuffer)                              \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage, glRenderbufferStorage)                     \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer, glFramebufferRenderbuffer)         \
-    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)                                 \
+    X(PFNGLSCISSORPROC, Scissor, glScissor)                                                         \
+    X(PFNGLBLENDEQUATIONPROC, BlendEquation, glBlendEquation)                                       \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate, glBlendFuncSeparate)
 
 struct GlApi {
 #define SIREN_GL_MEMBER(type, member, name) type member = nullptr;

@@ -129,7 +129,22 @@ bool MaterialLibrary::loadText(const std::string& text, const std::string& label
             materials_.push_back(m);
         }
     }
+    remapVariants();
     return ok;
+}
+
+void MaterialLibrary::setVariant(const std::string& variant) {
+    if (variant == variant_) return;
+    variant_ = variant;
+    remapVariants();
+}
+
+void MaterialLibrary::remapVariants() {
+    drawnAs_.resize(materials_.size());
+    for (size_t i = 0; i < materials_.size(); ++i) {
+        int v = variant_.empty() ? -1 : find(materials_[i].name + "@" + variant_);
+        drawnAs_[i] = v >= 0 ? v : int(i);
+    }
 }
 
 int MaterialLibrary::find(const std::string& name) const {
@@ -139,7 +154,7 @@ int MaterialLibrary::find(const std::string& name) const {
 
 int MaterialLibrary::index(const std::string& name) {
     int i = find(name);
-    if (i >= 0) return i;
+    if (i >= 0) return size_t(i) < drawnAs_.size() ? drawnAs_[size_t(i)] : i;
     if (reportedUnknown_.insert(name).second)
         Log::warning("renderer: unknown material '" + name + "', using 'default'");
     return 0;

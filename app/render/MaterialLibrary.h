@@ -8,6 +8,8 @@
 // this material (one layer of the city's atlas), textureScale metres to one repeat (default 4).
 // A bad entry is reported (file, material, field) and skipped; the rest still load. "default" always
 // exists; an unknown name gives it, with one log line per name.
+// Variants: "arrow@deuteranopia" is what "arrow" is drawn as while the variant "deuteranopia" is
+// chosen (the player's colour vision); a material without that variant is drawn as itself.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -40,14 +42,22 @@ public:
     bool loadFile(const std::filesystem::path& file, std::vector<std::string>& errors);
     bool loadText(const std::string& text, const std::string& fileLabel, std::vector<std::string>& errors);
 
-    // Index of the material, or of "default" (logged once per unknown name).
+    // Index of the material (its variant, when the chosen variant has one), or of "default"
+    // (logged once per unknown name).
     int index(const std::string& name);
+    // "deuteranopia" and the like; empty for none.
+    void setVariant(const std::string& variant);
+    const std::string& variant() const { return variant_; }
     int find(const std::string& name) const; // -1 when unknown, nothing logged
     const Material& at(int i) const { return materials_[size_t(i)]; }
     size_t size() const { return materials_.size(); }
 
 private:
+    void remapVariants();
+
     std::vector<Material> materials_;
+    std::string variant_;
+    std::vector<int> drawnAs_; // each material's index, or its variant's
     std::unordered_map<std::string, int> byName_;
     std::set<std::string> reportedUnknown_;
 };

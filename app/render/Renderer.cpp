@@ -7,6 +7,7 @@
 #include "app/render/Shaders.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Accessibility.h"
 
 namespace siren {
 
@@ -388,6 +389,9 @@ void Renderer::render(World& world, int width, int height) {
     ViewSetup view = cameraView(world, float(width) / float(height));
     // Past this the fog leaves under 1 % of an object's own colour.
     float fogEnd = lighting_.fogDensity > 0 ? 2.15f / lighting_.fogDensity : 1e30f;
+    // The guidance arrow and the light bars in the colours of the player's colour vision.
+    const ColourVision vision = accessibility(world).colourVision;
+    materials_.setVariant(vision == ColourVision::Off ? std::string() : colourVisionName(vision));
     list_.build(world, view, models_, materials_, fogEnd, height, &statics_, &textures_.atlasLayout());
     effects_.build(world, view, list_, models_);
     syncChunks();

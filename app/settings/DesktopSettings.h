@@ -20,6 +20,8 @@ public:
 
     // Reads the file (problems logged, defaults used for them) and applies it.
     void load();
+    // Takes settings already read from the file (the program reads it once, before the window).
+    void use(const Settings& read);
     const Settings& settings() const { return settings_; }
     const std::filesystem::path& file() const { return file_; }
     // Called with the new state when setFullscreen changes it (the window code switches modes).
@@ -31,6 +33,8 @@ public:
     void setFullscreen(bool on) override;
     OnScreenControls onScreenControls() const override { return settings_.controls.onScreen; }
     void setOnScreenControls(OnScreenControls mode) override { settings_.controls.onScreen = mode; }
+    AccessibilitySettings accessibility() const override { return settings_.accessibility; }
+    void setAccessibility(const AccessibilitySettings& a) override { settings_.accessibility = a; }
     std::vector<std::string> bindings(Action action) const override;
     bool setBindings(Action action, const std::vector<std::string>& inputs) override;
     void resetBindings() override;
@@ -38,6 +42,8 @@ public:
     void cancelCapture() override;
     std::optional<Action> capturing() const override { return capturing_; }
     bool save() override;
+    // Writes the file when the settings differ from what it was last read or written with.
+    bool saveIfChanged();
 
 private:
     void applyVolumes();
@@ -49,6 +55,7 @@ private:
     Settings settings_;
     std::function<void(bool)> onFullscreen_;
     std::optional<Action> capturing_;
+    std::string savedText_; // the settings as the file holds them
 };
 
 } // namespace siren

@@ -52,6 +52,7 @@ public:
     Ref<AudioSource> failSound;     // the run failed
     Ref<Text> objTxt; // the HUD's objective line: the current objective, for as long as it applies
     std::vector<Ref<PoliceSiren>> siren;
+    Ref<GameObject> sirenButton; // the HUD's siren button: held, it sounds the sirens (hold mode)
 
     bool oneTimeCheck = false;
     bool adCheck = false; // the run has ended
@@ -62,6 +63,9 @@ public:
     void start() override;
     void update() override;
     void onApplicationQuit() override;
+    // Sent to the background mid-run: paused as the pause button pauses, its ad moment held until
+    // the player is back (an ad nobody sees helps nobody). Back: that ad moment, the panel still up.
+    void onApplicationPause(bool paused) override;
 
     void startGame();
     void hideObjective();
@@ -130,7 +134,14 @@ private:
     void loadRun();
     void placeDestination(const std::vector<Ref<GameObject>>& markers, const char* kind, const char* objective);
 
+    void pauseRun();
+    void pauseAdMoment();
+    // On: sirens that are off go on; off: those on go off (wail and yelp are left as they are).
+    void switchSirens(bool on);
+
     RunEnd runEnd_ = RunEnd::None;
+    bool adMomentOnReturn_ = false;
+    bool sirenHeld_ = false; // hold mode: the siren's button or key held, as last acted on // paused in the background: the pause's ad moment is still owed
 };
 
 } // namespace siren

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Accessibility.h"
 
 namespace siren {
 
@@ -65,11 +66,13 @@ void ChaseCamera::place(float dt, bool immediate) {
     Vec3 fwd = flatDirection(t->forward());
     if (fwd == Vec3(0)) fwd = heading_;
     Vec3 want = back ? -fwd : fwd;
+    // With reduce camera motion the swing and the arm's growing back are half as quick.
+    const float calm = accessibility(world()).reduceCameraMotion ? kCalmerEasing : 1.0f;
     // Looking back (and returning) is a cut, as a driver turns the head; otherwise swing smoothly.
     if (immediate || back != wasLookingBack_) {
         heading_ = want;
     } else {
-        float k = 1 - std::exp(-turnSharpness * dt);
+        float k = 1 - std::exp(-turnSharpness * calm * dt);
         Vec3 h = heading_ + (want - heading_) * k;
         heading_ = glm::length(h) > 1e-4f ? glm::normalize(h) : want;
     }
@@ -94,7 +97,7 @@ void ChaseCamera::place(float dt, bool immediate) {
     if (immediate || allowed < arm_) {
         arm_ = allowed;
     } else {
-        arm_ += (allowed - arm_) * (1 - std::exp(-growSharpness * dt));
+        arm_ += (allowed - arm_) * (1 - std::exp(-growSharpness * calm * dt));
     }
     placed_ = true;
     Vec3 pos = pivot + dir * arm_;

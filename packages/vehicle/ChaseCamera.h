@@ -4,6 +4,8 @@
 // static collider on obstacleLayers; bodies and the target's own colliders do not count) stands in between, and grows back slowly.
 // While the LookBack action is held it looks from the front instead. Runs in lateUpdate, after the
 // car has moved. A target that is inactive (or not yet set) leaves the camera where it is.
+// With the player's reduce camera motion the easing is gentler (kCalmerEasing); the camera has no
+// shake, and any that comes must stay off while that setting is on.
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -23,6 +25,8 @@ public:
     float clearance = 0.3f;      // kept between the camera and a wall
     int32_t obstacleLayers = -1; // layer bits the arm cannot pass (-1: all but triggers' own)
     bool lookBack = false;       // also held by the LookBack action
+
+    static constexpr float kCalmerEasing = 0.5f; // the sharpnesses' share with reduce camera motion
 
     void setTarget(GameObject* t);
     // Jump straight to the resting place behind the target (no swing).

@@ -1,18 +1,20 @@
 #include "packages/vehicle/PoliceSiren.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "engine/audio/Captions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Accessibility.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/VisionPalette.h"
 
 namespace siren {
 
 namespace {
-constexpr Color kRed{1.0f, 0.15f, 0.1f, 1};
-constexpr Color kBlue{0.1f, 0.3f, 1.0f, 1};
 
 void collectBars(GameObject& o, std::vector<MeshRenderer*>& out) {
     if (o.name().rfind("LightBar", 0) == 0)
@@ -77,6 +79,25 @@ AudioSource* PoliceSiren::findSound() {
     return nullptr;
 }
 
+const char* sirenCaption(SirenMode m) {
+    switch (m) {
+    case SirenMode::Off: return "[Siren off]";
+    case SirenMode::On: return "[Siren on]";
+    case SirenMode::Wail: return "[Siren: wail]";
+    case SirenMode::Yelp: return "[Siren: yelp]";
+    }
+    return "";
+}
+
+float PoliceSiren::lampInterval() const {
+    float interval = flashInterval > 0.02f ? flashInterval : 0.02f;
+    if (mode() == SirenMode::Yelp) interval *= 0.5f;
+    // Each lamp lights once in two intervals: with reduce flashing kept to the calmer rate.
+    const AccessibilitySettings a = accessibility(world());
+    if (a.reduceFlashing) interval = std::max(interval, 0.5f / maxFlashesPerSecond(a));
+    return interval;
+}
+
 void PoliceSiren::apply() {
     if (mode_ < 0 || mode_ > static_cast<int32_t>(SirenMode::Yelp)) {
         Log::warning("PoliceSiren on '" + gameObject().path() + "': mode " + std::to_string(mode_) +
@@ -89,6 +110,8 @@ void PoliceSiren::apply() {
         for (MeshRenderer* mr : found) bars_.push_back({mr, mr->materials, mr->tint});
         barsFound_ = true;
     }
+    // A change the player made (not the first showing, nor coming back into view) is heard: say so.
+    if (applied_ >= 0 && applied_ != mode_ && gameObject().activeInHierarchy()) caption(world(), sirenCaption(mode()));
     applied_ = mode_;
     AudioSource* a = findSound();
     if (mode() == SirenMode::Off) {
@@ -120,7 +143,8 @@ void PoliceSiren::showLamp(int lamp) {
             mr->materials[1] = lamp == 0 ? redMaterial : darkMaterial;
             mr->materials[2] = lamp == 1 ? blueMaterial : darkMaterial;
         } else {
-            mr->tint = lamp == 0 ? kRed : kBlue;
+            const VisionPalette& p = visionPalette(accessibility(world()).colourVision);
+            mr->tint = lamp == 0 ? p.lampA : p.lampB;
         }
     }
 }
@@ -129,8 +153,7 @@ void PoliceSiren::update() {
     if (applied_ != mode_) apply();
     if (mode() == SirenMode::Off) return;
     const float dt = world().time().deltaTime;
-    float interval = flashInterval > 0.02f ? flashInterval : 0.02f;
-    if (mode() == SirenMode::Yelp) interval *= 0.5f;
+    const float interval = lampInterval();
     phaseTime_ += dt;
     if (phaseTime_ >= interval) {
         phaseTime_ = std::fmod(phaseTime_, interval);

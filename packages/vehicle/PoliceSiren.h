@@ -6,6 +6,9 @@
 // `darkMaterial`; a renderer with fewer slots flashes its tint instead.
 //
 // `mode` may also be written as a field (scene files, scripts): the change shows at the next update.
+// The lamps take the colours of the player's colour vision (materials.json's variants, or the
+// palette's for a tinted bar), keep to maxFlashesPerSecond with reduce flashing, and a change of
+// mode is captioned ("[Siren: wail]") for a player with captions on.
 #include <string>
 #include <vector>
 
@@ -35,6 +38,8 @@ public:
     bool isSounding() const { return mode() != SirenMode::Off; }
     // Which lamp is lit: 0 red, 1 blue, -1 none.
     int litLamp() const { return litLamp_; }
+    // Seconds each lamp stays lit in the current mode and settings.
+    float lampInterval() const;
 
     void start() override;
     void onEnable() override;

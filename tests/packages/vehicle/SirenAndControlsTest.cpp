@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/Captions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SettingsService.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "packages/vehicle/CarControls.h"
@@ -88,6 +90,53 @@ TEST_F(SirenTest, ASirenHiddenAndShownAgainSoundsAgain) {
     EXPECT_TRUE(sound->isPlaying());
 }
 
+TEST_F(SirenTest, ReduceFlashingKeepsEachLampToOneFlashASecondInEveryMode) {
+    MemorySettings settings;
+    world.addSystem<SettingsAccess>(&settings);
+    auto flashesIn4s = [&](SirenMode m) {
+        siren->setMode(m);
+        int lit = 0;
+        int previous = siren->litLamp();
+        seconds(4, [&] {
+            if (siren->litLamp() == 0 && previous != 0) ++lit;
+            previous = siren->litLamp();
+        });
+        return lit;
+    };
+    EXPECT_GE(flashesIn4s(SirenMode::Yelp), 12) << "a yelp flashes fast for most players";
+    AccessibilitySettings calm;
+    calm.reduceFlashing = true;
+    settings.setAccessibility(calm);
+    for (SirenMode m : {SirenMode::On, SirenMode::Wail, SirenMode::Yelp}) {
+        const int lit = flashesIn4s(m);
+        EXPECT_LE(lit, 5) << int(m); // 4 s at one a second, counting the one it starts with
+        EXPECT_GE(lit, 3) << int(m) << ": it still flashes, calmly";
+    }
+    EXPECT_GE(siren->lampInterval(), 0.5f);
+}
+
+TEST_F(SirenTest, ModeChangesAreCaptionedForAPlayerWithCaptionsOn) {
+    MemorySettings settings;
+    world.addSystem<SettingsAccess>(&settings);
+    auto* captions = world.addSystem<Captions>();
+    auto now = [&] { return world.time().realtime; };
+    siren->switchOn();
+    EXPECT_TRUE(captions->current(now()).empty()) << "captions are off";
+    AccessibilitySettings a;
+    a.captions = true;
+    settings.setAccessibility(a);
+    siren->setMode(SirenMode::Wail);
+    EXPECT_EQ(captions->current(now()), std::vector<std::string>{"[Siren: wail]"});
+    siren->switchOff();
+    EXPECT_EQ(captions->current(now()), (std::vector<std::string>{"[Siren: wail]", "[Siren off]"}));
+    seconds(3);
+    EXPECT_TRUE(captions->current(now()).empty()) << "gone after a while";
+    car->setActive(false);
+    car->setActive(true);
+    frames(1);
+    EXPECT_TRUE(captions->current(now()).empty()) << "coming back into view is no change";
+}
+
 class ControlsTest : public VehicleFixture {
 protected:
     GameObject* panel = nullptr;
@@ -143,6 +192,33 @@ TEST_F(ControlsTest, KeyboardAxesAndButtonsAddUp) {
     seconds(0.5f);
     EXPECT_EQ(car->input().brake, 0.5f);
     EXPECT_EQ(car->input().steer, -1.0f);
+}
+
+TEST_F(ControlsTest, AToggledHandbrakeGoesOnAtOnePressAndOffAtTheNext) {
+    MemorySettings settings;
+    world.addSystem<SettingsAccess>(&settings);
+    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0), Quat(1, 0, 0, 0), true);
+    auto* car = obj->getComponent<VehicleController>();
+    Button* hand = buttons[4];
+    auto press = [&](bool down) {
+        hand->pressed = down;
+        frames(2);
+    };
+    press(true);
+    EXPECT_EQ(car->input().handbrake, 1.0f);
+    press(false);
+    EXPECT_EQ(car->input().handbrake, 0.0f) << "held: off when let go";
+    AccessibilitySettings a;
+    a.handbrake = PressMode::Toggle;
+    settings.setAccessibility(a);
+    press(true);
+    press(false);
+    EXPECT_EQ(car->input().handbrake, 1.0f) << "toggled: stays on";
+    input.down[size_t(Action::Handbrake)] = true; // the key works the same switch
+    frames(2);
+    input.down[size_t(Action::Handbrake)] = false;
+    frames(2);
+    EXPECT_EQ(car->input().handbrake, 0.0f) << "the next press lets it off";
 }
 
 } // namespace
