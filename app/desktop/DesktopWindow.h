@@ -73,6 +73,7 @@ public:
     // Clicks the button with keyboard focus; false when none has it.
     bool activateFocus(World& world);
     bool hasFocusedButton() const { return ui_.focused() != nullptr; }
+    Button* focusedButton() const { return ui_.focused(); }
     // A ModalPanel is open: Space then confirms it as Enter does.
     bool modalPanelOpen(World& world);
     // A new scene: pointer and focus state refer to objects that are gone.

@@ -109,6 +109,59 @@ struct DesktopSessionTest : ::testing::Test {
         e.type = type;
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
+    void key(SDL_Keycode k) {
+        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = k;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+        frames(1);
+    }
+    void padButton(Uint8 b) {
+        for (Uint32 type : {Uint32(SDL_CONTROLLERBUTTONDOWN), Uint32(SDL_CONTROLLERBUTTONUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.cbutton.button = b;
+            e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+        frames(1);
+    }
+    bool focusedOn(const char* path) {
+        Button* b = window.focusedButton();
+        return b && &b->gameObject() == world().find(path);
+    }
+    // The keyboard's way to a button: Tab until it has the focus, then Enter.
+    void pressByKeys(const char* path) {
+        for (int k = 0; k < 60 && !focusedOn(path); ++k) key(SDLK_TAB);
+        ASSERT_TRUE(focusedOn(path)) << "Tab never reaches " << path;
+        key(SDLK_RETURN);
+    }
+    // The gamepad's: the d-pad toward the button, the nearer way first, then A.
+    void pressByPad(const char* path) {
+        for (int k = 0; k < 30 && !focusedOn(path); ++k) {
+            Button* from = window.focusedButton();
+            if (!from) {
+                padButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN); // the first press takes the focus
+                continue;
+            }
+            const Vec2 d = (at(path) - at(from->gameObject().path().c_str())) *
+                           Vec2(float(window.windowWidth()), float(window.windowHeight()));
+            padButton(std::fabs(d.y) > 1 ? (d.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP)
+                                         : (d.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+            ASSERT_NE(window.focusedButton(), from) << "the d-pad is stuck on " << from->gameObject().path();
+        }
+        ASSERT_TRUE(focusedOn(path)) << "the d-pad never reaches " << path;
+        padButton(SDL_CONTROLLER_BUTTON_A);
+    }
+    void pressByFinger(const char* path) {
+        finger(SDL_FINGERDOWN, 9, at(path));
+        finger(SDL_FINGERUP, 9, at(path));
+        frames(1);
+    }
     void pushWindow(Uint8 what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -226,6 +279,45 @@ TEST_F(DesktopSessionTest, AtALargerUiScaleAFingerStillFindsTheButtonWhereItIsDr
     frames(1);
     EXPECT_TRUE(object("Panels/PausePanel")->activeSelf());
 }
+
+// ---- the settings by every device ----------------------------------------------------------------
+
+struct DesktopSessionDevice : DesktopSessionTest, ::testing::WithParamInterface<const char*> {
+    void press(const char* path) {
+        const std::string device = GetParam();
+        if (device == "keys") pressByKeys(path);
+        else if (device == "pad") pressByPad(path);
+        else pressByFinger(path);
+    }
+};
+
+// Mid-run, from the pause panel: the accessibility settings changed with one device alone, and
+// in the settings file for the next start once the panel closes.
+TEST_P(DesktopSessionDevice, ChangesTheSettingsAndTheyAreKeptForTheNextStart) {
+    answerObjective();
+    click("MainCanvas/PauseBtn");
+    frames(1);
+    click("Panels/PausePanel/PauseSettingsBtn");
+    frames(1);
+    ASSERT_TRUE(object("SettingsPanel")->activeInHierarchy());
+    for (const char* path : {"SettingsPanel/Window/AccessTab", "SettingsPanel/Window/AccessPage/ColourVisionButton",
+                             "SettingsPanel/Window/AccessPage/TextSizeButton", "SettingsPanel/Window/ControlsTab",
+                             "SettingsPanel/Window/ControlsPage/HandbrakeModeButton", "SettingsPanel/Window/CloseButton"}) {
+        SCOPED_TRACE(path);
+        press(path);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_FALSE(object("SettingsPanel")->activeInHierarchy()) << "closed";
+    const AccessibilitySettings now = session->settings().accessibility();
+    EXPECT_EQ(now.colourVision, ColourVision::Deuteranopia);
+    EXPECT_EQ(now.textScale, 1.25f);
+    EXPECT_EQ(now.handbrake, PressMode::Toggle);
+    EXPECT_EQ(window.uiSizes().textScale, 1.25f) << "the window draws the new size";
+    const AccessibilitySettings kept = readSettings(settingsFilePath(options.configDir)).settings.accessibility;
+    EXPECT_EQ(kept, now);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DesktopSessionDevice, ::testing::Values("keys", "pad", "finger"));
 
 // ---- the app's life ------------------------------------------------------------------------------
 
