@@ -57,6 +57,7 @@ DesktopSession::DesktopSession(const DesktopOptions& options, DesktopWindow& win
     else if (display.autoRenderScale) window.setAutoRenderScale();
     else window.setRenderScale(display.renderScale);
     settings_.setFullscreenHandler([&window](bool on) { window.setFullscreen(on); });
+    settings_.setOffersFullscreen(!window.phone()); // the phone's window keeps its shape
     runtime.world().addSystem<SettingsAccess>(&settings_);
     sceneSeen_ = runtime.world().activeSceneName();
     last_ = Clock::now();
