@@ -222,6 +222,34 @@ TEST_F(DesktopSessionTest, TwoFingersOnSteerLeftAndGasForTwoSecondsTurnAndSpeedT
     frames(1);
 }
 
+// The desktop's mouse works the on-screen controls as a finger does, beside a finger.
+TEST_F(DesktopSessionTest, TheMouseHoldsAnOnScreenButtonAsAFingerDoes) {
+    answerObjective();
+    auto mouse = [&](Uint32 type, const char* path) {
+        const Vec2 where = at(path);
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = 0; // a real mouse, not one SDL made up from a touch
+        e.button.x = int(where.x * float(window.windowWidth()));
+        e.button.y = int(where.y * float(window.windowHeight()));
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    auto* controls = world().find("CarControls")->getComponent<CarControls>();
+    mouse(SDL_MOUSEBUTTONDOWN, "CarControls/ThrottleBtn");
+    finger(SDL_FINGERDOWN, 4, at("CarControls/SteerRightBtn"));
+    frames(2);
+    EXPECT_TRUE(controls->throttle);
+    EXPECT_TRUE(controls->steerRight);
+    mouse(SDL_MOUSEBUTTONUP, "CarControls/ThrottleBtn");
+    frames(2);
+    EXPECT_FALSE(controls->throttle);
+    EXPECT_TRUE(controls->steerRight) << "the finger still holds";
+    finger(SDL_FINGERUP, 4, at("CarControls/SteerRightBtn"));
+    frames(1);
+    EXPECT_FALSE(controls->steerRight);
+}
+
 TEST_F(DesktopSessionTest, ATapOnAButtonClicksItOnceAndOpensThePanelWhoseButtonsTapsWork) {
     answerObjective();
     auto* gpm = world().find("GamePlayManager")->getComponent<GamePlayManager>();
