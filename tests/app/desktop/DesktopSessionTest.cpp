@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <unistd.h>
 
 #include "app/desktop/DesktopApp.h"
@@ -306,6 +307,21 @@ TEST_F(DesktopSessionTest, AtALargerUiScaleAFingerStillFindsTheButtonWhereItIsDr
     finger(SDL_FINGERUP, 3, pause);
     frames(1);
     EXPECT_TRUE(object("Panels/PausePanel")->activeSelf());
+}
+
+// display.safeInset keeps the screen's sides clear (a cut-out); a desktop keeps none by default.
+TEST_F(DesktopSessionTest, TheSafeInsetOfTheSettingsFileMovesTheHudOffTheSides) {
+    answerObjective();
+    EXPECT_EQ(window.uiSizes().safeInsetPixels, 0.0f);
+    const float before = at("MainCanvas/PauseBtn").x;
+    session.reset();
+    const std::filesystem::path file = settingsFilePath(options.configDir);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"display":{"safeInset":64}})";
+    session = std::make_unique<DesktopSession>(options, window, *runtime);
+    frames(1);
+    EXPECT_EQ(window.uiSizes().safeInsetPixels, 64.0f);
+    EXPECT_GT(at("MainCanvas/PauseBtn").x, before + 0.03f) << "64 of the window's 320 pixels";
 }
 
 // ---- the settings by every device ----------------------------------------------------------------
