@@ -95,7 +95,7 @@ void precheckJson(std::string_view text, const GlbChunks& chunks) {
     } catch (const TooDeep&) {
         refuse("the JSON is nested more than " + std::to_string(GltfLimits::kMaxJsonDepth) + " levels deep");
     } catch (const std::exception& e) {
-        refuse(std::string("the JSON chunk does not parse: ") + e.what());
+        refuse(std::string("the JSON chunk does not parse: ") + printableForLog(e.what()));
     }
     if (!doc.is_object()) refuse("the JSON chunk is not an object");
     auto list = [&](const char* key) -> const json& {
@@ -656,7 +656,7 @@ std::shared_ptr<ModelAsset> readGlbModel(std::string_view bytes, const std::stri
         computeBounds(*asset);
         return asset;
     } catch (const GltfError& e) {
-        error = file + ": " + e.what;
+        error = file + ": " + printableForLog(e.what, 400); // names from the file may hold any bytes
     } catch (const std::bad_alloc&) {
         error = file + ": not enough memory to read it";
     } catch (const std::exception& e) {
