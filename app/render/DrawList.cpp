@@ -51,6 +51,7 @@ ViewSetup cameraView(World& world, float aspect) {
         v.hasCamera = false;
         return v;
     }
+    best->drawnAspect = aspect;
     GameObject& o = best->gameObject();
     Mat4 frame = glm::translate(Mat4(1), o.position()) * glm::mat4_cast(o.rotation());
     return viewFrom(frame, best->fieldOfView, best->nearClip, best->farClip, aspect);

@@ -40,6 +40,11 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("policeBus", &GamePlayManager::policeBus)
         .field("policeCar2", &GamePlayManager::policeCar2)
         .field("policeSportsCar", &GamePlayManager::policeSportsCar)
+        .field("policeSedan2", &GamePlayManager::policeSedan2)
+        .field("policePickup", &GamePlayManager::policePickup)
+        .field("policeMinibus", &GamePlayManager::policeMinibus)
+        .field("policeArmoured", &GamePlayManager::policeArmoured)
+        .field("policeMotorbike", &GamePlayManager::policeMotorbike)
         .field("carCam", &GamePlayManager::carCam)
         .field("mainCanvas", &GamePlayManager::mainCanvas)
         .field("carControls", &GamePlayManager::carControls)
@@ -456,6 +461,13 @@ void GamePlayManager::setTutorial() {
         prefs->setInt(GameConstants::tutorial, 1);
         prefs->save();
     }
+}
+
+Ref<GameObject>* GamePlayManager::vehicleField(int32_t character) {
+    Ref<GameObject>* const fields[kVehicles] = {&policeCar,    &policeJeep,   &policeBus,     &policeCar2,
+                                                &policeSportsCar, &policeSedan2, &policePickup, &policeMinibus,
+                                                &policeArmoured, &policeMotorbike};
+    return character >= 1 && character <= kVehicles ? fields[character - 1] : nullptr;
 }
 
 void GamePlayManager::switchSirens(bool on) {

@@ -28,7 +28,9 @@ public:
     static constexpr int32_t kLastLevel = 8;
 
     Ref<GameObject> player; // set by level setup
+    // The player vehicles for activeCharacter 1 to 10, in the vehicle selection's order.
     Ref<GameObject> policeCar, policeJeep, policeBus, policeCar2, policeSportsCar;
+    Ref<GameObject> policeSedan2, policePickup, policeMinibus, policeArmoured, policeMotorbike;
     Ref<GameObject> carCam;
     Ref<GameObject> mainCanvas;
     Ref<GameObject> carControls;
@@ -53,6 +55,10 @@ public:
     Ref<Text> objTxt; // the HUD's objective line: the current objective, for as long as it applies
     std::vector<Ref<PoliceSiren>> siren;
     Ref<GameObject> sirenButton; // the HUD's siren button: held, it sounds the sirens (hold mode)
+
+    static constexpr int32_t kVehicles = 10;
+    // The field of vehicle `character` (1..kVehicles), or null outside them.
+    Ref<GameObject>* vehicleField(int32_t character);
 
     bool oneTimeCheck = false;
     bool adCheck = false; // the run has ended
