@@ -57,6 +57,7 @@ DesktopSession::DesktopSession(const DesktopOptions& options, DesktopWindow& win
     else if (display.autoRenderScale) window.setAutoRenderScale();
     else window.setRenderScale(display.renderScale);
     settings_.setFullscreenHandler([&window](bool on) { window.setFullscreen(on); });
+    settings_.setOffersFullscreen(!window.phone()); // the phone's window keeps its shape
     runtime.world().addSystem<SettingsAccess>(&settings_);
     sceneSeen_ = runtime.world().activeSceneName();
     last_ = Clock::now();
@@ -214,10 +215,8 @@ void DesktopSession::frame() {
     if (runtime_.inBackground() || runtime_.hasQuit()) return; // nothing is shown: nothing is drawn
 
     input_.setPointerTransform(PointerTransform::forWindow(window_.windowWidth(), window_.windowHeight()));
-    const AccessibilitySettings access = settings_.accessibility();
-    const DisplaySettings& display = settings_.settings().display;
-    const float inset = display.safeInset ? float(*display.safeInset) : window_.displayProfile().safeInsetPixels;
-    window_.setUiSizes(UiSizes{access.textScale, access.uiScale, inset});
+    const std::optional<int>& inset = settings_.settings().display.safeInset;
+    window_.setPlayerSizes(settings_.accessibility(), inset ? std::optional<float>(float(*inset)) : std::nullopt);
     InputState state = input_.state();
     input_.nextFrame();
     // Space on a panel presses Confirm for one world frame (the next one that runs).

@@ -5,6 +5,7 @@
 // (no display at all), so screenshots can be taken anywhere GL runs. As a phone (WindowOptions::
 // phone) it takes the phone's shape and density (DisplayProfile).
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,17 @@ public:
     bool gles() const { return gles_; }
     // The player's text size and UI scale and the pixels kept clear at the sides (a cut-out).
     void setUiSizes(const UiSizes& sizes) { sizes_ = sizes; }
+    // The player's sizes from their settings; the sides kept clear as the display profile says
+    // unless `safeInsetPixels` (the settings file's) says otherwise.
+    void setPlayerSizes(const AccessibilitySettings& a, std::optional<float> safeInsetPixels = std::nullopt) {
+        sizes_ = UiSizes{a.textScale, a.uiScale, safeInsetPixels.value_or(displayProfile().safeInsetPixels)};
+    }
     const UiSizes& uiSizes() const { return sizes_; }
     void moveFocus(World& world, FocusMove move);
     // Clicks the button with keyboard focus; false when none has it.
     bool activateFocus(World& world);
     bool hasFocusedButton() const { return ui_.focused() != nullptr; }
+    Button* focusedButton() const { return ui_.focused(); }
     // A ModalPanel is open: Space then confirms it as Enter does.
     bool modalPanelOpen(World& world);
     // A new scene: pointer and focus state refer to objects that are gone.

@@ -22,12 +22,7 @@ void RenderingScriptHost::step(const InputState& input) {
 
 void RenderingScriptHost::applySettings() {
     // The player's sizes as the script's settings have them (set setting, the settings panel).
-    const AccessibilitySettings access = accessibility(inner_.world());
-    UiSizes sizes = window_.uiSizes();
-    sizes.textScale = access.textScale;
-    sizes.uiScale = access.uiScale;
-    sizes.safeInsetPixels = window_.displayProfile().safeInsetPixels;
-    window_.setUiSizes(sizes);
+    window_.setPlayerSizes(accessibility(inner_.world()));
 }
 
 bool RenderingScriptHost::restart(std::string& error) {

@@ -155,17 +155,21 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
             ++stats_.parts;
             stats_.triangles += long(part.indices().size() / 3);
 
-            // A bright light of a moving object glows.
-            float partRadius = part.boundsRadius * maxScale(inst.model);
-            if (std::max({emissive.r, emissive.g, emissive.b}) >= kGlowThreshold && partRadius <= kMaxLightRadius) {
-                if (!lightBarKnown) {
-                    lightBarObject = namedLightBar(obj);
-                    lightBarKnown = true;
+            // A bright light of a moving object glows (a pair of lamps at each lamp).
+            const float partScale = maxScale(inst.model);
+            if (std::max({emissive.r, emissive.g, emissive.b}) >= kGlowThreshold && part.boundsRadius * partScale <= kMaxLightRadius) {
+                for (int g = 0; g < part.glowCount; ++g) {
+                    const GlowSpot& glow = part.glows[g];
+                    float glowRadius = glow.radius * partScale;
+                    if (!lightBarKnown) {
+                        lightBarObject = namedLightBar(obj);
+                        lightBarKnown = true;
+                    }
+                    bool bar = lightBarObject || (model.asset && part.node >= 0 && underLightBar(*model.asset, part.node));
+                    GameObject* root = &obj;
+                    while (root->parent()) root = root->parent();
+                    lights_.push_back({Vec3(inst.model * Vec4(glow.center, 1)), glowRadius, emissive, bar, root->position()});
                 }
-                bool bar = lightBarObject || (model.asset && part.node >= 0 && underLightBar(*model.asset, part.node));
-                GameObject* root = &obj;
-                while (root->parent()) root = root->parent();
-                lights_.push_back({Vec3(inst.model * Vec4(part.boundsCenter, 1)), partRadius, emissive, bar, root->position()});
             }
 
             Batch proto;

@@ -23,6 +23,12 @@ struct MeshData {
 // Limbs a procedural pose can turn (about the X axis, through the pivot).
 enum class Joint : uint8_t { None, LeftLeg, RightLeg, LeftArm, RightArm };
 
+// Where a lit part glows, in the part's own space.
+struct GlowSpot {
+    Vec3 center{0};
+    float radius = 0;
+};
+
 struct ModelPart {
     MeshData mesh;                             // procedural parts
     const ModelPrimitive* primitive = nullptr; // parts of a model file (mesh is then empty)
@@ -35,6 +41,10 @@ struct ModelPart {
     // In the part's own space (before the node or joint matrix).
     Vec3 boundsCenter{0};
     float boundsRadius = 0;
+    // Its bounds; for a pair of lamps either side of the part's centre line (a model file's
+    // headlights, tail and brake lights) the middle of each lamp, so each glows on its own.
+    GlowSpot glows[2];
+    int glowCount = 0;
 
     const std::vector<Vertex>& vertices() const { return primitive ? primitive->vertices : mesh.vertices; }
     const std::vector<uint32_t>& indices() const { return primitive ? primitive->indices : mesh.indices; }

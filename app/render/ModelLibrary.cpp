@@ -18,6 +18,35 @@ void computePartBounds(ModelPart& part) {
     float r = 0;
     for (const Vertex& v : vs) r = std::max(r, glm::length(v.position - part.boundsCenter));
     part.boundsRadius = r;
+    part.glows[0] = {part.boundsCenter, r};
+    part.glowCount = 1;
+
+    // A pair of lamps: vertices well out on both sides of x = 0, at least kPairSpan apart. What
+    // lies near the centre line (a high brake light between the two) is left to neither glow.
+    constexpr float kPairSpan = 0.6f, kInner = 0.25f;
+    float maxAbs = 0;
+    for (const Vertex& v : vs) maxAbs = std::max(maxAbs, std::abs(v.position.x));
+    if (maxAbs * 2 < kPairSpan) return;
+    GlowSpot halves[2];
+    for (int side = 0; side < 2; ++side) {
+        const float sign = side == 0 ? 1.0f : -1.0f;
+        Vec3 hlo(0), hhi(0);
+        bool any = false;
+        for (const Vertex& v : vs) {
+            if (v.position.x * sign < kInner * maxAbs) continue;
+            hlo = any ? glm::min(hlo, v.position) : v.position;
+            hhi = any ? glm::max(hhi, v.position) : v.position;
+            any = true;
+        }
+        if (!any) return; // lamps on one side only: one glow
+        halves[side].center = (hlo + hhi) * 0.5f;
+        for (const Vertex& v : vs)
+            if (v.position.x * sign >= kInner * maxAbs)
+                halves[side].radius = std::max(halves[side].radius, glm::length(v.position - halves[side].center));
+    }
+    part.glows[0] = halves[0];
+    part.glows[1] = halves[1];
+    part.glowCount = 2;
 }
 
 ModelLibrary::ModelLibrary() {

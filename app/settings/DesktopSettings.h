@@ -31,6 +31,8 @@ public:
     void setVolume(VolumeChannel channel, float value) override;
     bool fullscreen() const override { return settings_.display.fullscreen; }
     void setFullscreen(bool on) override;
+    bool offersFullscreen() const override { return offersFullscreen_; }
+    void setOffersFullscreen(bool offered) { offersFullscreen_ = offered; }
     OnScreenControls onScreenControls() const override { return settings_.controls.onScreen; }
     void setOnScreenControls(OnScreenControls mode) override { settings_.controls.onScreen = mode; }
     AccessibilitySettings accessibility() const override { return settings_.accessibility; }
@@ -54,6 +56,7 @@ private:
     InputMapper* input_;
     Settings settings_;
     std::function<void(bool)> onFullscreen_;
+    bool offersFullscreen_ = true;
     std::optional<Action> capturing_;
     std::string savedText_; // the settings as the file holds them
 };

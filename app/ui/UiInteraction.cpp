@@ -154,17 +154,33 @@ void UiInteraction::moveFocus(const std::vector<UiElement>& elements, FocusMove 
     Vec2 dir = move == FocusMove::Up ? Vec2(0, -1) : move == FocusMove::Down ? Vec2(0, 1)
              : move == FocusMove::Left ? Vec2(-1, 0) : Vec2(1, 0);
     auto centre = [](const UIRect::Rect& r) { return Vec2(r.x + r.w * 0.5f, r.y + r.h * 0.5f); };
-    Vec2 from = centre(curEl->rect);
+    const UIRect::Rect& at = curEl->rect;
+    const Vec2 from = centre(at);
+    const bool sideways = dir.x != 0;
+    // A button in the same row (or column) comes first, however far: wide buttons side by side
+    // have centres far apart, and a small one diagonally nearer must not win over the neighbour.
+    auto inLine = [&](const UIRect::Rect& r) {
+        return sideways ? r.y < at.y + at.h && at.y < r.y + r.h : r.x < at.x + at.w && at.x < r.x + r.w;
+    };
+    // The gap between the facing edges (0 where they overlap).
+    auto gap = [&](const UIRect::Rect& r) {
+        const float g = sideways ? (dir.x > 0 ? r.x - (at.x + at.w) : at.x - (r.x + r.w))
+                                 : (dir.y > 0 ? r.y - (at.y + at.h) : at.y - (r.y + r.h));
+        return std::max(g, 0.0f);
+    };
     const UiElement* best = nullptr;
     float bestScore = 0;
+    bool bestInLine = false;
     for (const UiElement* e : usable) {
         if (e == curEl) continue;
         Vec2 d = centre(e->rect) - from;
         float along = glm::dot(d, dir);
         if (along <= 1e-3f) continue;
-        float across = std::abs(dir.x != 0 ? d.y : d.x);
-        float score = along + across * 2; // prefer what lies straight ahead
-        if (!best || score < bestScore) best = e, bestScore = score;
+        float across = std::abs(sideways ? d.y : d.x);
+        const bool lined = inLine(e->rect);
+        float score = gap(e->rect) + across * 2; // prefer what lies straight ahead
+        if (!best || (lined && !bestInLine) || (lined == bestInLine && score < bestScore))
+            best = e, bestScore = score, bestInLine = lined;
     }
     if (best) focused_ = best->button;
 }

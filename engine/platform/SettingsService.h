@@ -37,6 +37,8 @@ public:
 
     virtual bool fullscreen() const = 0;
     virtual void setFullscreen(bool on) = 0;
+    // False where the screen has one shape only (a phone): the panel then offers no such choice.
+    virtual bool offersFullscreen() const { return true; }
 
     virtual OnScreenControls onScreenControls() const { return OnScreenControls::Auto; }
     virtual void setOnScreenControls(OnScreenControls) {}
@@ -80,6 +82,8 @@ public:
     void setVolume(VolumeChannel channel, float value) override;
     bool fullscreen() const override { return fullscreen_; }
     void setFullscreen(bool on) override { fullscreen_ = on; }
+    bool offersFullscreen() const override { return offersFullscreen_; }
+    void setOffersFullscreen(bool offered) { offersFullscreen_ = offered; }
     OnScreenControls onScreenControls() const override { return onScreen_; }
     void setOnScreenControls(OnScreenControls mode) override { onScreen_ = mode; }
     AccessibilitySettings accessibility() const override { return access_; }
@@ -101,6 +105,7 @@ public:
 private:
     std::array<float, size_t(VolumeChannel::Count)> volumes_{1, 1, 1};
     bool fullscreen_ = false;
+    bool offersFullscreen_ = true;
     OnScreenControls onScreen_ = OnScreenControls::Auto;
     AccessibilitySettings access_;
     BindingTable bindings_;

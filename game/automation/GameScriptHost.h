@@ -33,6 +33,7 @@ public:
 
     GameRuntime& runtime() { return *runtime_; }
     HeadlessPlatform& platform() { return *platform_; }
+    MemorySettings& settings() { return settings_; }
 
 private:
     RuntimeOptions options_;

@@ -201,6 +201,7 @@ void SettingsPanel::save() {
 
 void SettingsPanel::toggleFullscreen() {
     SettingsService& s = service();
+    if (!s.offersFullscreen()) return;
     s.setFullscreen(!s.fullscreen());
     dirty_ = true;
     refreshTexts();
@@ -251,6 +252,7 @@ void SettingsPanel::pullSliders() {
 void SettingsPanel::refreshTexts() {
     SettingsService& s = service();
     setText(fullscreenText, std::string("Fullscreen: ") + (s.fullscreen() ? "On" : "Off"));
+    if (GameObject* button = fullscreenText.get()) button->setActive(s.offersFullscreen());
     const OnScreenControls mode = s.onScreenControls();
     setText(onScreenControlsText, std::string("On-screen controls: ") +
                                       (mode == OnScreenControls::Always ? "Always" : mode == OnScreenControls::Never ? "Never" : "Auto"));

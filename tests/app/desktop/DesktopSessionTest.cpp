@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <unistd.h>
 
 #include "app/desktop/DesktopApp.h"
@@ -109,6 +110,59 @@ struct DesktopSessionTest : ::testing::Test {
         e.type = type;
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
+    void key(SDL_Keycode k) {
+        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = k;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+        frames(1);
+    }
+    void padButton(Uint8 b) {
+        for (Uint32 type : {Uint32(SDL_CONTROLLERBUTTONDOWN), Uint32(SDL_CONTROLLERBUTTONUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.cbutton.button = b;
+            e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+        frames(1);
+    }
+    bool focusedOn(const char* path) {
+        Button* b = window.focusedButton();
+        return b && &b->gameObject() == world().find(path);
+    }
+    // The keyboard's way to a button: Tab until it has the focus, then Enter.
+    void pressByKeys(const char* path) {
+        for (int k = 0; k < 60 && !focusedOn(path); ++k) key(SDLK_TAB);
+        ASSERT_TRUE(focusedOn(path)) << "Tab never reaches " << path;
+        key(SDLK_RETURN);
+    }
+    // The gamepad's: the d-pad toward the button, the nearer way first, then A.
+    void pressByPad(const char* path) {
+        for (int k = 0; k < 30 && !focusedOn(path); ++k) {
+            Button* from = window.focusedButton();
+            if (!from) {
+                padButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN); // the first press takes the focus
+                continue;
+            }
+            const Vec2 d = (at(path) - at(from->gameObject().path().c_str())) *
+                           Vec2(float(window.windowWidth()), float(window.windowHeight()));
+            padButton(std::fabs(d.y) > 1 ? (d.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP)
+                                         : (d.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+            ASSERT_NE(window.focusedButton(), from) << "the d-pad is stuck on " << from->gameObject().path();
+        }
+        ASSERT_TRUE(focusedOn(path)) << "the d-pad never reaches " << path;
+        padButton(SDL_CONTROLLER_BUTTON_A);
+    }
+    void pressByFinger(const char* path) {
+        finger(SDL_FINGERDOWN, 9, at(path));
+        finger(SDL_FINGERUP, 9, at(path));
+        frames(1);
+    }
     void pushWindow(Uint8 what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -169,6 +223,34 @@ TEST_F(DesktopSessionTest, TwoFingersOnSteerLeftAndGasForTwoSecondsTurnAndSpeedT
     frames(1);
 }
 
+// The desktop's mouse works the on-screen controls as a finger does, beside a finger.
+TEST_F(DesktopSessionTest, TheMouseHoldsAnOnScreenButtonAsAFingerDoes) {
+    answerObjective();
+    auto mouse = [&](Uint32 type, const char* path) {
+        const Vec2 where = at(path);
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = 0; // a real mouse, not one SDL made up from a touch
+        e.button.x = int(where.x * float(window.windowWidth()));
+        e.button.y = int(where.y * float(window.windowHeight()));
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    auto* controls = world().find("CarControls")->getComponent<CarControls>();
+    mouse(SDL_MOUSEBUTTONDOWN, "CarControls/ThrottleBtn");
+    finger(SDL_FINGERDOWN, 4, at("CarControls/SteerRightBtn"));
+    frames(2);
+    EXPECT_TRUE(controls->throttle);
+    EXPECT_TRUE(controls->steerRight);
+    mouse(SDL_MOUSEBUTTONUP, "CarControls/ThrottleBtn");
+    frames(2);
+    EXPECT_FALSE(controls->throttle);
+    EXPECT_TRUE(controls->steerRight) << "the finger still holds";
+    finger(SDL_FINGERUP, 4, at("CarControls/SteerRightBtn"));
+    frames(1);
+    EXPECT_FALSE(controls->steerRight);
+}
+
 TEST_F(DesktopSessionTest, ATapOnAButtonClicksItOnceAndOpensThePanelWhoseButtonsTapsWork) {
     answerObjective();
     auto* gpm = world().find("GamePlayManager")->getComponent<GamePlayManager>();
@@ -226,6 +308,60 @@ TEST_F(DesktopSessionTest, AtALargerUiScaleAFingerStillFindsTheButtonWhereItIsDr
     frames(1);
     EXPECT_TRUE(object("Panels/PausePanel")->activeSelf());
 }
+
+// display.safeInset keeps the screen's sides clear (a cut-out); a desktop keeps none by default.
+TEST_F(DesktopSessionTest, TheSafeInsetOfTheSettingsFileMovesTheHudOffTheSides) {
+    answerObjective();
+    EXPECT_EQ(window.uiSizes().safeInsetPixels, 0.0f);
+    const float before = at("MainCanvas/PauseBtn").x;
+    session.reset();
+    const std::filesystem::path file = settingsFilePath(options.configDir);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"display":{"safeInset":64}})";
+    session = std::make_unique<DesktopSession>(options, window, *runtime);
+    frames(1);
+    EXPECT_EQ(window.uiSizes().safeInsetPixels, 64.0f);
+    EXPECT_GT(at("MainCanvas/PauseBtn").x, before + 0.03f) << "64 of the window's 320 pixels";
+}
+
+// ---- the settings by every device ----------------------------------------------------------------
+
+struct DesktopSessionDevice : DesktopSessionTest, ::testing::WithParamInterface<const char*> {
+    void press(const char* path) {
+        const std::string device = GetParam();
+        if (device == "keys") pressByKeys(path);
+        else if (device == "pad") pressByPad(path);
+        else pressByFinger(path);
+    }
+};
+
+// Mid-run, from the pause panel: the accessibility settings changed with one device alone, and
+// in the settings file for the next start once the panel closes.
+TEST_P(DesktopSessionDevice, ChangesTheSettingsAndTheyAreKeptForTheNextStart) {
+    answerObjective();
+    click("MainCanvas/PauseBtn");
+    frames(1);
+    click("Panels/PausePanel/PauseSettingsBtn");
+    frames(1);
+    ASSERT_TRUE(object("SettingsPanel")->activeInHierarchy());
+    for (const char* path : {"SettingsPanel/Window/AccessTab", "SettingsPanel/Window/AccessPage/ColourVisionButton",
+                             "SettingsPanel/Window/AccessPage/TextSizeButton", "SettingsPanel/Window/ControlsTab",
+                             "SettingsPanel/Window/ControlsPage/HandbrakeModeButton", "SettingsPanel/Window/CloseButton"}) {
+        SCOPED_TRACE(path);
+        press(path);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_FALSE(object("SettingsPanel")->activeInHierarchy()) << "closed";
+    const AccessibilitySettings now = session->settings().accessibility();
+    EXPECT_EQ(now.colourVision, ColourVision::Deuteranopia);
+    EXPECT_EQ(now.textScale, 1.25f);
+    EXPECT_EQ(now.handbrake, PressMode::Toggle);
+    EXPECT_EQ(window.uiSizes().textScale, 1.25f) << "the window draws the new size";
+    const AccessibilitySettings kept = readSettings(settingsFilePath(options.configDir)).settings.accessibility;
+    EXPECT_EQ(kept, now);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DesktopSessionDevice, ::testing::Values("keys", "pad", "finger"));
 
 // ---- the app's life ------------------------------------------------------------------------------
 

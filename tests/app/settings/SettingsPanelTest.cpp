@@ -72,6 +72,20 @@ TEST_F(SettingsPanelTest, FullscreenButtonToggles) {
     EXPECT_FALSE(settings.fullscreen());
 }
 
+// A phone's screen has one shape: no fullscreen choice to offer, nor one to store for a desktop.
+TEST_F(SettingsPanelTest, WhereTheScreenHasOneShapeThereIsNoFullscreenButton) {
+    MemorySettings phone;
+    phone.setOffersFullscreen(false);
+    world.system<SettingsAccess>()->setService(&phone);
+    frame();
+    EXPECT_FALSE(at("Window/SoundPage/FullscreenButton").activeSelf());
+    world.find("SettingsPanel")->getComponent<SettingsPanel>()->toggleFullscreen(); // a key binding, say
+    EXPECT_FALSE(phone.fullscreen());
+    world.system<SettingsAccess>()->setService(&settings);
+    frame();
+    EXPECT_TRUE(at("Window/SoundPage/FullscreenButton").activeSelf()) << "a desktop offers it";
+}
+
 TEST_F(SettingsPanelTest, OnScreenControlsButtonGoesRoundAutoAlwaysNever) {
     click("Window/ControlsTab");
     EXPECT_EQ(text("Window/ControlsPage/OnScreenControlsButton"), "On-screen controls: Auto");

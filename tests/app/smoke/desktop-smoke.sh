@@ -50,6 +50,13 @@ click ObjectiveOkBtn
 frames 30
 expect active SteerLeftBtn
 screenshot $work/phone-gameplay.png
+# the phone's screen has one shape: its settings offer no fullscreen
+call GamePlayManager pauseGame
+frames 2
+click PauseSettingsBtn
+frames 2
+expect active SettingsPanel/Window/SoundPage
+expect inactive SettingsPanel/Window/SoundPage/FullscreenButton
 SCRIPT
 show() {
   if command -v xvfb-run >/dev/null 2>&1; then

@@ -225,6 +225,34 @@ TEST_F(UiTest, FocusGoesRoundInOrderAndByDirection) {
     EXPECT_EQ(counter->clicks, 1);
 }
 
+// A settings page: small tabs above a row of wide buttons. Sideways from a wide button goes to its
+// neighbour in the row, not to the tab diagonally nearer its centre; up and down, to the button
+// above or under it that lines up best.
+TEST_F(UiTest, FocusByDirectionKeepsToTheRowOfWideButtons) {
+    //  [T1] [T2]  [T3]  [T4]
+    //  [    W1    ] [    W2    ]
+    Button* t2 = button("T2", {300, 100}, {200, 60});
+    button("T1", {40, 100}, {200, 60});
+    button("T3", {560, 100}, {200, 60});
+    Button* t4 = button("T4", {820, 100}, {200, 60});
+    Button* w1 = button("W1", {40, 220}, {500, 60});
+    Button* w2 = button("W2", {560, 220}, {500, 60});
+    auto els = layoutUi(world);
+    const struct {
+        Button* from;
+        FocusMove move;
+        Button* expect;
+    } cases[] = {{w1, FocusMove::Right, w2}, {w2, FocusMove::Left, w1}, {t2, FocusMove::Down, w1}, {w2, FocusMove::Up, t4}};
+    for (auto& c : cases) {
+        ui.reset();
+        ui.moveFocus(els, FocusMove::Next);
+        for (int k = 0; k < 6 && ui.focused() != c.from; ++k) ui.moveFocus(els, FocusMove::Next);
+        ASSERT_EQ(ui.focused(), c.from);
+        ui.moveFocus(els, c.move);
+        EXPECT_EQ(ui.focused(), c.expect) << c.from->gameObject().name();
+    }
+}
+
 TEST_F(UiTest, AnOpenModalPanelDimsAndBlocksWhatLiesBeneath) {
     Button* menu = button("Menu", {100, 100});
     GameObject* panel = rect("Panel", canvas, {50, 50}, {600, 400});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/SettingsService.h"
 #include "engine/render/Camera.h"
 #include "packages/vehicle/ChaseCamera.h"
 #include "packages/vehicle/MotorbikeController.h"
@@ -103,6 +104,32 @@ TEST_F(ChaseCameraTest, FollowsBehindAndAboveAndSwingsRoundSmoothly) {
     seconds(2);
     EXPECT_NEAR(cam->position().x, -chase->distance, 0.1f);
     EXPECT_NEAR(cam->position().z, 0, 0.1f);
+}
+
+// With reduce camera motion the swing round behind a turning car is gentler: after the same quarter
+// second it has come a shorter way round, and it still gets there.
+TEST_F(ChaseCameraTest, ReduceCameraMotionSwingsRoundMoreGently) {
+    MemorySettings settings;
+    world.addSystem<SettingsAccess>(&settings);
+    chase->setTarget(target);
+    float swungBy[2] = {};
+    for (const bool calm : {false, true}) {
+        AccessibilitySettings a;
+        a.reduceCameraMotion = calm;
+        settings.setAccessibility(a);
+        target->setRotation(identityQuat());
+        frames(1);
+        chase->snap();
+        frames(1);
+        ASSERT_NEAR(cam->position().x, 0, 0.05f);
+        target->setRotation(eulerDegrees(Vec3(0, 90, 0)));
+        seconds(0.25f);
+        swungBy[calm] = -cam->position().x / chase->distance; // 1 once right behind the car
+        seconds(4);
+        EXPECT_NEAR(cam->position().x, -chase->distance, 0.1f) << (calm ? "calm" : "usual");
+    }
+    EXPECT_GT(swungBy[0], 0.3f);
+    EXPECT_LT(swungBy[1], swungBy[0] * 0.8f) << "usual " << swungBy[0] << ", calm " << swungBy[1];
 }
 
 TEST_F(ChaseCameraTest, LooksBackWhileTheActionIsHeld) {
