@@ -1,6 +1,7 @@
 #include "game/city/CityBuilder.h"
 #include "game/city/CityRoads.h"
 
+#include <iterator>
 #include <mutex>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelAsset.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/city/CityLanePaths.h"
 #include "game/city/CityMap.h"
@@ -102,6 +104,48 @@ GameObject* meshBox(World& w, GameObject* parent, const char* name, const CityBo
     return o;
 }
 
+struct TreeModel {
+    const char* model;
+    float height; // of the model file, metres
+};
+
+const TreeModel& treeModel(TreeSpecies s) {
+    static const TreeModel kModels[] = {{"tree_broadleaf", 7.1f}, {"tree_pine", 8.0f}, {"tree_palm", 7.05f}};
+    return kModels[static_cast<int>(s)];
+}
+
+// A static box of `size` (metres) standing on the object's origin, on an object scaled evenly.
+void addPostCollider(GameObject& o, glm::vec3 size, float scale) {
+    auto* c = o.addComponent<BoxCollider>();
+    c->setLayer(PhysicsLayer::Building);
+    c->setSize(size / scale);
+    c->setCenter(glm::vec3(0, size.y * 0.5f, 0) / scale);
+}
+
+// Parked cars' paint, sRGB, as the traffic models' own colours.
+constexpr uint32_t kParkedPaint[] = {0xC8201C, 0x2456B8, 0xECECE8, 0x26272B, 0x8C8F94, 0x2E7D46, 0x6B3A8C, 0xD8731E, 0x3FA7C6};
+
+// What a prop shows in daylight: parked cars with their lights off and their own paint, street
+// lamps dark, each traffic light with one signal lit.
+void dressProp(MeshRenderer& mr, const StreetProp& p) {
+    if (p.parkedCar) {
+        for (const char* part : {"Headlights", "TailLights", "BrakeLights", "ReverseLights", "LightBar"})
+            mr.setPartEmissive(part, 0.0f);
+        if (p.paint >= 0) {
+            uint32_t rgb = kParkedPaint[static_cast<size_t>(p.paint) % std::size(kParkedPaint)];
+            auto channel = [&](int shift) { return srgbToLinear(float(rgb >> shift & 0xff) / 255.0f); };
+            mr.setMaterialTint("paint", Color{channel(16), channel(8), channel(0), 1});
+        }
+    }
+    if (p.model == "street_lamp") mr.setPartEmissive("Lamp", 0.0f);
+    if (p.model == "traffic_light") {
+        constexpr float kOff = 0.1f;
+        mr.setPartEmissive("Signal_Red", p.go ? kOff : 1.0f);
+        mr.setPartEmissive("Signal_Amber", kOff);
+        mr.setPartEmissive("Signal_Green", p.go ? 1.0f : kOff);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -163,7 +207,7 @@ bool CityBuilder::build() {
     }
     lanePaths_.reset();
     // A rebuild replaces the objects of the last build.
-    for (const char* name : {"Ground", "Water", "Bridges", "Buildings", "Trees", "Markings", "Landmarks"})
+    for (const char* name : {"Ground", "Water", "Bridges", "Buildings", "Trees", "Markings", "Landmarks", "Dressing"})
         if (GameObject* old = gameObject().child(name)) {
             old->setName(std::string(name) + " (old)");
             world().destroy(old);
@@ -229,22 +273,28 @@ void CityBuilder::createObjects(const CityModel& city) {
 
     GameObject* trees = group(w, "Trees", root);
     for (const Tree& t : city.trees) {
-        // The "tree" model is one unit tall with a crown 0.32 units round.
-        glm::vec3 size{t.crownRadius / 0.32f, t.height, t.crownRadius / 0.32f};
+        const TreeModel& kind = treeModel(t.species);
+        const float scale = t.height / kind.height;
         GameObject* o = w.createObject("tree", trees);
         o->setPositionAndRotation(t.base, identityQuat());
-        o->setLocalScale(size);
+        o->setLocalScale(glm::vec3(scale));
         auto* mr = o->addComponent<MeshRenderer>();
-        mr->model = "tree";
-        mr->materials = {"tree_trunk", "tree_leaves"};
+        mr->model = kind.model;
         mr->isStatic = true;
-        if (colliders) {
-            // The trunk stops cars; the crown does not. Sizes are before the object's scale.
-            auto* c = o->addComponent<BoxCollider>();
-            c->setLayer(Building);
-            c->setSize(glm::vec3(0.6f, 3.0f, 0.6f) / size);
-            c->setCenter(glm::vec3(0, 1.5f, 0) / size);
-        }
+        // The trunk stops cars; the crown does not.
+        if (colliders) addPostCollider(*o, {0.6f, 3.0f, 0.6f}, scale);
+    }
+
+    GameObject* dressing = group(w, "Dressing", root);
+    for (const StreetProp& p : city.props) {
+        GameObject* o = w.createObject(p.model, dressing);
+        o->setPositionAndRotation(p.position, lookRotation(p.forward));
+        o->setLocalScale(glm::vec3(p.scale));
+        auto* mr = o->addComponent<MeshRenderer>();
+        mr->model = p.model;
+        mr->isStatic = true; // merged into the renderer's chunks with the looks set here, once
+        dressProp(*mr, p);
+        if (colliders && p.collider.x > 0) addPostCollider(*o, p.collider, p.scale);
     }
 
     if (markings) {

@@ -5,14 +5,17 @@
 //   Water      trigger volumes tagged "water", water surfaces and the river bed
 //   Bridges    decks and railings
 //   Buildings  one box per building (lots cut into buildings up to two tiles a side)
-//   Trees, Markings
+//   Trees      park and plaza trees of three kinds (model files), their trunks as colliders
+//   Markings   lane lines, stop lines and zebra crossings
+//   Dressing   street lamps, traffic lights, benches, bins, hydrants, parked cars and the
+//              landmarks' frontages (model files), posts, pumps, walls and cars as colliders
 //   Landmarks  one object per landmark, named after it ("City Prison"), standing on its kerb
 //              point and facing along the lane; its building, if any, as a child
 // Colliders are static boxes (no rigidbody). Meshes are the renderer's unit models scaled to size:
 // "box", "road", "water", "lane_marking", "building" (slots walls, unused, roof: the windows are in
 // the walls' texture) and "building_lit" (landmarks: walls, lit windows, roof) are unit cubes
-// centred on the origin, "tree" (slots trunk, leaves) stands on the origin, one unit tall.
-// Materials are names in assets/materials.json. Every mesh is static: the renderer merges them.
+// centred on the origin. Materials are names in assets/materials.json; model files bring their own.
+// Every mesh is static: the renderer merges them.
 //
 // Everything is placed in world coordinates (the map's), whatever the builder's own pose.
 // A map that does not read or parse leaves the city empty, puts the error (file:line:column:

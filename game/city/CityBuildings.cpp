@@ -8,8 +8,6 @@
 
 namespace siren {
 
-namespace {
-
 // Stable per-tile noise, so the city looks the same every run.
 uint32_t hashTile(int r, int c, uint32_t salt) {
     uint32_t h = static_cast<uint32_t>(r) * 73856093u ^ static_cast<uint32_t>(c) * 19349663u ^ salt * 83492791u;
@@ -19,9 +17,7 @@ uint32_t hashTile(int r, int c, uint32_t salt) {
     return h;
 }
 
-float unit(uint32_t h) { return static_cast<float>(h & 0xffff) / 65535.0f; }
-
-} // namespace
+float hashUnit(uint32_t h) { return static_cast<float>(h & 0xffff) / 65535.0f; }
 
 void buildBuildings(const CityMap& map, CityModel& m) {
     const CityGrid& g = m.grid;
@@ -47,7 +43,7 @@ void buildBuildings(const CityMap& map, CityModel& m) {
             int c0 = lot.col;
             for (int w : cuts(lot.cols)) {
                 glm::vec3 nw = g.vertex(r0, c0), se = g.vertex(r0 + h, c0 + w);
-                float height = t.height * (0.85f + 0.3f * unit(hashTile(r0, c0, 5)));
+                float height = t.height * (0.85f + 0.3f * hashUnit(hashTile(r0, c0, 5)));
                 BuildingBlock b;
                 b.box.centre = {(nw.x + se.x) * 0.5f, height * 0.5f, (nw.z + se.z) * 0.5f};
                 b.box.size = {se.x - nw.x - 2 * inset, height, nw.z - se.z - 2 * inset};
@@ -68,9 +64,10 @@ void buildBuildings(const CityMap& map, CityModel& m) {
             if (h % 5 == 0) continue;
             Tree tree;
             float span = g.tile * 0.5f - 4.0f;
-            tree.base = g.tileCentre(r, c) + glm::vec3((unit(h) * 2 - 1) * span, 0, (unit(h >> 16) * 2 - 1) * span);
-            tree.height = 6.0f + 3.0f * unit(hashTile(r, c, 3));
-            tree.crownRadius = 2.0f + 1.0f * unit(hashTile(r, c, 4));
+            tree.base = g.tileCentre(r, c) + glm::vec3((hashUnit(h) * 2 - 1) * span, 0, (hashUnit(h >> 16) * 2 - 1) * span);
+            tree.height = 6.0f + 3.0f * hashUnit(hashTile(r, c, 3));
+            tree.crownRadius = 2.0f + 1.0f * hashUnit(hashTile(r, c, 4));
+            tree.species = static_cast<TreeSpecies>(hashTile(r, c, 6) % 3 == 0 ? 1 : 0); // broadleaf, some pines
             m.trees.push_back(tree);
         }
 }

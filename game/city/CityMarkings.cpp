@@ -1,5 +1,5 @@
 // Road paint of the city model: a yellow centre line and white edge lines along every road,
-// white stop lines where a road meets a junction.
+// white stop lines where a road meets a junction and a zebra crossing across each of its mouths.
 #include <bit>
 
 #include "game/city/CityMap.h"
@@ -10,6 +10,8 @@
 namespace siren {
 
 namespace {
+
+constexpr float kCrossingStripeWidth = 1.0f;
 
 void addStrips(std::vector<LaneMarking>& out, const std::vector<glm::vec3>& pts, float width, MarkingColour colour) {
     for (size_t i = 0; i + 1 < pts.size(); ++i)
@@ -63,6 +65,13 @@ void buildMarkings(const CityMap& map, CityModel& m) {
             glm::vec3 p = n.position + out * (T * 0.5f + s.stopLineWidth);
             glm::vec3 across = rightOf(-out);
             m.markings.push_back({p + across * 0.3f, p + across * s.edgeLineOffset, s.stopLineWidth, MarkingColour::White});
+            // The crossing joins the corner pavements: stripes along the road, a metre wide.
+            const glm::vec3 from = n.position + out * (T * 0.5f - s.sidewalkWidth + 0.3f);
+            const glm::vec3 to = n.position + out * (T * 0.5f - 0.3f);
+            for (int k = -3; k <= 3; ++k) {
+                const glm::vec3 o = across * (2.0f * float(k));
+                m.markings.push_back({from + o, to + o, kCrossingStripeWidth, MarkingColour::White});
+            }
         }
     }
 }

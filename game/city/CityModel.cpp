@@ -83,6 +83,7 @@ CityModel CityModel::build(const CityMap& map, const CityStyle& style) {
     buildMarkings(map, m);
     m.sidewalks = buildSidewalkLoops(map, style.sidewalkWidth * 0.5f, style.sidewalkTop);
     buildLandmarks(map, m);
+    buildDressing(map, m);
     return m;
 }
 

@@ -57,10 +57,26 @@ struct BuildingBlock {
     int colour = 1;       // 1..6, varied from block to block
 };
 
+enum class TreeSpecies { Broadleaf, Pine, Palm };
+
 struct Tree {
     glm::vec3 base{0};
     float height = 7;
     float crownRadius = 2.5f;
+    TreeSpecies species = TreeSpecies::Broadleaf;
+};
+
+// A piece of street furniture or landmark dressing: a model file under assets/models, standing on
+// `position` with its front (+Z) towards `forward`, scaled evenly by `scale`.
+struct StreetProp {
+    std::string model;
+    glm::vec3 position{0};
+    glm::vec3 forward{0, 0, 1};
+    float scale = 1;
+    glm::vec3 collider{0};  // a static box of this size standing on the position; zero for none
+    int paint = -1;         // parked cars: index into the parked-car colours
+    bool go = false;        // traffic lights: showing green (red otherwise)
+    bool parkedCar = false; // its lights are off
 };
 
 enum class MarkingColour { White, Yellow };
@@ -101,6 +117,7 @@ struct CityModel {
     std::vector<SurfaceSlab> surfaces;     // visible ground: roads, pavements, grass, lots
     std::vector<BuildingBlock> buildings;
     std::vector<Tree> trees;
+    std::vector<StreetProp> props;        // lamps, signals, benches, parked cars, landmark frontages
     std::vector<LaneMarking> markings;
     std::vector<Landmark> landmarks;
     std::vector<SidewalkLoop> sidewalks;

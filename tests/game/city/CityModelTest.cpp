@@ -1,6 +1,8 @@
-// The shipped city: size, connectivity of lanes and sidewalks, landmarks and routes.
+// The shipped city: size, connectivity of lanes and sidewalks, landmarks and routes, dressing.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <map>
 #include <queue>
 #include <string>
 
@@ -208,6 +210,88 @@ TEST_F(ShippedCity, RoadGraphEdgesJoinTheirNodes) {
         EXPECT_LT(glm::length(e.centre.front() - net.nodes()[static_cast<size_t>(e.a)].position), 1e-3f);
         EXPECT_LT(glm::length(e.centre.back() - net.nodes()[static_cast<size_t>(e.b)].position), 1e-3f);
         EXPECT_GE(e.length, city().grid.tile - 1e-3f);
+    }
+}
+
+
+// ---- dressing ----
+
+// Distance from p to a loop's polyline, on the ground plane.
+float distanceToLoop(const SidewalkLoop& loop, glm::vec3 p) {
+    float best = 1e9f;
+    for (size_t i = 0; i + 1 < loop.points.size(); ++i) {
+        glm::vec2 a(loop.points[i].x, loop.points[i].z), b(loop.points[i + 1].x, loop.points[i + 1].z), q(p.x, p.z);
+        glm::vec2 ab = b - a;
+        float t = glm::dot(ab, ab) > 0 ? glm::clamp(glm::dot(q - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(q - (a + ab * t)));
+    }
+    return best;
+}
+
+TEST_F(ShippedCity, StreetFurnitureStaysClearOfLanesAndWalkers) {
+    // Half the widest collider across plus a margin, from a lane's centre: a car in its lane
+    // never touches a post, a pump or a parked car.
+    const std::map<std::string, float> laneClearance = {{"street_lamp", 2.5f}, {"traffic_light", 2.5f}, {"bench", 2.5f},
+                                                        {"bin", 2.5f},         {"hydrant", 2.5f},       {"traffic_sedan", 2.2f},
+                                                        {"traffic_hatchback", 2.2f}, {"traffic_van", 2.2f}, {"police_sedan", 2.2f}};
+    int checked = 0;
+    for (const StreetProp& p : city().props) {
+        if (!p.parkedCar) {
+            EXPECT_NE(city().surfaceAt(p.position), SurfaceKind::Asphalt) << p.model << " on the road at " << p.position.x << "," << p.position.z;
+        }
+        auto it = laneClearance.find(p.model);
+        if (it == laneClearance.end()) continue;
+        ++checked;
+        EXPECT_GT(city().lanes.nearestLane(p.position).distance, it->second) << p.model << " at " << p.position.x << "," << p.position.z;
+        for (const SidewalkLoop& loop : city().sidewalks)
+            ASSERT_GT(distanceToLoop(loop, p.position), 0.9f) << p.model << " at " << p.position.x << "," << p.position.z;
+        for (const BuildingBlock& b : city().buildings) ASSERT_FALSE(insideXZ(b.box, p.position)) << p.model;
+        const TileCoord t = city().grid.tileAt(p.position);
+        EXPECT_TRUE(city().islandAt(p.position) >= 0 || map().kind(t.row, t.col) == TileKind::Bridge)
+            << p.model << " over water at " << p.position.x << "," << p.position.z;
+    }
+    EXPECT_GT(checked, 500);
+}
+
+TEST_F(ShippedCity, EveryJunctionHasSignalsAndCrossings) {
+    const float T = city().grid.tile;
+    for (const RoadNode& n : city().lanes.nodes()) {
+        const int mask = map().roadMask(n.tile.row, n.tile.col);
+        if (std::popcount(static_cast<unsigned>(mask)) < 3) continue;
+        int lights = 0, stripes = 0;
+        for (const StreetProp& p : city().props)
+            if (p.model == "traffic_light" && glm::length(p.position - n.position) < T * 0.75f) {
+                ++lights;
+                // Facing the cars that arrive from its side of the junction.
+                EXPECT_GT(glm::dot(p.forward, p.position - n.position), 0.0f);
+            }
+        for (const LaneMarking& m : city().markings)
+            if (m.width > city().style.stopLineWidth && city().grid.tileAt((m.a + m.b) * 0.5f) == n.tile) ++stripes;
+        EXPECT_GE(lights, 2) << "junction at row " << n.tile.row << " col " << n.tile.col;
+        EXPECT_EQ(stripes, 7 * std::popcount(static_cast<unsigned>(mask))) << "junction at row " << n.tile.row << " col " << n.tile.col;
+    }
+}
+
+TEST_F(ShippedCity, LandmarksShowWhatTheyAreFromTheStreet) {
+    const std::map<std::string, std::vector<std::string>> dressing = {
+        {"police", {"police_station_front", "police_sedan"}}, {"prison", {"prison_gate", "prison_wall"}},
+        {"hospital", {"hospital_front", "hospital_cross"}},   {"court", {"court_front"}},
+        {"hotel", {"hotel_front"}},                           {"pizza", {"pizza_shop_front"}},
+        {"bus", {"bus_station_shelter"}},                     {"fuel", {"fuel_canopy", "fuel_pump"}}};
+    for (const Landmark& lm : city().landmarks) {
+        auto it = dressing.find(lm.kind);
+        if (it == dressing.end()) continue;
+        for (const std::string& model : it->second) {
+            bool found = false;
+            for (const StreetProp& p : city().props)
+                found = found || (p.model == model && glm::length(glm::vec2(p.position.x - lm.entrance.x, p.position.z - lm.entrance.z)) < 25.0f);
+            EXPECT_TRUE(found) << lm.name << " has no " << model;
+        }
+        // Forecourts and yards keep the entrance and the kerb clear of the building.
+        ASSERT_GT(lm.height, 0.0f) << lm.name;
+        EXPECT_FALSE(insideXZ(lm.building, lm.entrance, -0.5f)) << lm.name;
+        EXPECT_GT(lm.building.size.x, 5.0f) << lm.name;
+        EXPECT_GT(lm.building.size.z, 5.0f) << lm.name;
     }
 }
 
