@@ -276,8 +276,10 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
         anyBounds = true;
         const Vec3 size = hi - lo;
         const bool standsTall = size.y > 3.0f;
-        // Thin flat things (lane markings) and small props are not seen from afar.
-        const bool farToo = !(size.y < 0.1f && std::min(size.x, size.z) < 1.0f) && glm::length(size) > 1.5f;
+        // Thin flat things (lane markings) and small props are not seen from afar, nor is street
+        // furniture (lamps, signals, benches, parked cars: under 6.5 m tall and 5 m across).
+        const bool furniture = size.y < 6.5f && std::max(size.x, size.z) < 5.0f;
+        const bool farToo = !(size.y < 0.1f && std::min(size.x, size.z) < 1.0f) && glm::length(size) > 1.5f && !furniture;
         if (standsTall && std::min(size.x, size.z) > 2.0f) addGroundShade(chunk.shade, lo, hi, lo.y + 0.06f);
 
         for (const PartIn& in : parts) {

@@ -23,6 +23,8 @@ namespace siren {
 namespace {
 
 constexpr float kMarkingThickness = 0.02f;
+// The shop-front storey: one bay of its texture high, standing this far out of the walls.
+constexpr float kShopStorey = 3.5f, kShopFrontOut = 0.05f;
 
 // The part of a box below height `top`.
 CityBox below(const CityBox& b, float top) {
@@ -139,10 +141,12 @@ void dressProp(MeshRenderer& mr, const StreetProp& p) {
     }
     if (p.model == "street_lamp") mr.setPartEmissive("Lamp", 0.0f);
     if (p.model == "traffic_light") {
-        constexpr float kOff = 0.1f;
-        mr.setPartEmissive("Signal_Red", p.go ? kOff : 1.0f);
-        mr.setPartEmissive("Signal_Amber", kOff);
-        mr.setPartEmissive("Signal_Green", p.go ? 1.0f : kOff);
+        // Lenses by colour alone: a glow of their own would split every chunk they stand in into
+        // more draws. The lit one keeps its bright colour, the others go dark.
+        const Color off{0.05f, 0.05f, 0.05f, 1};
+        for (const char* part : {"Signal_Red", "Signal_Amber", "Signal_Green"}) mr.setPartEmissive(part, 0.0f);
+        mr.setMaterialTint(p.go ? "signal_red" : "signal_green", off);
+        mr.setMaterialTint("signal_amber", off);
     }
 }
 
@@ -269,6 +273,10 @@ void CityBuilder::createObjects(const CityModel& city) {
         GameObject* o = meshBox(w, buildings, "building", b.box, "building",
                                  {"building_" + std::to_string(b.colour), "glass", "roof"});
         if (colliders) addStaticBox(*o, Building);
+        // The street-level storey: shop windows, doors and awnings a hair in front of the walls.
+        const CityBox shops{{b.box.centre.x, kShopStorey * 0.5f, b.box.centre.z},
+                            {b.box.size.x + 2 * kShopFrontOut, kShopStorey, b.box.size.z + 2 * kShopFrontOut}};
+        meshBox(w, buildings, "shop fronts", shops, "box", {"shops_" + std::to_string(b.colour)});
     }
 
     GameObject* trees = group(w, "Trees", root);

@@ -4,7 +4,8 @@
 //   Ground     land colliders (no mesh) and the visible road, pavement, grass and lot slabs
 //   Water      trigger volumes tagged "water", water surfaces and the river bed
 //   Bridges    decks and railings
-//   Buildings  one box per building (lots cut into buildings up to two tiles a side)
+//   Buildings  one box per building (lots cut into buildings up to two tiles a side) and a
+//              slightly larger one round its street-level storey (shop fronts)
 //   Trees      park and plaza trees of three kinds (model files), their trunks as colliders
 //   Markings   lane lines, stop lines and zebra crossings
 //   Dressing   street lamps, traffic lights, benches, bins, hydrants, parked cars and the

@@ -1,13 +1,14 @@
 // Street furniture and landmark dressing of the city model, laid out from the tile map so that
 // every street and landmark gets it:
-//   straight streets  lamps on both pavements every other tile, benches, bins and hydrants,
+//   straight streets  lamps every third tile on the two pavements in turn, benches, bins, hydrants,
 //                     parked cars in the kerb strip (never in front of a landmark's entrance)
-//   junctions         a traffic light on the near right corner of every approach
+//   junctions         traffic lights on the near right corners of one street's two approaches
 //   bridges           lamps along the railings
 //   plazas and parks  palms or broadleaf trees, benches and lamps on the open lots
-//   landmarks         their frontage on the building's face (police station with its cars, prison
-//                     wall and gate round a front yard, hospital and its roof cross, court, hotel,
-//                     pizza shop, bus station shelter, fuel canopy and pumps on a forecourt)
+//   landmarks         their frontage on the building's face (police station with its cars on a
+//                     forecourt, prison wall and gate round a front yard, hospital and its roof
+//                     cross, court, hotel, pizza shop, bus station shelter, fuel canopy and pumps
+//                     on a forecourt)
 // Positions: a tile's pavement is its outer sidewalkWidth on every side without road; the kerb
 // strip is the outer part of the road just inside the edge line.
 #include <algorithm>
@@ -24,6 +25,7 @@ namespace siren {
 namespace {
 
 constexpr int kParkedCarColours = 9;
+constexpr int kKerbClear = 3; // tiles round a landmark's entrance without parked cars
 const char* const kParkedCarModels[] = {"traffic_sedan", "traffic_hatchback", "traffic_van"};
 
 // Colliders for what a car should stop at: the posts of lamps and signals, pumps, parked cars.
@@ -50,10 +52,15 @@ struct Dresser {
     bool onPavement(glm::vec3 p) const { return m.surfaceAt(p) == SurfaceKind::Sidewalk; }
 
     void streets() {
-        // Road tiles in front of a landmark's entrance stay clear of parked cars.
+        // Road tiles near a landmark's entrance stay clear of parked cars: drivers pull in to the
+        // kerb there, and the player's car starts at one.
         std::vector<bool> entrance(static_cast<size_t>(m.grid.rows * m.grid.cols), false);
         for (const LandmarkDef& lm : map.landmarks())
-            for (TileCoord t : map.entranceRoadTiles(lm)) entrance[static_cast<size_t>(t.row * m.grid.cols + t.col)] = true;
+            for (TileCoord t : map.entranceRoadTiles(lm))
+                for (int dr = -kKerbClear; dr <= kKerbClear; ++dr)
+                    for (int dc = -kKerbClear; dc <= kKerbClear; ++dc)
+                        if (m.grid.inside(t.row + dr, t.col + dc))
+                            entrance[static_cast<size_t>((t.row + dr) * m.grid.cols + t.col + dc)] = true;
 
         for (int r = 0; r < m.grid.rows; ++r)
             for (int c = 0; c < m.grid.cols; ++c) {
@@ -61,7 +68,7 @@ struct Dresser {
                 const int mask = map.roadMask(r, c);
                 const glm::vec3 centre = m.grid.tileCentre(r, c);
                 if (std::popcount(static_cast<unsigned>(mask)) >= 3) {
-                    junction(centre, mask);
+                    junction({r, c}, centre, mask);
                     continue;
                 }
                 const bool straight = mask == (dirBit(Dir::N) | dirBit(Dir::S)) || mask == (dirBit(Dir::E) | dirBit(Dir::W));
@@ -74,16 +81,19 @@ struct Dresser {
             }
     }
 
-    void junction(glm::vec3 centre, int mask) {
+    // Lights for the two approaches along one street, the streets taking turns from junction to
+    // junction. No collider: cars turning right cut across the corner's kerb.
+    void junction(TileCoord tile, glm::vec3 centre, int mask) {
+        const bool alongZ = (tile.row + tile.col) % 2 == 0;
         for (Dir d : kAllDirs) {
-            if (!(mask & dirBit(d))) continue;
+            if (!(mask & dirBit(d)) || (d == Dir::N || d == Dir::S) != alongZ) continue;
             // Cars arriving from d see the light on their right as they reach the junction.
             const glm::vec3 out = dirVec(d);
             // On the corner's kerb, clear of the walkers going round it.
             const float corner = T * 0.5f - m.style.sidewalkWidth + 0.4f;
             const glm::vec3 at = centre + out * corner + rightOf(-out) * corner;
             if (!onPavement(at)) continue;
-            add("traffic_light", at, out, kPostCollider);
+            add("traffic_light", at, out);
             m.props.back().go = d == Dir::N || d == Dir::S;
         }
     }
@@ -105,16 +115,18 @@ struct Dresser {
             const glm::vec3 n = dirVec(d);      // towards this pavement
             const glm::vec3 along = rightOf(n); // along the street
             if (!onPavement(centre + n * (kerb + 1.0f))) continue;
-            if ((r + c) % 2 == 0) {
+            // Lamps every third tile, on the two sides in turn.
+            const bool lampSide = ((r + c) / 3 + (d == Dir::N || d == Dir::E ? 0 : 1)) % 2 == 0;
+            if ((r + c) % 3 == 0 && lampSide) {
                 add("street_lamp", centre + n * (kerb + 0.4f), -n, kPostCollider);
             } else if (first) {
                 // Benches against the lot's edge, clear of the walkers on the pavement's middle.
-                if (h % 3 == 0) add("bench", centre + n * (T * 0.5f - 0.45f) + along * 3.0f, -n);
-                if (h % 3 != 2) add("bin", centre + n * (kerb + 0.4f) - along * 2.0f, -n);
+                if (h % 12 == 0) add("bench", centre + n * (T * 0.5f - 0.45f) + along * 3.0f, -n);
+                if (h % 10 == 1) add("bin", centre + n * (kerb + 0.4f) - along * 2.0f, -n);
             }
-            if (h % 7 == 3 && first) add("hydrant", centre + n * (kerb + 0.4f) + along * 6.0f, -n);
-            // A parked car on one side of one street tile in four, facing the way that side drives.
-            if (first && !inFrontOfEntrance && (h >> 4) % 4 == 0) {
+            if (h % 31 == 3 && first) add("hydrant", centre + n * (kerb + 0.4f) + along * 6.0f, -n);
+            // A parked car on one side of one street tile in thirty, facing the way that side drives.
+            if (first && !inFrontOfEntrance && (h >> 4) % 30 == 0) {
                 const glm::vec3 travel = -along;
                 add(kParkedCarModels[(h >> 8) % 3], centre + n * (m.style.edgeLineOffset - 0.5f), travel, kParkedCarCollider);
                 m.props.back().paint = static_cast<int>((h >> 12) % kParkedCarColours);
@@ -134,11 +146,17 @@ struct Dresser {
         const glm::vec3 f = dirVec(lm.facing);
         const std::string& k = lm.kind;
         if (k == "police") {
-            frontage(lm, f, "police_station_front", 4.11f);
-            // Two patrol cars at the kerb, either side of the stopping point.
-            for (float side : {-1.0f, 1.0f}) {
-                add("police_sedan", lm.kerbPoint - f * 2.5f + lm.heading * (9.0f * side), lm.heading, kParkedCarCollider);
-                m.props.back().parkedCar = true;
+            // A forecourt with two patrol cars parked nose in, either side of the porch (the kerb
+            // stays clear: the player's car starts there).
+            const float forecourt = 7.0f;
+            if (shrinkToBack(lm, f, forecourt)) {
+                add("police_station_front", lm.entrance - f * forecourt, f);
+                for (float side : {-1.0f, 1.0f}) {
+                    add("police_sedan", lm.entrance - f * 3.6f + rightOf(f) * (12.0f * side), -f, kParkedCarCollider);
+                    m.props.back().parkedCar = true;
+                }
+            } else {
+                frontage(lm, f, "police_station_front", 4.11f);
             }
         } else if (k == "hospital") {
             const glm::vec3 face = frontage(lm, f, "hospital_front", 6.43f);
@@ -236,8 +254,7 @@ struct Dresser {
                 tree.crownRadius = 2.2f;
                 tree.species = lm.kind == "plaza" ? TreeSpecies::Palm : TreeSpecies::Broadleaf;
                 m.trees.push_back(tree);
-                add("bench", c + glm::vec3(-3.0f, 0, -2.0f), {0, 0, 1});
-                add("bench", c + glm::vec3(-3.0f, 0, 2.0f), {0, 0, -1});
+                add("bench", c + glm::vec3(-3.0f, 0, (i + j) % 2 ? -2.0f : 2.0f), {0, 0, (i + j) % 2 ? 1.0f : -1.0f});
                 if ((i + j) % 2 == 0) add("street_lamp", c + glm::vec3(-6.0f, 0, 5.0f), {1, 0, 0}, kPostCollider);
             }
     }

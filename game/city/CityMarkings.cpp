@@ -11,7 +11,7 @@ namespace siren {
 
 namespace {
 
-constexpr float kCrossingStripeWidth = 1.0f;
+constexpr float kCrossingStripeWidth = 1.2f, kCrossingStripeSpacing = 2.6f;
 
 void addStrips(std::vector<LaneMarking>& out, const std::vector<glm::vec3>& pts, float width, MarkingColour colour) {
     for (size_t i = 0; i + 1 < pts.size(); ++i)
@@ -65,11 +65,11 @@ void buildMarkings(const CityMap& map, CityModel& m) {
             glm::vec3 p = n.position + out * (T * 0.5f + s.stopLineWidth);
             glm::vec3 across = rightOf(-out);
             m.markings.push_back({p + across * 0.3f, p + across * s.edgeLineOffset, s.stopLineWidth, MarkingColour::White});
-            // The crossing joins the corner pavements: stripes along the road, a metre wide.
+            // The crossing joins the corner pavements: five stripes along the road.
             const glm::vec3 from = n.position + out * (T * 0.5f - s.sidewalkWidth + 0.3f);
             const glm::vec3 to = n.position + out * (T * 0.5f - 0.3f);
-            for (int k = -3; k <= 3; ++k) {
-                const glm::vec3 o = across * (2.0f * float(k));
+            for (int k = -2; k <= 2; ++k) {
+                const glm::vec3 o = across * (kCrossingStripeSpacing * float(k));
                 m.markings.push_back({from + o, to + o, kCrossingStripeWidth, MarkingColour::White});
             }
         }

@@ -133,9 +133,39 @@ def facade():
     return out
 
 
+def shopfront():
+    """One bay of a street-level storey (the image's foot on the pavement): an awning over a shop
+    window, a glass door beside it, the wall round them."""
+    out = grey(0.93)
+    n = noise(16, 4)
+    out[..., 0:3] *= (0.94 + (n - 0.5) * 0.12)[..., None]
+    y, x = np.mgrid[0:SIZE, 0:SIZE]
+    # Awning: red and white stripes with a darker valance, its own colours (not the wall's).
+    awning = (y >= 34) & (y < 70) & (x >= 8) & (x < SIZE - 8)
+    stripe = ((x // 16) % 2 == 0)
+    out[awning & stripe] = (0.78, 0.13, 0.11, 0.0)
+    out[awning & ~stripe] = (0.95, 0.94, 0.9, 0.0)
+    out[(y >= 70) & (y < 78) & (x >= 8) & (x < SIZE - 8)] = (0.5, 0.08, 0.07, 0.0)
+    # Shop window and door, in dark frames; the door reaches the pavement.
+    def pane(x0, x1, y0, y1):
+        out[(x >= x0 - 5) & (x < x1 + 5) & (y >= y0 - 5) & (y < min(y1 + 5, SIZE))] = (0.16, 0.16, 0.18, 0.0)
+        glass = (x >= x0) & (x < x1) & (y >= y0) & (y < y1)
+        shade = 0.5 + 0.3 * (1 - (y - y0) / (y1 - y0))
+        glass_rgb = np.stack([0.28 * shade, 0.36 * shade, 0.46 * shade], axis=-1)
+        out[glass, 0:3] = glass_rgb[glass]
+        out[glass, 3] = 0.0
+    pane(22, 150, 96, 214)
+    pane(174, 232, 100, SIZE)
+    out[(x >= 174) & (x < 232) & (np.abs(y - 178) < 3)] = (0.7, 0.7, 0.72, 0.0)  # push bar
+    # Stall riser under the window.
+    out[(x >= 17) & (x < 155) & (y >= 219) & (y < SIZE)] = (0.62, 0.62, 0.6, 1.0)
+    return out
+
+
 def main():
     for name, fn in (("asphalt.png", asphalt), ("sidewalk.png", sidewalk), ("grass.png", grass),
-                     ("roof.png", roof), ("water.png", water), ("facade.png", facade)):
+                     ("roof.png", roof), ("water.png", water), ("facade.png", facade),
+                     ("shopfront.png", shopfront)):
         write_png(name, fn())
 
 

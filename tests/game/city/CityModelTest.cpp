@@ -267,8 +267,8 @@ TEST_F(ShippedCity, EveryJunctionHasSignalsAndCrossings) {
             }
         for (const LaneMarking& m : city().markings)
             if (m.width > city().style.stopLineWidth && city().grid.tileAt((m.a + m.b) * 0.5f) == n.tile) ++stripes;
-        EXPECT_GE(lights, 2) << "junction at row " << n.tile.row << " col " << n.tile.col;
-        EXPECT_EQ(stripes, 7 * std::popcount(static_cast<unsigned>(mask))) << "junction at row " << n.tile.row << " col " << n.tile.col;
+        EXPECT_GE(lights, 1) << "junction at row " << n.tile.row << " col " << n.tile.col;
+        EXPECT_EQ(stripes, 5 * std::popcount(static_cast<unsigned>(mask))) << "junction at row " << n.tile.row << " col " << n.tile.col;
     }
 }
 
