@@ -16,6 +16,15 @@ Vec2 unitOr(Vec2 v, Vec2 fallback) {
     float len = glm::length(v);
     return len > 1e-4f ? v / len : fallback;
 }
+// A contact hold (Traffic's own rules) for a car that has driven off: when it left our zone while
+// it was still halted, no restart was scheduled, and we would wait for good.
+bool staleContactHold(const Traffic& t, const GameObject& me) {
+    if (!t.isStopped || t.heldByGame()) return false;
+    const GameObject* other = t.otherObj.get();
+    if (!other || !other->compareTag(tags::kVehicle)) return false;
+    const auto* ot = other->getComponent<Traffic>();
+    return ot && !ot->isStopped && glm::length(flat(other->position() - me.position())) > 20.0f;
+}
 float moverSpeed(const GameObject& o) {
     auto* m = o.getComponent<PathMover>();
     return m && m->moving() ? m->speed : 0.0f;
@@ -76,6 +85,12 @@ void TrafficSpacing::update() {
     // Our hold is on while the car is held by the game for the car we picked (which may be gone).
     bool ours = holds_ && t->heldByGame() && t->otherObj.get() == holding_.get();
     if (t->isStopped && !ours) {
+        // Longer than the restart the contact rules schedule when the car ahead leaves moving.
+        staleFor_ = staleContactHold(*t, gameObject()) ? staleFor_ + dt : 0.0f;
+        if (staleFor_ > 4.0f) {
+            staleFor_ = 0;
+            t->resumeMove();
+        }
         // Someone else holds the car (the contact rules, or pulling over): not ours to release.
         holds_ = false;
         holding_ = {};

@@ -6,7 +6,9 @@
 //
 // A hold by the contact rules (the player, a halted car ahead) is left alone. A car held for
 // `holdLimit` seconds by a car that is not itself halted for the player is in a deadlock (two cars
-// waiting for each other): it ignores other cars for `creepTime` seconds and drives on.
+// waiting for each other): it ignores other cars for `creepTime` seconds and drives on. A contact
+// hold for a car that has since driven off (it slid out of our zone while halted, so no restart
+// was scheduled) is let go after 4 s.
 #include "engine/core/Component.h"
 
 namespace siren {
@@ -38,6 +40,7 @@ private:
     Ref<Traffic> traffic_;
     Ref<PathMover> mover_;
     Ref<GameObject> holding_;
+    float staleFor_ = 0; // seconds held by the contact rules for a car that has driven off
     bool holds_ = false;
     float heldTime_ = 0;
     float creepLeft_ = 0;

@@ -58,6 +58,25 @@ TEST_F(Street, ACarQueuedBehindACarThatBlowsUpDrivesOnWhenItIsGone) {
     EXPECT_GT(b->position().z, queuedAt + 3);
 }
 
+TEST_F(Street, ACarLeftWaitingForACarThatDroveOffDrivesOn) {
+    // The car ahead is pushed out of the zone of the one behind while still halted (which
+    // schedules no restart), then drives on: the one behind must not wait for good.
+    GameObject* a = car("TrafficCar2", {Vec3(0, 0, 30), Vec3(0, 0, 400)}, 7);
+    GameObject* b = car("TrafficCar3", {Vec3(0), Vec3(0, 0, 400)}, 11);
+    park(Vec3(0, 0, 70));
+    runFor(10);
+    ASSERT_TRUE(traffic(b).isStopped);
+    a->setPosition(a->position() + Vec3(0, 0, 12));
+    park(Vec3(0, 0, 95));
+    runFor(1);
+    ASSERT_TRUE(traffic(a).isStopped);
+    ASSERT_TRUE(traffic(b).isStopped);
+    park(Vec3(30, 0, 95));
+    runFor(12);
+    EXPECT_FALSE(traffic(a).isStopped);
+    EXPECT_GT(b->position().z, 60) << "it followed the car ahead";
+}
+
 TEST_F(Street, CarsMeetingAtACrossingTakeTurns) {
     GameObject* east = car("TrafficCar1", {Vec3(-60, 0, 0), Vec3(60, 0, 0)}, 10);
     GameObject* north = car("TrafficCar4", {Vec3(0, 0, -60), Vec3(0, 0, 60)}, 10);
