@@ -68,6 +68,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (noValue()) o.vsync = false;
         } else if (arg == "--verbose") {
             if (noValue()) o.verbose = true;
+        } else if (arg == "--gles") {
+            if (noValue()) o.gles = true;
+        } else if (arg == "--phone") {
+            if (noValue()) o.phone = o.gles = true;
         } else if (arg == "--script") {
             if (auto v = takesValue("a script file")) o.script = *v;
         } else if (arg == "--data-dir") {
@@ -101,10 +105,25 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 if (!parseUnsigned(*v, s)) r.error = "option '--seed' needs a whole number 0 or above, got '" + *v + "'";
                 else o.seed = s;
             }
+        } else if (arg == "--render-scale") {
+            if (auto v = takesValue("a scale 0.5..1 or 'auto'")) {
+                float f = 0;
+                auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), f);
+                if (*v == "auto") {
+                    o.autoRenderScale = true;
+                    o.renderScale.reset();
+                } else if (ec == std::errc() && end == v->data() + v->size() && f >= 0.5f && f <= 1.0f) {
+                    o.renderScale = f;
+                    o.autoRenderScale = false;
+                } else {
+                    r.error = "option '--render-scale' needs a number from 0.5 to 1 or 'auto', got '" + *v + "'";
+                }
+            }
         } else if (arg == "--size") {
             if (auto v = takesValue("a size WIDTHxHEIGHT")) {
                 if (!parseSize(*v, o.width, o.height))
                     r.error = "option '--size' needs WIDTHxHEIGHT between 320x200 and 16384x16384, got '" + *v + "'";
+                else o.sizeGiven = true;
             }
         } else {
             r.error = arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'";
@@ -119,8 +138,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                   "--benchmark, --scene or --seed";
     else if (o.audioOut && !o.script && !o.replay)
         r.error = "option '--audio-out' records a script's or a replay's sound: it needs --script FILE or --replay FILE";
+    else if ((o.gles || o.phone) && o.headless) r.error = std::string("option '") + (o.phone ? "--phone" : "--gles") + "' needs the window: it cannot go with --headless";
+    else if (o.phone && o.fullscreen) r.error = "options '--phone' and '--fullscreen' cannot go together: the phone's window keeps its shape";
     // A script runs headless unless --render asks for the window.
-    if (r.error.empty() && o.script && !o.render) o.headless = true;
+    if (r.error.empty() && o.script && !o.render && !o.gles) o.headless = true; // --gles and --phone draw it
     return r;
 }
 
@@ -143,7 +164,12 @@ std::string usageText(const std::string& program) {
            "  --seed N            seed the random source (headless runs repeat exactly)\n"
            "  --fullscreen        start in borderless fullscreen (F11 or Alt+Enter toggles)\n"
            "  --size WxH          window size (default 1280x720)\n"
+           "  --gles              draw with OpenGL ES 3.0, as a phone does (default: OpenGL 3.3)\n"
+           "  --phone             show the game as on a phone: a 2340x1080 landscape screen\n"
+           "                      scaled to fit the display (or --size), at the phone's\n"
+           "                      density, touch controls on, OpenGL ES 3.0\n"
            "  --no-vsync          do not wait for the display's refresh\n"
+           "  --render-scale S    draw the 3D view at S (0.5..1) of the window's pixels, or 'auto'\n"
            "  --benchmark         drive a fixed route for 60 s and print frame times\n"
            "  --verbose           also print the game's debug lines on stderr (scripts see them always)\n"
            "  -h, --help          show this help and exit\n"

@@ -16,6 +16,8 @@ struct CommandLine {
     bool fullscreen = false;
     bool vsync = true;
     bool verbose = false; // debug lines of the log on stderr too
+    bool gles = false;    // an OpenGL ES 3.0 context (as a phone has) instead of desktop OpenGL
+    bool phone = false;   // a phone-shaped window: touch controls, OpenGL ES, the phone's density
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
@@ -25,6 +27,11 @@ struct CommandLine {
     std::optional<uint64_t> seed;
     int width = 1280;
     int height = 720;
+    bool sizeGiven = false; // --size: with --phone, the area the phone's window fits in
+    // The 3D view's share of the window's pixels (0.5..1); unset: the settings' choice (the
+    // benchmark: automatic). `autoRenderScale` when "auto" was asked for.
+    std::optional<float> renderScale;
+    bool autoRenderScale = false;
 };
 
 struct CommandLineResult {

@@ -10,8 +10,10 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CaptionView.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ModalPanel.h"
 #include "engine/ui/Slider.h"
@@ -28,8 +30,10 @@ void registerEngineTypes() {
     TypeRegistry::add<Camera>("Camera");
     TypeRegistry::add<MeshRenderer>("MeshRenderer");
     TypeRegistry::add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    TypeRegistry::add<ParticleEmitter>("ParticleEmitter");
     TypeRegistry::add<Button>("Button");
     TypeRegistry::add<Canvas>("Canvas");
+    TypeRegistry::add<CaptionView>("CaptionView");
     TypeRegistry::add<Image>("Image");
     TypeRegistry::add<ModalPanel>("ModalPanel");
     TypeRegistry::add<Slider>("Slider");

@@ -2,10 +2,12 @@
 
 #include <mutex>
 
+#include "engine/audio/Captions.h"
 #include "engine/audio/WavInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SettingsService.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameSystems.h"
 #include "game/GameTypes.h"
@@ -14,6 +16,7 @@
 #include "game/gameplay/LevelTables.h"
 #include "game/replay/Replay.h"
 #include "game/replay/ReplayStart.h"
+#include "game/replay/RunRecorder.h"
 
 namespace siren {
 
@@ -45,6 +48,8 @@ bool GameRuntime::start(std::string& error) {
     LevelTables::loadCurrent(options_.assetRoot); // each problem is an error line; such levels are refused
     registerClipLengths(soundsFolder()); // so headless runs know how long each sound is
     installGameSystems(*world_, options_);
+    world_->addSystem<Captions>();
+    if (options_.settings) world_->addSystem<SettingsAccess>(options_.settings);
     started_ = true;
     platform_.runStartupHooks();
     std::string first = options_.firstScene.empty() ? scenes::kFirstScene : options_.firstScene;
@@ -60,7 +65,7 @@ bool GameRuntime::start(std::string& error) {
 }
 
 void GameRuntime::step(const InputState& input, float realDeltaSeconds) {
-    if (!world_ || quit_) return;
+    if (!world_ || quit_ || background_) return; // a hidden app runs no frames
     world_->makeCurrent();
     world_->frame(input, realDeltaSeconds);
 }
@@ -70,6 +75,24 @@ std::filesystem::path GameRuntime::soundsFolder() const {
 }
 
 bool GameRuntime::quitRequested() const { return platform_.quitRequested(); }
+
+void GameRuntime::enterBackground() {
+    if (background_ || !world_ || quit_) return;
+    background_ = true;
+    world_->makeCurrent();
+    if (auto* recorder = world_->system<RunRecorder>()) recorder->appLifecycle(true);
+    world_->applicationPause(true);
+    // A hidden app may be ended without another word: what is stored must be on disk now.
+    if (prefs_->dirty() && !prefs_->save()) Log::warning("preferences not saved on going to the background");
+}
+
+void GameRuntime::enterForeground() {
+    if (!background_ || !world_ || quit_) return;
+    background_ = false;
+    world_->makeCurrent();
+    if (auto* recorder = world_->system<RunRecorder>()) recorder->appLifecycle(false);
+    world_->applicationPause(false);
+}
 
 void GameRuntime::quit() {
     if (quit_ || !world_) return;

@@ -16,6 +16,7 @@ struct Replay;
 class World;
 class Platform;
 class PreferenceStore;
+class SettingsService;
 
 struct RuntimeOptions {
     std::filesystem::path assetRoot = "assets";
@@ -23,6 +24,7 @@ struct RuntimeOptions {
     std::filesystem::path dataDir;      // preferences, analytics, screenshots
     std::optional<uint64_t> seed;       // random source; headless runs repeat exactly with one
     std::string firstScene;             // empty: the game's own first scene
+    SettingsService* settings = nullptr; // the player's settings, there from the first scene on
     std::filesystem::path replayFolder; // each run of the gameplay scene is saved here; empty: none
     // A recorded run to play back: the world starts where that run started, in its scene (the
     // first scene is then the run's), with the ad network answering from its tape.
@@ -44,6 +46,12 @@ public:
     void quit();
     bool quitRequested() const;
     bool hasQuit() const { return quit_; }
+    // The app is hidden (a phone's home button, a minimised window) or shown again. Hidden: every
+    // component's onApplicationPause(true) (a run in progress pauses) and the preferences are
+    // saved; no frames should be stepped until it is shown. Each does nothing when already so.
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return background_; }
 
     World& world() { return *world_; }
     PreferenceStore& prefs() { return *prefs_; }
@@ -58,6 +66,7 @@ private:
     std::unique_ptr<World> world_;
     bool started_ = false;
     bool quit_ = false;
+    bool background_ = false;
 };
 
 } // namespace siren

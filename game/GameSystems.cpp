@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Effects.h"
 #include "engine/ui/PanelKeys.h"
 #include "packages/vehicle/RoadService.h"
 #include "game/GameRuntime.h"
@@ -20,6 +21,7 @@ void installGameSystems(World& world, const RuntimeOptions& options) {
         world, RunRecorder::Setup{options.replayFolder, scenes::kGamePlay, options.replay != nullptr});
     world.addSystem<PhysicsSystem>();
     world.addSystem<RoadService>();
+    world.addSystem<Effects>();
     AdSystemSetup ads = AdSystemSetup::fromRuntime(options);
     ads.replaying = options.replay != nullptr;
     if (!ads.replaying) ads.tape = [recorder](const AdTapeEntry& e) { recorder->adSaid(e); };

@@ -10,6 +10,9 @@
 #include "packages/vehicle/MotorbikeController.h"
 #include "packages/vehicle/PlayerCarInput.h"
 #include "packages/vehicle/PoliceSiren.h"
+#include "packages/vehicle/VehicleAudio.h"
+#include "packages/vehicle/VehicleEffects.h"
+#include "packages/vehicle/VehicleLook.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace siren {
@@ -25,6 +28,9 @@ void registerPackageTypes() {
     TypeRegistry::add<MotorbikeController>("MotorbikeController");
     TypeRegistry::add<PlayerCarInput>("PlayerCarInput");
     TypeRegistry::add<PoliceSiren>("PoliceSiren");
+    TypeRegistry::add<VehicleAudio>("VehicleAudio");
+    TypeRegistry::add<VehicleLook>("VehicleLook");
+    TypeRegistry::add<VehicleEffects>("VehicleEffects");
     TypeRegistry::add<VehicleController>("VehicleController");
 }
 

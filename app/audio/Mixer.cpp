@@ -23,6 +23,15 @@ constexpr float kLetFinishSeconds = 0.15f;
 constexpr float kNear = 4.0f;
 constexpr float kFar = 150.0f;
 constexpr float kPanWidth = 0.7f;
+// Doppler of 3D sources moving towards or away from the listener, kept slight: half the real shift,
+// at most kMaxDopplerShift either way; velocities are measured from frame to frame, and a jump
+// faster than kTeleportSpeed (a teleport, a respawn) counts as standing still.
+constexpr float kSpeedOfSound = 343.0f;
+constexpr float kDopplerScale = 0.5f;
+constexpr float kMaxDopplerShift = 0.08f;
+constexpr float kTeleportSpeed = 90.0f;
+// Share of the way the heard shift moves to the measured one each frame (a smooth pass-by, no warble).
+constexpr float kDopplerSmoothing = 0.25f;
 
 uint64_t keyOf(Handle h) { return (uint64_t(h.slot) << 32) | h.gen; }
 
@@ -49,10 +58,10 @@ Listener collect(World& world, std::vector<AudioSource*>& sources) {
     return l;
 }
 
-VoiceParams paramsFor(const AudioSource& s, const Listener& listener) {
+VoiceParams paramsFor(const AudioSource& s, const Listener& listener, float doppler) {
     VoiceParams p;
     p.loop = s.loop;
-    p.pitch = std::isfinite(s.pitch) ? std::clamp(s.pitch, 0.05f, 4.0f) : 1.0f;
+    p.pitch = std::isfinite(s.pitch) ? std::clamp(s.pitch * doppler, 0.05f, 4.0f) : 1.0f;
     p.bus = s.clip.rfind("music", 0) == 0 ? Bus::Music : Bus::Effects;
     float gain = s.mute || !std::isfinite(s.volume) ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f);
     if (s.spatial && listener.present) {
@@ -64,6 +73,24 @@ VoiceParams paramsFor(const AudioSource& s, const Listener& listener) {
     }
     p.gain = gain;
     return p;
+}
+
+// Velocity from the last frame's position; none across a jump or without a time step.
+Vec3 frameVelocity(Vec3 now, Vec3 before, float dt) {
+    if (dt <= 0) return Vec3(0);
+    Vec3 v = (now - before) / dt;
+    return glm::length(v) > kTeleportSpeed ? Vec3(0) : v;
+}
+
+// The pitch factor for a source at `source` moving at `sourceVelocity`, heard by a listener.
+float dopplerFactor(Vec3 source, Vec3 sourceVelocity, Vec3 listener, Vec3 listenerVelocity) {
+    Vec3 d = source - listener;
+    float dist = glm::length(d);
+    if (dist < 1e-3f) return 1;
+    Vec3 u = d / dist;
+    // Positive while the two close in.
+    float closing = glm::dot(listenerVelocity, u) - glm::dot(sourceVelocity, u);
+    return std::clamp(1 + kDopplerScale * closing / kSpeedOfSound, 1 - kMaxDopplerShift, 1 + kMaxDopplerShift);
 }
 
 class DeviceLock {
@@ -116,7 +143,7 @@ bool Mixer::open(const std::filesystem::path& soundsFolder, const MixerOptions& 
     Log::info("sound: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " device, " +
               std::to_string(have.freq) + " Hz, " + std::to_string(int(have.channels)) + " channels, " +
               std::to_string(loaded) + " clips");
-    SDL_PauseAudioDevice(device_, 0);
+    SDL_PauseAudioDevice(device_, suspended_ ? 1 : 0);
     return true;
 }
 
@@ -131,6 +158,10 @@ void Mixer::openWithoutDevice(const std::filesystem::path& soundsFolder, int fre
 
 void Mixer::render(float* out, int frames) {
     if (device_ || !voices_ || frames <= 0) return;
+    if (suspended_) {
+        std::fill(out, out + size_t(frames) * 2, 0.0f);
+        return;
+    }
     voices_->mix(out, frames);
 }
 
@@ -218,6 +249,11 @@ void Mixer::setVolumes(float master, float music, float effects) {
     applyGains();
 }
 
+void Mixer::setSuspended(bool suspended) {
+    suspended_ = suspended;
+    if (device_) SDL_PauseAudioDevice(device_, suspended ? 1 : 0);
+}
+
 void Mixer::setFocusMuted(bool muted) {
     focusMuted_ = muted;
     DeviceLock lock(device_);
@@ -257,6 +293,10 @@ void Mixer::update(World& world) {
     if (!voices_) return;
     std::vector<AudioSource*> sources;
     const Listener listener = collect(world, sources);
+    const float dt = world.time().deltaTime;
+    const Vec3 listenerVelocity = listener.present && listenerSeen_ ? frameVelocity(listener.position, lastListener_, dt) : Vec3(0);
+    listenerSeen_ = listener.present;
+    lastListener_ = listener.position;
     std::vector<Handle> finishedSources;
     {
         DeviceLock lock(device_);
@@ -269,7 +309,18 @@ void Mixer::update(World& world) {
         for (AudioSource* s : sources) {
             Tracked& t = tracked_[keyOf(s->handle())];
             t.seen = true;
-            const VoiceParams params = paramsFor(*s, listener);
+            if (s->spatial && listener.present) {
+                const Vec3 pos = s->gameObject().position();
+                const Vec3 v = t.placed ? frameVelocity(pos, t.position, dt) : Vec3(0);
+                const float target = dopplerFactor(pos, v, listener.position, listenerVelocity);
+                t.doppler = t.placed ? t.doppler + (target - t.doppler) * kDopplerSmoothing : 1.0f;
+                t.position = pos;
+                t.placed = true;
+            } else {
+                t.doppler = 1;
+                t.placed = false;
+            }
+            const VoiceParams params = paramsFor(*s, listener, t.doppler);
             if (s->isPlaying() && s->playSerial() != t.serial) {
                 // play() again restarts the clip.
                 voices_->stop(t.voice);

@@ -4,7 +4,9 @@
 //
 // No device (none there, SDL_AUDIODRIVER=dummy aside) is not an error: open() logs one line and
 // the game plays on silent; headless clip timing then stands in (AudioSource::clipLength).
-// Clips whose name starts with "music" play on the music bus, everything else on effects.
+// Clips whose name starts with "music" play on the music bus, everything else on effects. 3D
+// sources are quieter with distance, panned by side, and pitched a little up while they close in on
+// the listener and down while they move away (a slight Doppler: traffic passing by).
 //
 // openWithoutDevice() mixes the same way with no device at all: the caller pulls the output with
 // render(), so the mix follows the caller's clock (a recorded run, a test) instead of a sound card's.
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "app/audio/VoiceMixer.h"
+#include "engine/core/Math.h"
 
 namespace siren {
 
@@ -50,6 +53,10 @@ public:
     void setVolumes(float master, float music, float effects);
     // The window code calls this on focus loss and gain.
     void setFocusMuted(bool muted);
+    // The app in the background: the device stops (nothing is heard, nothing plays on) until
+    // resumed, when every voice goes on where it stopped. Without a device render() gives silence.
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
 
     // Once a frame, after the World's frame: starts, changes and stops voices to match the sources,
     // and tells a source when its clip has played to the end.
@@ -70,6 +77,9 @@ private:
         uint64_t serial = 0;
         int voice = -1;
         bool seen = false;
+        bool placed = false; // `position` holds last frame's (3D sources)
+        Vec3 position{0};
+        float doppler = 1;
     };
     static void callback(void* self, uint8_t* stream, int bytes);
     int loadClips(const std::filesystem::path& folder);
@@ -78,6 +88,7 @@ private:
 
     float master_ = 1, music_ = 1, effects_ = 1;
     bool focusMuted_ = false;
+    bool suspended_ = false;
 
     uint32_t device_ = 0;
     bool ownsAudioSubsystem_ = false;
@@ -86,6 +97,8 @@ private:
     std::unordered_map<uint64_t, Tracked> tracked_;
     std::vector<int> draining_; // voices left to finish on their own
     std::vector<std::string> missingReported_;
+    bool listenerSeen_ = false;
+    Vec3 lastListener_{0};
 };
 
 } // namespace siren

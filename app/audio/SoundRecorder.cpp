@@ -47,7 +47,19 @@ bool SoundRecorder::open(const std::filesystem::path& soundsFolder, const std::f
 }
 
 void SoundRecorder::attach(World& world) {
-    if (!settingsService(world)) world.addSystem<SettingsAccess>(settings_.get());
+    auto* access = world.system<SettingsAccess>();
+    if (!access) {
+        world.addSystem<SettingsAccess>(settings_.get());
+        return;
+    }
+    if (access->service() == settings_.get()) return;
+    // The program's own settings (a script's): the recorder's stand in for them, keeping what the
+    // player chose there, so that the volumes the panel sets reach the mix.
+    if (SettingsService* before = access->service()) {
+        settings_->setAccessibility(before->accessibility());
+        settings_->setOnScreenControls(before->onScreenControls());
+    }
+    access->setService(settings_.get());
 }
 
 void SoundRecorder::frame(World& world, double seconds) {

@@ -29,8 +29,9 @@ public:
     // Loads the clips and creates `file` (32-bit float, stereo, at the mixer's rate). False with
     // `error` naming the file.
     bool open(const std::filesystem::path& soundsFolder, const std::filesystem::path& file, std::string& error);
-    // Gives `world` the recorder's settings (the settings panel's volumes reach the mix); done by
-    // frame() too, call it before the first step so that the first frame already has them.
+    // Gives `world` the recorder's settings (the settings panel's volumes reach the mix), in place of
+    // any it had (their accessibility kept); done by frame() too, call it before the first step so
+    // that the first frame already has them.
     void attach(World& world);
     // After a step of `world` that took `seconds` of real time: the sources' changes reach the
     // mixer, then that much of the mix goes to the file.

@@ -14,7 +14,12 @@ int runDesktopProgram(const CommandLine& o, const RuntimeOptions& ro, ScriptHost
     d.window.fullscreen = o.fullscreen;
     d.window.vsync = o.vsync;
     d.window.assetRoot = ro.assetRoot;
+    d.window.gles = o.gles;
+    d.window.phone = o.phone;
+    d.window.fitWithinSize = o.sizeGiven;
     d.dataDir = ro.dataDir;
+    d.renderScale = o.renderScale;
+    d.autoRenderScale = o.autoRenderScale;
     if (o.script) return runRenderedScript(*o.script, ro, d.window, scriptLayer);
 
     DesktopPlatform platform;

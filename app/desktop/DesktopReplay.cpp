@@ -11,6 +11,7 @@
 #include "app/ui/DrivingControlsVisibility.h"
 #include "engine/automation/ScriptHostLayer.h"
 #include "engine/core/World.h"
+#include "engine/platform/Accessibility.h"
 #include "engine/platform/StderrLogSink.h"
 #include "game/automation/GameScriptHost.h"
 #include "game/automation/RunGameScript.h"
@@ -54,6 +55,9 @@ int playInWindow(ReplayPlayer& player, DesktopWindow& window, Mixer& mixer, Worl
             }
         }
         if (!drawn) break;
+        // As the run was seen: the player's sizes (the replay sets its settings), a phone's controls.
+        window.setPlayerSizes(accessibility(world));
+        if (window.phone()) drivingControls.setMode(OnScreenControls::Always);
         drivingControls.update(player.input(), false);
         window.setDrivingControlsShown(drivingControls.shown());
         mixer.update(world);
@@ -85,6 +89,9 @@ int runDesktopReplay(const CommandLine& o, const RuntimeOptions& program, std::s
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
     wo.vsync = o.vsync;
+    wo.gles = o.gles;
+    wo.phone = o.phone;
+    wo.fitWithinSize = o.sizeGiven;
     wo.assetRoot = program.assetRoot;
     wo.title = "Siren City (replay)";
     DesktopWindow window;

@@ -7,7 +7,6 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <cstdlib>
 #include <imgui.h>
@@ -17,6 +16,7 @@
 #include "app/ui/UiDrawer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Accessibility.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ModalPanel.h"
 
@@ -64,42 +64,56 @@ bool DesktopWindow::open(const WindowOptions& o, std::string& error) {
         }
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    gles_ = o.gles || o.phone;
+    phone_ = o.phone;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles_ ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    const bool fullscreen = o.fullscreen && !o.phone;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int width = o.width, height = o.height;
+    if (o.phone) {
+        // The phone's shape, as large as the display (or the size asked for) holds.
+        SDL_Rect usable{0, 0, 0, 0};
+        if (o.fitWithinSize || SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, o.width, o.height};
+        DisplayProfile::phoneWindowSize(usable.w, usable.h, width, height);
+    }
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError() + "." + noDisplayAdvice();
         close();
         return false;
     }
-    fullscreen_ = o.fullscreen;
+    fullscreen_ = fullscreen;
     std::vector<unsigned char> icon = drawAppIcon(64);
     if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_RGBA32)) {
         SDL_SetWindowIcon(window_, s);
         SDL_FreeSurface(s);
     }
-    SDL_SetWindowMinimumSize(window_, std::min(o.width, 320), std::min(o.height, 180));
+    SDL_SetWindowMinimumSize(window_, std::min(width, 320), std::min(height, 180));
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError() +
+        error = std::string(gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " is not available: " + SDL_GetError() +
                 ". Install Mesa's drivers (package libgl1-mesa-dri) or play with --headless.";
         close();
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
     setVsync(o.vsync);
-    if (!renderer_.init(glProc, ShaderDialect::Desktop330, o.assetRoot, error)) {
+    const ShaderDialect dialect = gles_ ? ShaderDialect::Es300 : ShaderDialect::Desktop330;
+    if (!renderer_.init(glProc, dialect, o.assetRoot, error)) {
         error = "the renderer cannot start: " + error + ". Play with --headless instead.";
         close();
         return false;
     }
     const char* glRenderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+    const char* glVersion = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
     softwareRenderer_ = isSoftwareRenderer(glRenderer ? glRenderer : "");
+    Log::info(std::string("display: ") + (glVersion ? glVersion : "?") + " on " + (glRenderer ? glRenderer : "?") +
+              (phone_ ? ", as a phone" : ""));
     if (o.autoRenderScale) setAutoRenderScale();
     else scale_.setFixed(o.renderScale);
     IMGUI_CHECKVERSION();
@@ -109,14 +123,17 @@ bool DesktopWindow::open(const WindowOptions& o, std::string& error) {
     io.LogFilename = nullptr;
     font_ = loadUiFont();
     ImGui_ImplSDL2_InitForOpenGL(window_, context_);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
     imguiReady_ = true;
+    if (!imguiRenderer_.init(dialect, error)) {
+        close();
+        return false;
+    }
     return true;
 }
 
 void DesktopWindow::close() {
     if (imguiReady_) {
-        ImGui_ImplOpenGL3_Shutdown();
+        imguiRenderer_.shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         imguiReady_ = false;
@@ -142,32 +159,43 @@ void DesktopWindow::processEvent(const SDL_Event& e) {
     if (imguiReady_) ImGui_ImplSDL2_ProcessEvent(&e);
 }
 
-Vec2 DesktopWindow::canvasSize() const {
-    return Canvas::sizeForWindow(float(windowWidth()), float(windowHeight()));
+ScreenLayout DesktopWindow::layout(World& world) const {
+    ScreenLayout screen = layoutScreen(world, float(windowWidth()), float(windowHeight()), sizes_);
+    if (!drivingControlsShown_) withoutDrivingControls(screen.elements);
+    return screen;
 }
 
-std::vector<UiElement> DesktopWindow::layout(World& world) const {
-    std::vector<UiElement> elements = layoutUi(world, canvasSize());
-    if (!drivingControlsShown_) withoutDrivingControls(elements);
-    return elements;
-}
-
-void DesktopWindow::uiPointer(World& world, Vec2 pointer, bool down) {
+void DesktopWindow::layoutForInput(World& world) {
     world.makeCurrent();
     layoutCache_ = layout(world);
-    ui_.pointer(layoutCache_, pointer, down);
+}
+
+void DesktopWindow::uiPointers(World& world, const std::vector<PointerSample>& pointers) {
+    layoutForInput(world);
+    // The pointers come in units of the canvas at 100 %; the layout may be at a larger UI scale.
+    const float toLayout =
+        Canvas::scaleForWindow(float(windowWidth()), float(windowHeight())) / layoutCache_.transform.scale;
+    std::vector<PointerSample> scaled = pointers;
+    for (PointerSample& p : scaled) p.position *= toLayout;
+    ui_.pointers(layoutCache_.elements, scaled, minTouch(layoutCache_.transform));
+}
+
+float DesktopWindow::minTouch(const UiTransform& t) const {
+    return kMinTouchMillimetres * displayProfile().pixelsPerMillimetre / t.scale;
+}
+
+DisplayProfile DesktopWindow::displayProfile() const {
+    return phone_ ? DisplayProfile::phoneIn(windowWidth()) : DisplayProfile::desktop();
 }
 
 void DesktopWindow::moveFocus(World& world, FocusMove move) {
-    world.makeCurrent();
-    layoutCache_ = layout(world);
-    ui_.moveFocus(layoutCache_, move);
+    layoutForInput(world);
+    ui_.moveFocus(layoutCache_.elements, move);
 }
 
 bool DesktopWindow::activateFocus(World& world) {
-    world.makeCurrent();
-    layoutCache_ = layout(world);
-    return ui_.activateFocused(layoutCache_);
+    layoutForInput(world);
+    return ui_.activateFocused(layoutCache_.elements);
 }
 
 bool DesktopWindow::modalPanelOpen(World& world) {
@@ -187,34 +215,37 @@ int DesktopWindow::windowHeight() const {
     return h;
 }
 
-void DesktopWindow::drawUi(const std::vector<UiElement>& elements) {
-    ImGui_ImplOpenGL3_NewFrame();
+void DesktopWindow::drawUi(const ScreenLayout& screen, ColourVision vision) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
-    UiDrawState state{ui_.focused(), ui_.held(), ui_.hovered()};
-    siren::drawUi(*ImGui::GetBackgroundDrawList(), font_, elements, UiTransform::forWindow(io.DisplaySize.x, io.DisplaySize.y),
-                  state);
+    UiDrawState state{ui_.focused(), ui_.held(), ui_.hovered(), vision};
+    siren::drawUi(*ImGui::GetBackgroundDrawList(), font_, screen.elements, screen.transform, state);
     // The ad network's banner, MREC and full-screen ads lie over everything.
     if (HouseAdNetwork* ads = AdServices::network()) drawAds(*ads, io.DisplaySize.x, io.DisplaySize.y);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    imguiRenderer_.render(ImGui::GetDrawData());
 }
 
 void DesktopWindow::drawFrame(World& world, bool fresh) {
     if (!window_) return;
+    using StageClock = std::chrono::steady_clock;
+    auto ms = [](StageClock::time_point a, StageClock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     world.makeCurrent();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    const Vec2 canvas = canvasSize();
-    std::vector<UiElement> elements = layout(world);
-    if (uiCoversScreen(elements, canvas)) {
+    const ScreenLayout screen = layout(world);
+    const ColourVision vision = accessibility(world).colourVision;
+    cost_ = {};
+    if (uiCoversScreen(screen.elements, screen.transform.canvas)) {
         view_.drop();
         renderer_.clear(w, h);
-        drawUi(elements);
+        auto t = StageClock::now();
+        drawUi(screen, vision);
+        cost_.uiMs = ms(t, StageClock::now());
         return;
     }
-    auto start = std::chrono::steady_clock::now();
+    auto start = StageClock::now();
     // The automatic scale judges whole frames now and then, waited for to the last pixel (timing
     // every frame would mean waiting for each one and lose the overlap the pipelined view is there
     // for): densely at first and after each change, rarely once the scale has held for a while.
@@ -230,13 +261,17 @@ void DesktopWindow::drawFrame(World& world, bool fresh) {
         view_.drop();
         renderer_.render(world, w, h);
     }
-    drawUi(elements);
+    auto uiStart = StageClock::now();
+    drawUi(screen, vision);
+    auto uiEnd = StageClock::now();
     // A timed frame includes the next view: that is the drawing work one frame carries.
     if (reduced) view_.prepare(renderer_, world, sw, sh);
+    cost_.uiMs = ms(uiStart, uiEnd);
+    cost_.viewMs = ms(start, uiStart) + ms(uiEnd, StageClock::now());
     if (measure) {
         gl.Finish(); // the cost seen is the drawing's, not a vsync wait in the swap
         float before = scale_.scale();
-        scale_.frameCost(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        scale_.frameCost(ms(start, StageClock::now()));
         settledSamples_ = scale_.scale() == before ? settledSamples_ + 1 : 0;
     }
 }
@@ -281,7 +316,7 @@ bool DesktopWindow::saveScreenshot(World& world, const std::filesystem::path& fi
 }
 
 void DesktopWindow::setFullscreen(bool on) {
-    if (!window_ || on == fullscreen_) return;
+    if (!window_ || on == fullscreen_ || phone_) return; // the phone's window keeps its shape
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
     else Log::warning(std::string("fullscreen could not be changed: ") + SDL_GetError());
 }

@@ -1,15 +1,21 @@
 #pragma once
-// The desktop's window: SDL2 window with an OpenGL 3.3 core context, the 3D renderer, Dear ImGui
-// for the UI and the UI's pointer/focus handling. Works on a display, under Xvfb and with SDL's
-// offscreen driver (no display at all), so screenshots can be taken anywhere GL runs.
+// The desktop's window: SDL2 window with an OpenGL 3.3 core context (or OpenGL ES 3.0, as on a
+// phone), the 3D renderer, Dear ImGui for the UI (drawn by our own ImGuiGlRenderer on either) and
+// the UI's pointer/focus handling. Works on a display, under Xvfb and with SDL's offscreen driver
+// (no display at all), so screenshots can be taken anywhere GL runs. As a phone (WindowOptions::
+// phone) it takes the phone's shape and density (DisplayProfile).
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/desktop/DisplayProfile.h"
 #include "app/render/PipelinedView.h"
 #include "app/render/RenderScaleController.h"
 #include "app/render/Renderer.h"
+#include "app/ui/ImGuiGlRenderer.h"
 #include "app/ui/UiInteraction.h"
+#include "engine/platform/Accessibility.h"
 #include "engine/platform/Platform.h"
 
 struct SDL_Window;
@@ -29,6 +35,11 @@ struct WindowOptions {
     // The 3D view's share of the window's resolution (0.5..1), or automatic. Pixel tests keep 1.
     float renderScale = 1.0f;
     bool autoRenderScale = false;
+    bool gles = false;  // an OpenGL ES 3.0 context
+    // A phone's screen: its shape as large as fits in the display's usable area (or in width x
+    // height when `fitWithinSize`), its density and cut-out; fullscreen is ignored.
+    bool phone = false;
+    bool fitWithinSize = false;
 };
 
 // True for the GL_RENDERER names of the CPU rasterizers (llvmpipe and the like).
@@ -48,12 +59,27 @@ public:
 
     // Every SDL event goes through here first (ImGui's backend sees it).
     void processEvent(const SDL_Event& event);
-    // The UI's share of this frame's input, before the World steps: `pointer` in reference units.
-    void uiPointer(World& world, Vec2 pointer, bool down);
+    // The UI's share of this frame's input, before the World steps: the mouse and the fingers, in
+    // reference units (none while something else has the pointer: they let go without a click).
+    void uiPointers(World& world, const std::vector<PointerSample>& pointers);
+    // The screen as the layout needs to know it (density, cut-outs): a desktop monitor's, or the
+    // phone's at the window's present size.
+    DisplayProfile displayProfile() const;
+    bool phone() const { return phone_; }
+    bool gles() const { return gles_; }
+    // The player's text size and UI scale and the pixels kept clear at the sides (a cut-out).
+    void setUiSizes(const UiSizes& sizes) { sizes_ = sizes; }
+    // The player's sizes from their settings; the sides kept clear as the display profile says
+    // unless `safeInsetPixels` (the settings file's) says otherwise.
+    void setPlayerSizes(const AccessibilitySettings& a, std::optional<float> safeInsetPixels = std::nullopt) {
+        sizes_ = UiSizes{a.textScale, a.uiScale, safeInsetPixels.value_or(displayProfile().safeInsetPixels)};
+    }
+    const UiSizes& uiSizes() const { return sizes_; }
     void moveFocus(World& world, FocusMove move);
     // Clicks the button with keyboard focus; false when none has it.
     bool activateFocus(World& world);
     bool hasFocusedButton() const { return ui_.focused() != nullptr; }
+    Button* focusedButton() const { return ui_.focused(); }
     // A ModalPanel is open: Space then confirms it as Enter does.
     bool modalPanelOpen(World& world);
     // A new scene: pointer and focus state refer to objects that are gone.
@@ -82,19 +108,27 @@ public:
 
     int windowWidth() const;
     int windowHeight() const;
-    // The UI canvas of the window's shape, in reference units (see Canvas).
-    Vec2 canvasSize() const;
     SDL_Window* sdlWindow() const { return window_; }
     // The 3D view is drawn at this fraction of the window's size and stretched up; the UI is not.
     void setRenderScale(float scale) { scale_.setFixed(scale); }
     void setAutoRenderScale();
     const RenderScaleController& renderScale() const { return scale_; }
+    // What the last drawFrame spent on the main thread: the 3D view (drawing, and showing the
+    // reduced view) and the UI, in milliseconds.
+    struct FrameCost {
+        double viewMs = 0, uiMs = 0;
+    };
+    const FrameCost& lastFrameCost() const { return cost_; }
     Renderer& renderer() { return renderer_; }
 
 private:
-    void drawUi(const std::vector<UiElement>& elements);
+    void drawUi(const ScreenLayout& screen, ColourVision vision);
     // The UI as the player gets it this frame (the driving controls left out while hidden).
-    std::vector<UiElement> layout(World& world) const;
+    ScreenLayout layout(World& world) const;
+    // Lays out the UI for the pointer and the focus (layoutCache_).
+    void layoutForInput(World& world);
+    // The least touch target, in reference units of the layout's canvas.
+    float minTouch(const UiTransform& t) const;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -113,7 +147,12 @@ private:
     RenderScaleController scale_{9.0, kCostSamples};
     UiInteraction ui_;
     bool drivingControlsShown_ = true;
-    std::vector<UiElement> layoutCache_;
+    bool phone_ = false;
+    bool gles_ = false;
+    ImGuiGlRenderer imguiRenderer_;
+    ScreenLayout layoutCache_;
+    UiSizes sizes_;
+    FrameCost cost_;
 };
 
 } // namespace siren

@@ -23,6 +23,8 @@ public:
     const ScriptProviders& providers() override { return inner_.providers(); }
 
 private:
+    void applySettings();
+
     ScriptHost& inner_;
     DesktopWindow& window_;
     DrivingControlsVisibility drivingControls_;

@@ -20,6 +20,7 @@ int runRenderedScript(const std::string& scriptFile, const RuntimeOptions& optio
             return 1;
         }
         GameScriptHost inner(options);
+        inner.settings().setOffersFullscreen(!window.phone()); // the phone's window keeps its shape
         RenderingScriptHost host(inner, window);
         return runScriptOnHost(script, host, layer, [&inner](std::string& e) { return inner.start(e); });
     });

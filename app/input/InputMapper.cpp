@@ -15,9 +15,11 @@ namespace {
 constexpr float kAxisAsButton = 0.5f;
 } // namespace
 
-PointerTransform PointerTransform::forWindow(int windowWidth, int windowHeight) {
+PointerTransform PointerTransform::forWindow(int windowWidth, int windowHeight, float uiScale) {
     PointerTransform t;
-    t.scaleX = t.scaleY = 1.0f / Canvas::scaleForWindow(float(windowWidth), float(windowHeight));
+    t.scaleX = t.scaleY = 1.0f / Canvas::scaleForWindow(float(windowWidth), float(windowHeight), uiScale);
+    t.windowWidth = float(windowWidth);
+    t.windowHeight = float(windowHeight);
     return t;
 }
 
@@ -124,14 +126,33 @@ bool InputMapper::handleEvent(const SDL_Event& e) {
         return true;
     }
     case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return false; // a finger, seen as one already
         pointer_ = pointerTransform_.apply(float(e.motion.x), float(e.motion.y));
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) return false;
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return false;
         pointer_ = pointerTransform_.apply(float(e.button.x), float(e.button.y));
         pointerDown_ = e.type == SDL_MOUSEBUTTONDOWN;
         return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false; // the mouse, seen as itself
+        const Vec2 at = pointerTransform_.apply(e.tfinger.x * pointerTransform_.windowWidth,
+                                                e.tfinger.y * pointerTransform_.windowHeight);
+        auto it = std::find_if(touches_.begin(), touches_.end(),
+                               [&](const TouchPoint& t) { return t.id == int64_t(e.tfinger.fingerId); });
+        if (it == touches_.end()) {
+            // A finger first seen moving or lifting came down while the window was not looking.
+            if (e.type == SDL_FINGERUP || touches_.size() >= InputState::kMaxTouches) return false;
+            touches_.push_back(TouchPoint{int64_t(e.tfinger.fingerId), at, true});
+            return true;
+        }
+        it->position = at;
+        it->down = e.type != SDL_FINGERUP;
+        return true;
+    }
     case SDL_CONTROLLERDEVICEADDED:
         addController(e.cdevice.which);
         return true;
@@ -167,6 +188,12 @@ void InputMapper::releaseAll() {
         std::fill(p.axes.begin(), p.axes.end(), 0.0f);
     }
     pointerDown_ = false;
+    touches_.clear();
+}
+
+void InputMapper::nextFrame() {
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [](const TouchPoint& t) { return !t.down; }),
+                   touches_.end());
 }
 
 bool InputMapper::held(const ParsedInput& in) const {
@@ -213,6 +240,8 @@ InputState InputMapper::state() const {
     }
     s.pointer = pointer_;
     s.pointerDown = pointerDown_;
+    s.touchCount = std::min(touches_.size(), InputState::kMaxTouches);
+    std::copy_n(touches_.begin(), s.touchCount, s.touches.begin());
     return s;
 }
 

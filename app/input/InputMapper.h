@@ -1,6 +1,9 @@
 #pragma once
-// Desktop devices -> the engine's InputState: keyboard, mouse (as the touch pointer) and SDL game
-// controllers, through remappable bindings. Feed it every SDL event; read state() once a frame.
+// Desktop devices -> the engine's InputState: keyboard, mouse, the fingers of a touch screen and SDL
+// game controllers, through remappable bindings. Feed it every SDL event; read state() once a frame,
+// then call nextFrame(). The mouse is the InputState's pointer; each finger is one of its touches
+// (SDL's mouse events made up from touches, and its touches made up from the mouse, are left out,
+// so a finger never counts twice).
 //
 // Controllers: SDL's built-in mappings cover the common pads. Debian ships no copy of the
 // community controller database, so none is loaded by default; a player (or a package) can drop a
@@ -13,18 +16,21 @@
 
 #include "app/input/InputBindings.h"
 #include "engine/core/Input.h"
+#include "engine/ui/Canvas.h"
 
 union SDL_Event;
 struct _SDL_GameController;
 
 namespace siren {
 
-// Window pixels -> reference UI units: ui = (pixel - offset) * scale.
+// Window pixels -> reference UI units: ui = (pixel - offset) * scale. Fingers come in fractions of
+// the window, so the transform also knows the window's size in pixels.
 struct PointerTransform {
     float scaleX = 1, scaleY = 1;
     float offsetX = 0, offsetY = 0;
-    // The window's canvas (Canvas::scaleForWindow: one scale for both axes).
-    static PointerTransform forWindow(int windowWidth, int windowHeight);
+    float windowWidth = Canvas::kReferenceWidth, windowHeight = Canvas::kReferenceHeight;
+    // The window's canvas (Canvas::scaleForWindow: one scale for both axes), at the player's UI scale.
+    static PointerTransform forWindow(int windowWidth, int windowHeight, float uiScale = 1);
     Vec2 apply(float x, float y) const { return {(x - offsetX) * scaleX, (y - offsetY) * scaleY}; }
 };
 
@@ -50,6 +56,8 @@ public:
     // True when the event was device input this mapper used.
     bool handleEvent(const SDL_Event& event);
     InputState state() const;
+    // After state(): fingers lifted before it are forgotten.
+    void nextFrame();
     // Everything let go (focus lost: the key-up events will never come).
     void releaseAll();
     int controllerCount() const { return int(pads_.size()); }
@@ -84,6 +92,7 @@ private:
     PointerTransform pointerTransform_;
     Vec2 pointer_{0};
     bool pointerDown_ = false;
+    std::vector<TouchPoint> touches_; // in the order the fingers came down
     CaptureHandler capture_;
 };
 

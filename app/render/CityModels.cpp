@@ -1,5 +1,6 @@
 // City props. "building" is a unit cube centred on the origin (scaled to the lot) with slots
-// 0 walls, 1 windows, 2 roof; "tree" stands on the origin, one unit tall (0 trunk, 1 leaves);
+// 0 walls, 2 roof (its windows are in the walls' texture); "building_lit" adds lit window panes in
+// slot 1, for landmarks; "tree" stands on the origin, one unit tall (0 trunk, 1 leaves);
 // "person" is 1.8 m tall on the origin (0 skin, 1 shirt, 2 trousers) with limbs the renderer poses;
 // "fuel_pump" stands on the origin (0 body, 1 screen, 2 hose).
 #include "app/render/ModelBuilder.h"
@@ -11,6 +12,14 @@ namespace {
 
 ModelData building() {
     ModelBuilder b("building");
+    // The roof is only ever seen from above: one face, not a slab.
+    b.slot(0).box({0, 0, 0}, {1, 1, 1});
+    b.slot(2).quadY({0, 0.502f, 0}, {0.96f, 0.96f});
+    return b.build();
+}
+
+ModelData litBuilding() {
+    ModelBuilder b("building_lit");
     b.slot(0).box({0, 0, 0}, {1, 1, 1});
     b.slot(1).detail(true);
     // Two wide panes a floor and face: windows are most of the city's triangles, so few of them.
@@ -66,6 +75,7 @@ ModelData fuelPump() {
 
 void addCityModels(std::map<std::string, std::function<ModelData()>>& out) {
     out["building"] = building;
+    out["building_lit"] = litBuilding;
     out["tree"] = tree;
     out["person"] = person;
     out["fuel_pump"] = fuelPump;

@@ -7,6 +7,9 @@
 #include "app/render/Frustum.h"
 #include "app/render/MaterialLibrary.h"
 #include "app/render/ModelLibrary.h"
+#include "app/render/PartLook.h"
+#include "app/render/StaticBatches.h"
+#include "app/render/Textures.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -48,19 +51,59 @@ ViewSetup cameraView(World& world, float aspect) {
         v.hasCamera = false;
         return v;
     }
+    best->drawnAspect = aspect;
     GameObject& o = best->gameObject();
     Mat4 frame = glm::translate(Mat4(1), o.position()) * glm::mat4_cast(o.rotation());
     return viewFrom(frame, best->fieldOfView, best->nearClip, best->farClip, aspect);
 }
 
+namespace {
+
+float maxScale(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
+float distanceToBox(Vec3 p, Vec3 lo, Vec3 hi) { return glm::length(glm::max(glm::max(lo - p, p - hi), Vec3(0))); }
+
+bool underLightBar(const ModelAsset& a, int node) {
+    for (int n = node; n >= 0; n = a.nodes[size_t(n)].parent)
+        if (a.nodes[size_t(n)].name.rfind("LightBar", 0) == 0) return true;
+    return false;
+}
+
+bool namedLightBar(const GameObject& o) {
+    for (const GameObject* g = &o; g; g = g->parent())
+        if (g->name().rfind("LightBar", 0) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+void DrawList::gatherChunks(const ViewSetup& view, const StaticBatches& statics, float maxDistance) {
+    Frustum frustum(view.viewProjection);
+    for (const auto& [cell, chunk] : statics.chunks()) {
+        if (chunk.groups.empty() || !frustum.intersectsBox(chunk.boundsMin, chunk.boundsMax)) continue;
+        float d = distanceToBox(view.eye, chunk.boundsMin, chunk.boundsMax);
+        if (d > maxDistance) continue;
+        chunks_.push_back({&chunk, d > StaticBatches::kNearDistance, d});
+    }
+    std::sort(chunks_.begin(), chunks_.end(), [](const ChunkDraw& a, const ChunkDraw& b) { return a.distance < b.distance; });
+    for (const ChunkDraw& c : chunks_) {
+        ++stats_.chunks;
+        for (const ChunkGroup& g : c.chunk->groups) stats_.chunkTriangles += long((c.far ? g.farMesh : g.nearMesh).indices.size() / 3);
+    }
+}
+
 void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials,
-                     float maxDistance, int viewHeightPixels) {
+                     float maxDistance, int viewHeightPixels, StaticBatches* statics, const AtlasLayout* atlas) {
     for (auto& b : batches_) {
         b.instances.clear();
         b.largestRadius = 0;
     }
     for (auto& d : distances_) d.clear();
     transparent_.clear();
+    chunks_.clear();
+    lights_.clear();
     stats_ = {};
     Frustum frustum(view.viewProjection);
     // Pixels across per metre of radius at one metre: projection[1][1] is 1 / tan(fov / 2).
@@ -68,11 +111,12 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
     double now = world.time().time;
     for (MeshRenderer* mr : world.findObjectsOfType<MeshRenderer>()) {
         ++stats_.objects;
-        const ModelData& model = models.get(mr->model);
+        if (statics && mr->isStatic && statics->observe(*mr, models, materials)) continue;
+        const ModelData& model = models.forRenderer(*mr);
         GameObject& obj = mr->gameObject();
         Mat4 world_m = obj.worldMatrix();
         Vec3 center = Vec3(world_m * Vec4(model.boundsCenter, 1));
-        float scale = std::max({glm::length(Vec3(world_m[0])), glm::length(Vec3(world_m[1])), glm::length(Vec3(world_m[2]))});
+        float scale = maxScale(world_m);
         float radius = model.boundsRadius * scale;
         float distance = glm::length(center - view.eye);
         if (!frustum.intersectsSphere(center, radius) || distance - radius > maxDistance ||
@@ -82,53 +126,87 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
         }
         // Fine detail only while the object is near for its size.
         bool showDetail = distance < radius * kDetailDistancePerRadius;
-        const Animator* animator = nullptr;
         PoseAngles pose;
         bool posed = false;
+        if (model.asset) poseNodes(*model.asset, *mr, posed_);
+        bool lightBarObject = false, lightBarKnown = false;
         for (auto& part : model.parts) {
-            if (part.joint == Joint::None) continue;
-            if (!posed) {
-                animator = obj.getComponent<Animator>();
-                pose = poseFromAnimator(animator, now, obj.serial());
-                posed = true;
-            }
-        }
-        for (auto& part : model.parts) {
-            if (mr->materials.empty()) break; // nothing to draw with
             if (part.detail && !showDetail) continue;
-            size_t slot = std::min(size_t(part.materialSlot), mr->materials.size() - 1);
-            int mat = materials.index(mr->materials[slot]);
-            const Material& m = materials.at(mat);
+            PartLook look = partLook(*mr, model, part, materials);
+            if (!look.drawn) break; // nothing to draw with
             InstanceData inst;
-            inst.model = part.joint == Joint::None ? world_m : world_m * jointMatrix(part.joint, part.pivot, pose);
-            inst.color = Vec4(m.color.r * mr->tint.r, m.color.g * mr->tint.g, m.color.b * mr->tint.b, m.color.a * mr->tint.a);
-            inst.emissive = Vec4(m.emissive, 0);
+            Vec3 emissive = look.emissive;
+            if (model.asset && part.node >= 0) {
+                size_t n = size_t(part.node);
+                if (!posed_.visible[n]) continue;
+                inst.model = world_m * posed_.matrix[n];
+                emissive = (posed_.recolored[n] ? posed_.emissiveColor[n] : emissive) * posed_.emissiveScale[n];
+            } else if (part.joint != Joint::None) {
+                if (!posed) {
+                    pose = poseFromAnimator(obj.getComponent<Animator>(), now, obj.serial());
+                    posed = true;
+                }
+                inst.model = world_m * jointMatrix(part.joint, part.pivot, pose);
+            } else {
+                inst.model = world_m;
+            }
+            inst.color = look.color;
+            inst.emissive = Vec4(emissive, 0);
             ++stats_.parts;
-            stats_.triangles += long(part.mesh.indices.size() / 3);
-            if (m.transparent || inst.color.a < 0.999f) {
-                transparent_.push_back({&part, mat, inst, distance});
+            stats_.triangles += long(part.indices().size() / 3);
+
+            // A bright light of a moving object glows (a pair of lamps at each lamp).
+            const float partScale = maxScale(inst.model);
+            if (std::max({emissive.r, emissive.g, emissive.b}) >= kGlowThreshold && part.boundsRadius * partScale <= kMaxLightRadius) {
+                for (int g = 0; g < part.glowCount; ++g) {
+                    const GlowSpot& glow = part.glows[g];
+                    float glowRadius = glow.radius * partScale;
+                    if (!lightBarKnown) {
+                        lightBarObject = namedLightBar(obj);
+                        lightBarKnown = true;
+                    }
+                    bool bar = lightBarObject || (model.asset && part.node >= 0 && underLightBar(*model.asset, part.node));
+                    GameObject* root = &obj;
+                    while (root->parent()) root = root->parent();
+                    lights_.push_back({Vec3(inst.model * Vec4(glow.center, 1)), glowRadius, emissive, bar, root->position()});
+                }
+            }
+
+            Batch proto;
+            proto.part = &part;
+            proto.asset = model.asset;
+            proto.baseTexture = look.baseTexture;
+            proto.emissiveTexture = look.emissiveTexture;
+            proto.mask = look.mask;
+            proto.cutoff = look.cutoff;
+            proto.doubleSided = look.doubleSided;
+            if (look.blend) {
+                proto.instances.push_back(inst);
+                transparent_.push_back({std::move(proto), distance});
                 continue;
             }
-            Key key{&part, mat};
+            Key key{part.meshKey(), model.asset, look.baseTexture, look.emissiveTexture, look.mask, look.doubleSided};
             auto it = batchIndex_.find(key);
             if (it == batchIndex_.end()) {
                 it = batchIndex_.emplace(key, batches_.size()).first;
-                batches_.push_back(Batch{&part, mat, {}, 0});
+                batches_.push_back(std::move(proto));
                 distances_.emplace_back();
             }
-            batches_[it->second].instances.push_back(inst);
-            batches_[it->second].largestRadius = std::max(batches_[it->second].largestRadius, radius);
+            Batch& b = batches_[it->second];
+            b.instances.push_back(inst);
+            b.largestRadius = std::max(b.largestRadius, radius);
             distances_[it->second].push_back(distance);
         }
+    }
+    if (statics) {
+        static const AtlasLayout kNoAtlas;
+        statics->endFrame(models, materials, atlas ? *atlas : kNoAtlas);
+        gatherChunks(view, *statics, maxDistance);
     }
     sortFrontToBack();
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
 }
-
-} // namespace siren
-
-namespace siren {
 
 // llvmpipe tests depth before it shades: near things first leave less to shade behind them.
 void DrawList::sortFrontToBack() {

@@ -19,4 +19,13 @@ bool Frustum::intersectsSphere(Vec3 c, float r) const {
     return true;
 }
 
+bool Frustum::intersectsBox(Vec3 lo, Vec3 hi) const {
+    for (const auto& p : planes_) {
+        // The corner furthest along the plane's inward normal.
+        Vec3 far(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+        if (glm::dot(Vec3(p), far) + p.w < 0) return false;
+    }
+    return true;
+}
+
 } // namespace siren

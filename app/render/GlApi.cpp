@@ -18,9 +18,10 @@ bool loadGl(GlProcLoader loader, std::string& missing) {
     return true;
 }
 
-std::string shaderSource(const char* body, ShaderDialect dialect) {
-    std::string s = dialect == ShaderDialect::Es300 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+std::string shaderSource(const char* body, ShaderDialect dialect, const std::string& defines) {
+    std::string s = dialect == ShaderDialect::Es300 ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2DArray;\n"
                                                     : "#version 330 core\n";
+    s += defines;
     s += body;
     return s;
 }
@@ -49,10 +50,10 @@ GLuint compile(GLenum stage, const std::string& src, std::string& error) {
 } // namespace
 
 GLuint buildProgram(const char* vertexBody, const char* fragmentBody, ShaderDialect dialect,
-                    std::initializer_list<AttributeSlot> attributes, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(vertexBody, dialect), error);
+                    std::initializer_list<AttributeSlot> attributes, std::string& error, const std::string& defines) {
+    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(vertexBody, dialect, defines), error);
     if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(fragmentBody, dialect), error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(fragmentBody, dialect, defines), error);
     if (!fs) {
         gl.DeleteShader(vs);
         return 0;

@@ -44,6 +44,7 @@ namespace siren {
     X(PFNGLUNIFORM3FVPROC, Uniform3fv, glUniform3fv)                                                \
     X(PFNGLUNIFORM4FVPROC, Uniform4fv, glUniform4fv)                                                \
     X(PFNGLUNIFORM1FPROC, Uniform1f, glUniform1f)                                                   \
+    X(PFNGLUNIFORM1IPROC, Uniform1i, glUniform1i)                                                   \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays, glGenVertexArrays)                                 \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray, glBindVertexArray)                                 \
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays, glDeleteVertexArrays)                        \
@@ -66,6 +67,11 @@ namespace siren {
     X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture)                                             \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D, glTexImage2D)                                                \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri, glTexParameteri)                                       \
+    X(PFNGLTEXIMAGE3DPROC, TexImage3D, glTexImage3D)                                                \
+    X(PFNGLTEXSUBIMAGE3DPROC, TexSubImage3D, glTexSubImage3D)                                       \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap, glGenerateMipmap)                                    \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture, glActiveTexture)                                       \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset, glPolygonOffset)                                       \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers, glGenFramebuffers)                                 \
     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers, glDeleteFramebuffers)                        \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer, glBindFramebuffer)                                 \
@@ -75,7 +81,10 @@ namespace siren {
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer, glBindRenderbuffer)                              \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage, glRenderbufferStorage)                     \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer, glFramebufferRenderbuffer)         \
-    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)                                 \
+    X(PFNGLSCISSORPROC, Scissor, glScissor)                                                         \
+    X(PFNGLBLENDEQUATIONPROC, BlendEquation, glBlendEquation)                                       \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate, glBlendFuncSeparate)
 
 struct GlApi {
 #define SIREN_GL_MEMBER(type, member, name) type member = nullptr;
@@ -94,8 +103,8 @@ bool loadGl(GlProcLoader loader, std::string& missing);
 enum class ShaderDialect { Desktop330, Es300 };
 
 // A shader body written once for both dialects, with the version line (and, for ES, the default
-// precision) put in front.
-std::string shaderSource(const char* body, ShaderDialect dialect);
+// precision) put in front, then `defines` ("#define X\n" lines) choosing the program's variant.
+std::string shaderSource(const char* body, ShaderDialect dialect, const std::string& defines = {});
 
 struct AttributeSlot {
     const char* name;
@@ -105,6 +114,6 @@ struct AttributeSlot {
 // Compiles and links a program with the attributes bound to the given locations.
 // 0 with `error` holding the driver's log when something fails.
 GLuint buildProgram(const char* vertexBody, const char* fragmentBody, ShaderDialect dialect,
-                    std::initializer_list<AttributeSlot> attributes, std::string& error);
+                    std::initializer_list<AttributeSlot> attributes, std::string& error, const std::string& defines = {});
 
 } // namespace siren

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/AssetFiles.h"
 #include "engine/data/JsonReader.h"
+#include "engine/render/ModelAsset.h"
 
 namespace siren {
 
@@ -38,8 +39,16 @@ bool readColor(const JsonValue& v, Color& out, std::string& why) {
 
 } // namespace
 
+void Material::updateLinear() {
+    linearColor = Vec4(srgbToLinear(color.r), srgbToLinear(color.g), srgbToLinear(color.b), color.a);
+    linearEmissive = Vec3(srgbToLinear(emissive.r), srgbToLinear(emissive.g), srgbToLinear(emissive.b));
+}
+
 MaterialLibrary::MaterialLibrary() {
-    materials_.push_back(Material{"default", {0.8f, 0.8f, 0.8f, 1}, Vec3(0), false});
+    Material fallback;
+    fallback.name = "default";
+    fallback.updateLinear();
+    materials_.push_back(fallback);
     byName_["default"] = 0;
 }
 
@@ -95,12 +104,23 @@ bool MaterialLibrary::loadText(const std::string& text, const std::string& label
                     fail(field, why);
                     good = false;
                 }
+            } else if (field == "texture") {
+                if (!readJsonText(value, m.texture, why, true)) {
+                    fail(field, why + " (the name of a PNG under assets/textures/)");
+                    good = false;
+                }
+            } else if (field == "textureScale") {
+                if (!readJsonFloat(value, 0.05f, 1000.0f, m.textureScale, why)) {
+                    fail(field, why + " (metres to one repeat)");
+                    good = false;
+                }
             } else if (field.rfind("_", 0) != 0) { // "_note" and the like are comments
-                fail(field, "unknown field (known: color, emissive, transparent)");
+                fail(field, "unknown field (known: color, emissive, transparent, texture, textureScale)");
                 good = false;
             }
         }
         if (!good) continue;
+        m.updateLinear();
         auto it = byName_.find(name);
         if (it != byName_.end()) {
             materials_[size_t(it->second)] = m;
@@ -109,7 +129,22 @@ bool MaterialLibrary::loadText(const std::string& text, const std::string& label
             materials_.push_back(m);
         }
     }
+    remapVariants();
     return ok;
+}
+
+void MaterialLibrary::setVariant(const std::string& variant) {
+    if (variant == variant_) return;
+    variant_ = variant;
+    remapVariants();
+}
+
+void MaterialLibrary::remapVariants() {
+    drawnAs_.resize(materials_.size());
+    for (size_t i = 0; i < materials_.size(); ++i) {
+        int v = variant_.empty() ? -1 : find(materials_[i].name + "@" + variant_);
+        drawnAs_[i] = v >= 0 ? v : int(i);
+    }
 }
 
 int MaterialLibrary::find(const std::string& name) const {
@@ -119,7 +154,7 @@ int MaterialLibrary::find(const std::string& name) const {
 
 int MaterialLibrary::index(const std::string& name) {
     int i = find(name);
-    if (i >= 0) return i;
+    if (i >= 0) return size_t(i) < drawnAs_.size() ? drawnAs_[size_t(i)] : i;
     if (reportedUnknown_.insert(name).second)
         Log::warning("renderer: unknown material '" + name + "', using 'default'");
     return 0;

@@ -127,10 +127,13 @@ ModelData ModelBuilder::build(float poseMargin) const {
             lo = glm::min(lo, v.position);
             hi = glm::max(hi, v.position);
         }
+        computePartBounds(part);
         out.parts.push_back(std::move(part));
     }
     if (out.parts.empty()) return out;
     out.boundsCenter = (lo + hi) * 0.5f;
+    out.boundsMin = lo;
+    out.boundsMax = hi;
     float r = 0;
     for (auto& p : out.parts)
         for (auto& v : p.mesh.vertices) r = std::max(r, glm::length(v.position - out.boundsCenter));

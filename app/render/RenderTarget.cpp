@@ -33,8 +33,8 @@ void RenderTarget::blitTo(GLuint framebuffer, int width, int height) {
     if (!fbo_ || width <= 0 || height <= 0) return;
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    bool whole = width % width_ == 0 && height % height_ == 0 && width / width_ == height / height_;
-    gl.BlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
+    // Filtered, whatever the ratio: copied pixels would show the reduced view's staircases.
+    gl.BlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 

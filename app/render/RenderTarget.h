@@ -1,8 +1,7 @@
 #pragma once
 // An offscreen colour + depth framebuffer the 3D view is drawn into at a reduced size, then
-// stretched onto the window with one blit (GL 3.3 core and GLES 3.0 both have it): filtered, or
-// plain pixel copies where the window is a whole multiple of the target (half the cost on a
-// software rasterizer, and as sharp).
+// stretched onto the window with one filtered blit (GL 3.3 core and GLES 3.0 both have it):
+// bilinear, so a reduced view shows soft edges rather than staircases.
 // The UI is drawn after the blit, so text stays at the window's own resolution.
 #include "app/render/GlApi.h"
 

@@ -1,3 +1,4 @@
+// Sections: set-up and shutdown | meshes and programs | chunks | sky and sprites | the frame
 #include "app/render/Renderer.h"
 
 #include <cstddef>
@@ -6,13 +7,23 @@
 #include "app/render/Shaders.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Accessibility.h"
 
 namespace siren {
 
 namespace {
-constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6, kEmissive = 7;
+constexpr GLuint kPosition = 0, kNormal = 1, kUV = 2, kColor = 3, kModel = 4, kTint = 8, kEmissive = 9;
 constexpr GLuint kCorner = 0;
+
+Vec3 toLinear(Vec3 c) { return Vec3(srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b)); }
+
+const std::initializer_list<AttributeSlot> kMeshInputs = {{"aPosition", kPosition}, {"aNormal", kNormal}, {"aUV", kUV},
+                                                          {"aColor", kColor},       {"aModel", kModel},   {"aTint", kTint},
+                                                          {"aEmissive", kEmissive}};
+const std::initializer_list<AttributeSlot> kSpriteInputs = {{"aPosition", kPosition}, {"aUV", kUV}, {"aColor", kColor}};
 } // namespace
+
+// ---- set-up and shutdown -----------------------------------------------------------------------
 
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default; // GL objects go with the context; shutdown() frees them earlier
@@ -24,18 +35,27 @@ bool Renderer::init(GlProcLoader loader, ShaderDialect dialect, const std::files
         error = "the OpenGL function " + missing + " is missing (OpenGL 3.3 core or OpenGL ES 3.0 is needed)";
         return false;
     }
-    const std::initializer_list<AttributeSlot> meshInputs = {
-        {"aPosition", kPosition}, {"aNormal", kNormal}, {"aModel", kModel}, {"aColor", kColor}, {"aEmissive", kEmissive}};
-    meshProgram_ = buildProgram(kMeshVertexShader, kMeshFragmentShader, dialect, meshInputs, error);
-    if (!meshProgram_) {
-        error = "mesh shader: " + error;
-        return false;
+    dialect_ = dialect;
+    // The programs every frame needs are built now, so a driver that refuses them fails here.
+    for (int bits : {0, int(kFogAtCorners), int(kAtlas), int(kTextured), kTextured | kFogAtCorners}) {
+        if (!meshProgram(bits).program) {
+            error = "mesh shader: " + programError_;
+            return false;
+        }
     }
-    const std::string fogAtCorners = std::string("#define FOG_AT_CORNERS\n") + kMeshVertexShader;
-    vertexFogProgram_ = buildProgram(fogAtCorners.c_str(), kColorFragmentShader, dialect, meshInputs, error);
-    if (!vertexFogProgram_) {
-        error = "mesh shader (fog per corner): " + error;
-        return false;
+    struct {
+        SpriteProgram* out;
+        const char* defines;
+    } sprites[] = {{&shadeProgram_, "#define SHADE\n"}, {&lightProgram_, "#define ADD\n"}, {&blendProgram_, ""}};
+    for (auto& s : sprites) {
+        GLuint p = buildProgram(kSpriteVertexShader, kSpriteFragmentShader, dialect, kSpriteInputs, error, s.defines);
+        if (!p) {
+            error = "sprite shader: " + error;
+            return false;
+        }
+        *s.out = {p, gl.GetUniformLocation(p, "uViewProj"), gl.GetUniformLocation(p, "uEye"), gl.GetUniformLocation(p, "uFogDensity")};
+        gl.UseProgram(p);
+        gl.Uniform1i(gl.GetUniformLocation(p, "uSpot"), 0);
     }
     skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, dialect, {{"aCorner", kCorner}}, error);
     if (!skyProgram_) {
@@ -43,16 +63,6 @@ bool Renderer::init(GlProcLoader loader, ShaderDialect dialect, const std::files
         return false;
     }
     auto u = [&](GLuint p, const char* n) { return gl.GetUniformLocation(p, n); };
-    for (auto [program, out] : {std::pair{meshProgram_, &meshUniforms_}, std::pair{vertexFogProgram_, &vertexFogUniforms_}})
-        *out = {program,
-                u(program, "uViewProj"),
-                u(program, "uEye"),
-                u(program, "uSunDir"),
-                u(program, "uSunColor"),
-                u(program, "uSkyAmbient"),
-                u(program, "uGroundAmbient"),
-                u(program, "uFogColor"),
-                u(program, "uFogDensity")};
     su_ = {u(skyProgram_, "uInvViewProj"), u(skyProgram_, "uZenith"), u(skyProgram_, "uHorizon"),
            u(skyProgram_, "uSunDir"), u(skyProgram_, "uGround")};
 
@@ -81,12 +91,28 @@ bool Renderer::init(GlProcLoader loader, ShaderDialect dialect, const std::files
     gl.GenBuffers(1, &skyIbo_);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(cells.size() * sizeof(uint16_t)), cells.data(), GL_STATIC_DRAW);
+
+    // Sprites: one stream of quads, drawn with a shared index list.
+    gl.GenVertexArrays(1, &spriteVao_);
+    gl.BindVertexArray(spriteVao_);
+    gl.GenBuffers(1, &spriteVbo_);
+    gl.GenBuffers(1, &quadIbo_);
+    std::vector<uint16_t> quads;
+    for (size_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+        auto b = uint16_t(q * 4);
+        quads.insert(quads.end(), {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)});
+    }
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(uint16_t)), quads.data(), GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    setSpriteLayout();
     gl.BindVertexArray(0);
 
     std::vector<std::string> problems;
     std::filesystem::path file = assetRoot / "materials.json";
     if (!materials_.loadFile(file, problems))
         for (auto& p : problems) Log::error(p);
+    textures_.init(assetRoot, materials_);
     if (GLenum e = gl.GetError(); e != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
         return false;
@@ -97,65 +123,200 @@ bool Renderer::init(GlProcLoader loader, ShaderDialect dialect, const std::files
 
 void Renderer::shutdown() {
     if (!ready_) return;
-    for (auto& [_, m] : meshes_) {
-        gl.DeleteVertexArrays(1, &m.vao);
-        gl.DeleteBuffers(1, &m.vbo);
-        gl.DeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [_, m] : meshes_) release(m);
     meshes_.clear();
+    for (auto& [_, c] : chunkGpu_) {
+        for (auto& g : c.groups) {
+            release(g.first);
+            release(g.second);
+        }
+        if (c.shadeVao) gl.DeleteVertexArrays(1, &c.shadeVao);
+        if (c.shadeVbo) gl.DeleteBuffers(1, &c.shadeVbo);
+    }
+    chunkGpu_.clear();
+    textures_.release();
     gl.DeleteBuffers(1, &instanceBuffer_);
     gl.DeleteBuffers(1, &skyVbo_);
     gl.DeleteBuffers(1, &skyIbo_);
     gl.DeleteVertexArrays(1, &skyVao_);
-    gl.DeleteProgram(meshProgram_);
-    gl.DeleteProgram(vertexFogProgram_);
-    gl.DeleteProgram(skyProgram_);
+    gl.DeleteBuffers(1, &spriteVbo_);
+    gl.DeleteBuffers(1, &quadIbo_);
+    gl.DeleteVertexArrays(1, &spriteVao_);
+    for (auto& [_, p] : programs_) gl.DeleteProgram(p.program);
+    programs_.clear();
+    for (GLuint p : {shadeProgram_.program, lightProgram_.program, blendProgram_.program, skyProgram_}) gl.DeleteProgram(p);
     ready_ = false;
 }
 
-const Renderer::GpuMesh& Renderer::gpuMesh(const ModelPart& part) {
-    auto it = meshes_.find(&part);
-    if (it != meshes_.end()) return it->second;
+// ---- meshes and programs -------------------------------------------------------------------------
+
+Renderer::GpuMesh Renderer::upload(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices) {
     GpuMesh m;
     gl.GenVertexArrays(1, &m.vao);
     gl.BindVertexArray(m.vao);
     gl.GenBuffers(1, &m.vbo);
     gl.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(part.mesh.vertices.size() * sizeof(Vertex)), part.mesh.vertices.data(),
-                  GL_STATIC_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
     gl.EnableVertexAttribArray(kPosition);
-    gl.VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                           reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    gl.VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, position)));
     gl.EnableVertexAttribArray(kNormal);
-    gl.VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                           reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    gl.VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, normal)));
+    gl.EnableVertexAttribArray(kUV);
+    gl.VertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, uv)));
+    gl.EnableVertexAttribArray(kColor);
+    gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, color)));
     gl.GenBuffers(1, &m.ibo);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(part.mesh.indices.size() * sizeof(uint32_t)),
-                  part.mesh.indices.data(), GL_STATIC_DRAW);
-    for (GLuint k = 0; k < 6; ++k) {
-        gl.EnableVertexAttribArray(kModel + k);
-        gl.VertexAttribDivisor(kModel + k, 1);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    for (GLuint k = kModel; k <= kEmissive; ++k) {
+        gl.EnableVertexAttribArray(k);
+        gl.VertexAttribDivisor(k, 1);
     }
-    m.count = GLsizei(part.mesh.indices.size());
+    m.count = GLsizei(indices.size());
     gl.BindVertexArray(0);
-    return meshes_.emplace(&part, m).first->second;
+    return m;
 }
 
-void Renderer::drawInstances(const ModelPart& part, size_t first, size_t count) {
-    const GpuMesh& m = gpuMesh(part);
-    gl.BindVertexArray(m.vao);
+void Renderer::release(GpuMesh& m) {
+    if (m.vao) gl.DeleteVertexArrays(1, &m.vao);
+    if (m.vbo) gl.DeleteBuffers(1, &m.vbo);
+    if (m.ibo) gl.DeleteBuffers(1, &m.ibo);
+    m = {};
+}
+
+const Renderer::GpuMesh& Renderer::gpuMesh(const ModelPart& part) {
+    auto it = meshes_.find(part.meshKey());
+    if (it != meshes_.end()) return it->second;
+    return meshes_.emplace(part.meshKey(), upload(part.vertices(), part.indices())).first->second;
+}
+
+Renderer::MeshProgram& Renderer::meshProgram(int bits) {
+    auto it = programs_.find(bits);
+    if (it != programs_.end()) return it->second;
+    std::string defines;
+    if (bits & kTextured) defines += "#define TEXTURED\n";
+    if (bits & kEmissiveTexture) defines += "#define EMISSIVE_TEXTURE\n";
+    if (bits & kAtlas) defines += "#define ATLAS\n";
+    if (bits & kMask) defines += "#define ALPHA_MASK\n";
+    if (bits & kFogAtCorners) defines += "#define FOG_AT_CORNERS\n";
+    MeshProgram p;
+    p.program = buildProgram(kMeshVertexShader, kMeshFragmentShader, dialect_, kMeshInputs, programError_, defines);
+    if (p.program) {
+        auto u = [&](const char* n) { return gl.GetUniformLocation(p.program, n); };
+        p.viewProj = u("uViewProj");
+        p.eye = u("uEye");
+        p.sunDir = u("uSunDir");
+        p.sunColor = u("uSunColor");
+        p.skyAmbient = u("uSkyAmbient");
+        p.groundAmbient = u("uGroundAmbient");
+        p.fogColor = u("uFogColor");
+        p.fogDensity = u("uFogDensity");
+        p.alphaCutoff = u("uAlphaCutoff");
+        gl.UseProgram(p.program);
+        gl.Uniform1i(u("uBase"), 0);
+        gl.Uniform1i(u("uEmissiveMap"), 1);
+        gl.Uniform1i(u("uAtlas"), 2);
+    } else {
+        Log::error("renderer: a mesh shader variant does not build (" + defines + "): " + programError_);
+    }
+    return programs_.emplace(bits, p).first->second;
+}
+
+void Renderer::useMeshProgram(int bits, const ViewSetup& view) {
+    MeshProgram& m = meshProgram(bits);
+    if (!m.program) m = meshProgram(bits & kFogAtCorners); // a variant the driver refused: plain colour
+    gl.UseProgram(m.program);
+    if (m.frameSet == frame_) return;
+    m.frameSet = frame_;
+    gl.UniformMatrix4fv(m.viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+    gl.Uniform3fv(m.eye, 1, &view.eye[0]);
+    gl.Uniform3fv(m.sunDir, 1, &lighting_.sunDirection[0]);
+    gl.Uniform3fv(m.sunColor, 1, &sunLinear_[0]);
+    gl.Uniform3fv(m.skyAmbient, 1, &skyLinear_[0]);
+    gl.Uniform3fv(m.groundAmbient, 1, &groundLinear_[0]);
+    gl.Uniform3fv(m.fogColor, 1, &lighting_.skyHorizon[0]);
+    gl.Uniform1f(m.fogDensity, lighting_.fogDensity);
+}
+
+void Renderer::bindInstances(size_t first) {
     gl.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     size_t base = first * sizeof(InstanceData);
+    auto at = [&](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
     for (GLuint col = 0; col < 4; ++col)
-        gl.VertexAttribPointer(kModel + col, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                               reinterpret_cast<const void*>(base + offsetof(InstanceData, model) + col * sizeof(Vec4)));
-    gl.VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                           reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
-    gl.VertexAttribPointer(kEmissive, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                           reinterpret_cast<const void*>(base + offsetof(InstanceData, emissive)));
-    gl.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+        gl.VertexAttribPointer(kModel + col, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), at(offsetof(InstanceData, model) + col * sizeof(Vec4)));
+    gl.VertexAttribPointer(kTint, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), at(offsetof(InstanceData, color)));
+    gl.VertexAttribPointer(kEmissive, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), at(offsetof(InstanceData, emissive)));
 }
+
+void Renderer::drawMesh(const GpuMesh& m, size_t first, size_t count) {
+    if (!m.count || !count) return;
+    gl.BindVertexArray(m.vao);
+    bindInstances(first);
+    gl.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+    ++stats_.draws;
+}
+
+// ---- chunks --------------------------------------------------------------------------------------
+
+// Uploads the chunks that were rebuilt since they were last drawn and drops those that are gone.
+void Renderer::syncChunks() {
+    const auto& chunks = statics_.chunks();
+    for (auto it = chunkGpu_.begin(); it != chunkGpu_.end();) {
+        auto c = chunks.find(it->first);
+        if (c != chunks.end() && c->second.version == it->second.version) {
+            ++it;
+            continue;
+        }
+        for (auto& g : it->second.groups) {
+            release(g.first);
+            release(g.second);
+        }
+        if (it->second.shadeVao) gl.DeleteVertexArrays(1, &it->second.shadeVao);
+        if (it->second.shadeVbo) gl.DeleteBuffers(1, &it->second.shadeVbo);
+        it = chunkGpu_.erase(it);
+    }
+    for (const auto& [cell, chunk] : chunks) {
+        if (chunkGpu_.count(cell)) continue;
+        ChunkGpu g;
+        g.version = chunk.version;
+        for (const ChunkGroup& group : chunk.groups)
+            g.groups.push_back({upload(group.nearMesh.vertices, group.nearMesh.indices),
+                                upload(group.farMesh.vertices, group.farMesh.indices)});
+        if (!chunk.shade.empty()) {
+            gl.GenVertexArrays(1, &g.shadeVao);
+            gl.BindVertexArray(g.shadeVao);
+            gl.GenBuffers(1, &g.shadeVbo);
+            gl.BindBuffer(GL_ARRAY_BUFFER, g.shadeVbo);
+            gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(chunk.shade.size() * sizeof(SpriteVertex)), chunk.shade.data(), GL_STATIC_DRAW);
+            gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+            setSpriteLayout();
+            gl.BindVertexArray(0);
+            g.shadeQuads = GLsizei(std::min(chunk.shade.size() / 4, kMaxQuadsPerDraw));
+        }
+        chunkGpu_.emplace(cell, std::move(g));
+    }
+}
+
+void Renderer::drawChunks(const ViewSetup& view) {
+    if (list_.chunks().empty()) return;
+    // Fog per pixel: a chunk's ground faces are long, their corners far apart.
+    useMeshProgram(kAtlas, view);
+    gl.ActiveTexture(GL_TEXTURE2);
+    gl.BindTexture(GL_TEXTURE_2D_ARRAY, textures_.atlas());
+    gl.ActiveTexture(GL_TEXTURE0);
+    size_t k = 0;
+    for (const ChunkDraw& c : list_.chunks()) {
+        auto gpu = chunkGpu_.find({c.chunk->i, c.chunk->j});
+        for (size_t g = 0; g < c.chunk->groups.size(); ++g, ++k) {
+            if (gpu == chunkGpu_.end() || g >= gpu->second.groups.size()) continue;
+            const GpuMesh& m = c.far ? gpu->second.groups[g].second : gpu->second.groups[g].first;
+            drawMesh(m, chunkInstance_[k], 1);
+        }
+    }
+}
+
+// ---- sky and sprites -----------------------------------------------------------------------------
 
 void Renderer::drawSky(const ViewSetup& view) {
     gl.UseProgram(skyProgram_);
@@ -168,47 +329,97 @@ void Renderer::drawSky(const ViewSetup& view) {
     gl.Uniform3fv(su_.ground, 1, &ground[0]);
     gl.BindVertexArray(skyVao_);
     gl.DrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.draws;
 }
 
-void Renderer::setMeshUniforms(const MeshUniforms& m, const ViewSetup& view) {
-    gl.UseProgram(m.program);
-    gl.UniformMatrix4fv(m.viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
-    gl.Uniform3fv(m.eye, 1, &view.eye[0]);
-    gl.Uniform3fv(m.sunDir, 1, &lighting_.sunDirection[0]);
-    gl.Uniform3fv(m.sunColor, 1, &lighting_.sunColor[0]);
-    gl.Uniform3fv(m.skyAmbient, 1, &lighting_.skyAmbient[0]);
-    gl.Uniform3fv(m.groundAmbient, 1, &lighting_.groundAmbient[0]);
-    gl.Uniform3fv(m.fogColor, 1, &lighting_.skyHorizon[0]);
-    gl.Uniform1f(m.fogDensity, lighting_.fogDensity);
+void Renderer::setSpriteLayout() {
+    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    gl.EnableVertexAttribArray(kPosition);
+    gl.VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), at(offsetof(SpriteVertex, position)));
+    gl.EnableVertexAttribArray(kUV);
+    gl.VertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), at(offsetof(SpriteVertex, uv)));
+    gl.EnableVertexAttribArray(kColor);
+    gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), at(offsetof(SpriteVertex, color)));
 }
+
+void Renderer::useSpriteProgram(const SpriteProgram& p, const ViewSetup& view) {
+    gl.UseProgram(p.program);
+    gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+    gl.Uniform3fv(p.eye, 1, &view.eye[0]);
+    gl.Uniform1f(p.fogDensity, lighting_.fogDensity);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, textures_.spot());
+}
+
+void Renderer::drawSprites(const std::vector<SpriteVertex>& quads, const SpriteProgram& p, const ViewSetup& view) {
+    if (quads.size() < 4) return;
+    useSpriteProgram(p, view);
+    gl.BindVertexArray(spriteVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    size_t bytes = quads.size() * sizeof(SpriteVertex);
+    if (bytes > spriteCapacity_) spriteCapacity_ = std::max(bytes, spriteCapacity_ * 2);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteCapacity_), nullptr, GL_STREAM_DRAW); // orphan
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), quads.data());
+    size_t total = quads.size() / 4;
+    for (size_t first = 0; first < total; first += kMaxQuadsPerDraw) {
+        size_t n = std::min(kMaxQuadsPerDraw, total - first);
+        // The shared index list counts from 0: point the corners at this run's first quad.
+        auto at = [&](size_t offset) { return reinterpret_cast<const void*>(first * 4 * sizeof(SpriteVertex) + offset); };
+        gl.VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), at(offsetof(SpriteVertex, position)));
+        gl.VertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), at(offsetof(SpriteVertex, uv)));
+        gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), at(offsetof(SpriteVertex, color)));
+        gl.DrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.draws;
+    }
+}
+
+// ---- the frame -----------------------------------------------------------------------------------
 
 void Renderer::render(World& world, int width, int height) {
     if (!ready_ || width <= 0 || height <= 0) return;
+    ++frame_;
+    stats_ = {};
+    if (world.sceneLoads() != sceneLoads_) {
+        sceneLoads_ = world.sceneLoads();
+        statics_.clear();
+    }
+    sunLinear_ = toLinear(lighting_.sunColor);
+    skyLinear_ = toLinear(lighting_.skyAmbient);
+    groundLinear_ = toLinear(lighting_.groundAmbient);
     ViewSetup view = cameraView(world, float(width) / float(height));
     // Past this the fog leaves under 1 % of an object's own colour.
     float fogEnd = lighting_.fogDensity > 0 ? 2.15f / lighting_.fogDensity : 1e30f;
-    list_.build(world, view, models_, materials_, fogEnd, height);
+    // The guidance arrow and the light bars in the colours of the player's colour vision.
+    const ColourVision vision = accessibility(world).colourVision;
+    materials_.setVariant(vision == ColourVision::Off ? std::string() : colourVisionName(vision));
+    list_.build(world, view, models_, materials_, fogEnd, height, &statics_, &textures_.atlasLayout());
+    effects_.build(world, view, list_, models_);
+    syncChunks();
 
-    // Every instance of the frame goes into one buffer, solid batches first, then transparent ones.
+    // Every instance of the frame goes into one buffer: solid batches, see-through parts, then one
+    // per chunk group drawn (the chunk's corners are in the world already).
     std::vector<InstanceData>& all = frameInstances_;
     all.clear();
-    std::vector<size_t>& batchStart = batchStart_;
-    batchStart.clear();
+    batchStart_.clear();
     for (auto& b : list_.batches()) {
-        batchStart.push_back(all.size());
+        batchStart_.push_back(all.size());
         all.insert(all.end(), b.instances.begin(), b.instances.end());
     }
     size_t transparentStart = all.size();
-    for (auto& t : list_.transparent()) all.push_back(t.instance);
+    for (auto& t : list_.transparent()) all.push_back(t.draw.instances[0]);
+    chunkInstance_.clear();
+    for (const ChunkDraw& c : list_.chunks())
+        for (const ChunkGroup& g : c.chunk->groups) {
+            chunkInstance_.push_back(all.size());
+            all.push_back({Mat4(1), Vec4(1), Vec4(g.emissive, 0)});
+        }
     gl.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     size_t bytes = all.size() * sizeof(InstanceData);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    } else if (bytes > 0) {
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    if (bytes > 0) {
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW); // orphan
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), all.data());
     }
-    if (bytes > 0) gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), all.data());
 
     gl.Viewport(0, 0, width, height);
     gl.DepthMask(GL_TRUE);
@@ -221,35 +432,79 @@ void Renderer::render(World& world, int width, int height) {
     gl.CullFace(GL_BACK);
     gl.FrontFace(GL_CW); // the view flips Z (engine +Z forward), which mirrors the winding
 
-    setMeshUniforms(vertexFogUniforms_, view);
-    setMeshUniforms(meshUniforms_, view);
-    GLuint current = meshProgram_;
+    auto drawBatch = [&](const Batch& b, size_t first, size_t count, bool fogAtCorners) {
+        int bits = fogAtCorners ? kFogAtCorners : 0;
+        if (b.asset && b.baseTexture >= 0) bits |= kTextured;
+        if (b.asset && b.emissiveTexture >= 0) bits |= kTextured | kEmissiveTexture;
+        if (b.mask) bits |= kMask;
+        useMeshProgram(bits, view);
+        if (bits & kTextured) {
+            gl.ActiveTexture(GL_TEXTURE0);
+            gl.BindTexture(GL_TEXTURE_2D, b.baseTexture >= 0 ? textures_.modelTexture(*b.asset, b.baseTexture) : textures_.white());
+            if (bits & kEmissiveTexture) {
+                gl.ActiveTexture(GL_TEXTURE1);
+                gl.BindTexture(GL_TEXTURE_2D, textures_.modelTexture(*b.asset, b.emissiveTexture));
+                gl.ActiveTexture(GL_TEXTURE0);
+            }
+        }
+        if (bits & kMask) gl.Uniform1f(meshProgram(bits).alphaCutoff, b.cutoff);
+        if (b.doubleSided) gl.Disable(GL_CULL_FACE);
+        drawMesh(gpuMesh(*b.part), first, count);
+        if (b.doubleSided) gl.Enable(GL_CULL_FACE);
+    };
+
     const auto& batches = list_.batches();
-    for (size_t i : list_.drawOrder()) {
-        GLuint wanted = batches[i].largestRadius <= kVertexFogRadius ? vertexFogProgram_ : meshProgram_;
-        if (wanted != current) gl.UseProgram(current = wanted);
-        drawInstances(*batches[i].part, batchStart[i], batches[i].instances.size());
-    }
+    for (size_t i : list_.drawOrder())
+        drawBatch(batches[i], batchStart_[i], batches[i].instances.size(), batches[i].largestRadius <= kVertexFogRadius);
+    drawChunks(view);
 
     gl.DepthMask(GL_FALSE);
     gl.Disable(GL_CULL_FACE); // the sky grid is wound for the plain (unmirrored) clip space
     drawSky(view);
-    gl.Enable(GL_CULL_FACE);
 
-    if (!list_.transparent().empty()) {
-        gl.UseProgram(meshProgram_);
-        gl.Enable(GL_BLEND);
-        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        const auto& tr = list_.transparent();
-        for (size_t i = 0; i < tr.size(); ++i)
-            drawInstances(*tr[i].part, transparentStart + i, 1);
-        gl.Disable(GL_BLEND);
+    // Shade: darkens what is already there; pulled towards the eye so it wins over the ground.
+    gl.Enable(GL_BLEND);
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(-1, -4);
+    gl.BlendFunc(GL_DST_COLOR, GL_ZERO);
+    bool shadeReady = false;
+    for (const ChunkDraw& c : list_.chunks()) {
+        if (c.distance > FrameEffects::kShadowDistance) break;
+        auto gpu = chunkGpu_.find({c.chunk->i, c.chunk->j});
+        if (gpu == chunkGpu_.end() || !gpu->second.shadeQuads) continue;
+        if (!shadeReady) {
+            useSpriteProgram(shadeProgram_, view);
+            shadeReady = true;
+        }
+        gl.BindVertexArray(gpu->second.shadeVao);
+        gl.DrawElements(GL_TRIANGLES, gpu->second.shadeQuads * 6, GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.draws;
     }
-    gl.DepthMask(GL_TRUE);
+    drawSprites(effects_.shade(), shadeProgram_, view);
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
+
+    gl.Enable(GL_CULL_FACE);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const auto& tr = list_.transparent();
+    for (size_t i = 0; i < tr.size(); ++i) drawBatch(tr[i].draw, transparentStart + i, 1, false);
     gl.Disable(GL_CULL_FACE);
+    drawSprites(effects_.particles(), blendProgram_, view);
+    gl.BlendFunc(GL_ONE, GL_ONE);
+    drawSprites(effects_.light(), lightProgram_, view);
+
+    gl.Disable(GL_BLEND);
+    gl.DepthMask(GL_TRUE);
     gl.Disable(GL_DEPTH_TEST);
     gl.BindVertexArray(0);
     gl.UseProgram(0);
+
+    const DrawStats& s = list_.stats();
+    int draws = stats_.draws;
+    static_cast<DrawStats&>(stats_) = s;
+    stats_.draws = draws;
+    stats_.textureMegabytes = double(textures_.bytes()) / (1024.0 * 1024.0);
+    stats_.blobShadows = effects_.blobShadows();
+    stats_.mergedObjects = statics_.mergedObjects();
 }
 
 void Renderer::clear(int width, int height) {

@@ -11,8 +11,11 @@ namespace siren {
 DesktopSettings::DesktopSettings(std::filesystem::path file, Mixer* mixer, InputMapper* input)
     : file_(std::move(file)), mixer_(mixer), input_(input) {}
 
-void DesktopSettings::load() {
-    settings_ = readSettings(file_).settings;
+void DesktopSettings::load() { use(readSettings(file_).settings); }
+
+void DesktopSettings::use(const Settings& read) {
+    settings_ = read;
+    savedText_ = settingsToJson(settings_);
     applyVolumes();
     applyBindings();
 }
@@ -87,6 +90,13 @@ void DesktopSettings::cancelCapture() {
     if (input_) input_->cancelCapture();
 }
 
-bool DesktopSettings::save() { return writeSettings(file_, settings_); }
+bool DesktopSettings::save() {
+    std::string text = settingsToJson(settings_);
+    if (!writeSettings(file_, settings_)) return false;
+    savedText_ = std::move(text);
+    return true;
+}
+
+bool DesktopSettings::saveIfChanged() { return settingsToJson(settings_) == savedText_ || save(); }
 
 } // namespace siren

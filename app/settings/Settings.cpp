@@ -66,6 +66,12 @@ void readDisplay(const JsonField& j, DisplaySettings& d) {
             if (auto w = v.integer(320, 16384)) d.width = int(*w);
         } else if (key == "height") {
             if (auto h = v.integer(240, 16384)) d.height = int(*h);
+        } else if (key == "api") {
+            const JsonValue& a = v.value();
+            if (a.isString() && (a.asString() == "gl" || a.asString() == "gles")) d.gles = a.asString() == "gles";
+            else v.problem("expected \"gl\" or \"gles\"");
+        } else if (key == "safeInset") {
+            if (auto i = v.integer(0, 1000)) d.safeInset = int(*i);
         } else if (key == "renderScale") {
             const JsonValue& r = v.value();
             if (r.isString() && r.asString() == "auto") {
@@ -113,6 +119,43 @@ void readControls(const JsonField& j, ControlsSettings& c) {
     });
 }
 
+void readAccessibility(const JsonField& j, AccessibilitySettings& a) {
+    j.forEachMember([&](const std::string& key, const JsonField& v) {
+        const JsonValue& val = v.value();
+        auto readScale = [&](float& out, const float (&offered)[3]) {
+            std::optional<float> s = val.isNumber() ? offeredScale(float(val.asNumber()), offered) : std::nullopt;
+            if (s) out = *s;
+            else v.problem("expected 1, 1.25 or 1.5");
+        };
+        auto readMode = [&](PressMode& out) {
+            auto m = val.isString() ? pressModeFromName(val.asString()) : std::nullopt;
+            if (m) out = *m;
+            else v.problem("expected \"hold\" or \"toggle\"");
+        };
+        if (key == "colourVision") {
+            auto c = val.isString() ? colourVisionFromName(val.asString()) : std::nullopt;
+            if (c) a.colourVision = *c;
+            else v.problem("expected \"off\", \"deuteranopia\", \"protanopia\" or \"tritanopia\"");
+        } else if (key == "textSize") {
+            readScale(a.textScale, AccessibilitySettings::kTextScales);
+        } else if (key == "uiScale") {
+            readScale(a.uiScale, AccessibilitySettings::kUiScales);
+        } else if (key == "reduceFlashing") {
+            if (auto b = v.boolean()) a.reduceFlashing = *b;
+        } else if (key == "reduceCameraMotion") {
+            if (auto b = v.boolean()) a.reduceCameraMotion = *b;
+        } else if (key == "captions") {
+            if (auto b = v.boolean()) a.captions = *b;
+        } else if (key == "siren") {
+            readMode(a.siren);
+        } else if (key == "handbrake") {
+            readMode(a.handbrake);
+        } else {
+            v.problem("unknown setting");
+        }
+    });
+}
+
 std::string joinProblems(const std::vector<std::string>& problems) {
     std::string line = problems.front();
     if (problems.size() == 2) line += "; also " + problems[1];
@@ -138,6 +181,7 @@ SettingsReadResult parseSettings(const std::string& text) {
             else if (key == "display") readDisplay(v, s.display);
             else if (key == "input") readInput(v, s.input);
             else if (key == "controls") readControls(v, s.controls);
+            else if (key == "accessibility") readAccessibility(v, s.accessibility);
             else v.problem("unknown setting");
         });
     }
@@ -180,17 +224,30 @@ std::string settingsToJson(const Settings& s) {
     display.set("height", JsonValue::integer(s.display.height));
     display.set("vsync", JsonValue::boolean(s.display.vsync));
     display.set("renderScale", s.display.autoRenderScale ? JsonValue::text("auto") : JsonValue::number(s.display.renderScale));
+    display.set("api", JsonValue::text(s.display.gles ? "gles" : "gl"));
+    if (s.display.safeInset) display.set("safeInset", JsonValue::integer(*s.display.safeInset));
     JsonValue input = JsonValue::object();
     input.set("deadZone", JsonValue::number(s.input.deadZone));
     input.set("actions", std::move(actions));
     input.set("axes", std::move(axes));
     JsonValue controls = JsonValue::object();
     controls.set("onScreen", JsonValue::text(onScreenControlsName(s.controls.onScreen)));
+    const AccessibilitySettings& a = s.accessibility;
+    JsonValue access = JsonValue::object();
+    access.set("colourVision", JsonValue::text(colourVisionName(a.colourVision)));
+    access.set("textSize", JsonValue::number(a.textScale));
+    access.set("uiScale", JsonValue::number(a.uiScale));
+    access.set("reduceFlashing", JsonValue::boolean(a.reduceFlashing));
+    access.set("reduceCameraMotion", JsonValue::boolean(a.reduceCameraMotion));
+    access.set("captions", JsonValue::boolean(a.captions));
+    access.set("siren", JsonValue::text(pressModeName(a.siren)));
+    access.set("handbrake", JsonValue::text(pressModeName(a.handbrake)));
     JsonValue j = JsonValue::object();
     j.set("audio", std::move(audio));
     j.set("display", std::move(display));
     j.set("input", std::move(input));
     j.set("controls", std::move(controls));
+    j.set("accessibility", std::move(access));
     return writeJson(j, 2) + "\n";
 }
 

@@ -2,8 +2,15 @@
 // The player's settings file, $XDG_CONFIG_HOME/siren-city/settings.json:
 //   { "audio":   { "master": 1, "music": 0.8, "effects": 1 },            each 0..1
 //     "display": { "fullscreen": false, "width": 1280, "height": 720, "vsync": true,
-//                  "renderScale": "auto" },        "auto", or a fixed 0.5..1 of the window's pixels
+//                  "renderScale": "auto",          "auto", or a fixed 0.5..1 of the window's pixels
+//                  "api": "gl",                    "gl" (OpenGL 3.3 core) or "gles" (OpenGL ES 3.0)
+//                  "safeInset": 0 },               pixels kept clear at the left and right edges (a
+//                                                  phone's cut-out); left out: the display's own
 //     "controls": { "onScreen": "auto" },              "auto", "always" or "never" (see OnScreenControls)
+//     "accessibility": { "colourVision": "off",        "off", "deuteranopia", "protanopia", "tritanopia"
+//                        "textSize": 1, "uiScale": 1,  each 1, 1.25 or 1.5
+//                        "reduceFlashing": false, "reduceCameraMotion": false, "captions": false,
+//                        "siren": "toggle", "handbrake": "hold" },   "hold" or "toggle"
 //     "input":   { "deadZone": 0.2,
 //                  "actions": { "throttle": ["W", "Up"], "siren": ["H", "pad:y"], ... },
 //                  "axes":    { "steer": ["pad:leftx"], "throttle": ["pad:righttrigger"], ... } } }
@@ -15,6 +22,7 @@
 #include <vector>
 
 #include "app/input/InputBindings.h"
+#include "engine/platform/Accessibility.h"
 
 namespace siren {
 
@@ -32,6 +40,8 @@ struct DisplaySettings {
     // The 3D view's share of the window's resolution; automatic lowers it while frames are slow.
     bool autoRenderScale = true;
     float renderScale = 1.0f;
+    bool gles = false; // OpenGL ES 3.0 instead of desktop OpenGL 3.3
+    std::optional<int> safeInset; // pixels at the left and right edges; none: the display profile's
 };
 
 struct ControlsSettings {
@@ -43,6 +53,7 @@ struct Settings {
     DisplaySettings display;
     InputBindings input;
     ControlsSettings controls;
+    AccessibilitySettings accessibility;
 };
 
 struct SettingsReadResult {

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "engine/ui/VisionPalette.h"
 #include "game/gameplay/Minimap.h"
 
 namespace siren {
@@ -26,9 +27,16 @@ bool clipToCircle(ImVec2& a, ImVec2& b, ImVec2 c, float r) {
     b = nb;
     return true;
 }
+
+ImU32 u32(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
 } // namespace
 
-void drawMinimap(ImDrawList& list, const Minimap& map, float x0, float y0, float x1, float y1, float uiScale) {
+void drawMinimap(ImDrawList& list, const Minimap& map, float x0, float y0, float x1, float y1, float uiScale,
+                 const VisionPalette& palette) {
+    const ImU32 edge = IM_COL32(10, 14, 22, 255); // the dark edge every mark has
     if (!map.hasPlayer || map.range <= 0) return;
     float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
     float half = std::min(x1 - x0, y1 - y0) * 0.5f;
@@ -46,14 +54,17 @@ void drawMinimap(ImDrawList& list, const Minimap& map, float x0, float y0, float
             std::max(a.y, b.y) < c.y - reach)
             continue;
         ImVec2 pa = toPanel(a), pb = toPanel(b);
-        if (clipToCircle(pa, pb, ImVec2(cx, cy), half - 1)) list.AddLine(pa, pb, IM_COL32(200, 205, 215, 220), roadWidth);
+        if (clipToCircle(pa, pb, ImVec2(cx, cy), half - 1)) list.AddLine(pa, pb, u32(kMinimapRoad), roadWidth);
     }
     if (map.route.size() >= 2) {
-        for (size_t k = 0; k + 1 < map.route.size(); ++k) {
-            ImVec2 pa = toPanel(map.route[k]), pb = toPanel(map.route[k + 1]);
-            if (clipToCircle(pa, pb, ImVec2(cx, cy), half - 1))
-                list.AddLine(pa, pb, IM_COL32(40, 170, 255, 255), roadWidth * 1.6f);
-        }
+        // The dark edge under the whole line first, so no joint shows it over the colour.
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t k = 0; k + 1 < map.route.size(); ++k) {
+                ImVec2 pa = toPanel(map.route[k]), pb = toPanel(map.route[k + 1]);
+                if (!clipToCircle(pa, pb, ImVec2(cx, cy), half - 1)) continue;
+                if (pass == 0) list.AddLine(pa, pb, edge, roadWidth * 2.6f);
+                else list.AddLine(pa, pb, u32(palette.route), roadWidth * 1.6f);
+            }
     }
     if (map.hasDestination) {
         ImVec2 d = toPanel(map.destination);
@@ -63,8 +74,11 @@ void drawMinimap(ImDrawList& list, const Minimap& map, float x0, float y0, float
             d.x = cx + ox / len * rim;
             d.y = cy + oy / len * rim;
         }
-        list.AddCircleFilled(d, 6 * uiScale + 2, IM_COL32(255, 200, 40, 255));
-        list.AddCircle(d, 6 * uiScale + 2, IM_COL32(40, 30, 0, 255), 0, 2);
+        const float r = 8 * uiScale + 2;
+        const ImVec2 top(d.x, d.y - r), right(d.x + r, d.y), bottom(d.x, d.y + r), left(d.x - r, d.y);
+        list.AddQuadFilled(top, right, bottom, left, u32(palette.destination));
+        list.AddQuad(top, right, bottom, left, edge, std::max(2.0f, 1.5f * uiScale));
+        list.AddCircleFilled(d, r * 0.28f, edge);
     }
     float h = glm::radians(map.playerHeading);
     ImVec2 fwd(std::sin(h), -std::cos(h)), side(std::cos(h), std::sin(h));
@@ -72,7 +86,8 @@ void drawMinimap(ImDrawList& list, const Minimap& map, float x0, float y0, float
     ImVec2 tip(cx + fwd.x * s, cy + fwd.y * s);
     ImVec2 left(cx - fwd.x * s * 0.6f - side.x * s * 0.6f, cy - fwd.y * s * 0.6f - side.y * s * 0.6f);
     ImVec2 right(cx - fwd.x * s * 0.6f + side.x * s * 0.6f, cy - fwd.y * s * 0.6f + side.y * s * 0.6f);
-    list.AddTriangleFilled(tip, left, right, IM_COL32(235, 60, 60, 255));
+    list.AddTriangleFilled(tip, left, right, u32(palette.player));
+    list.AddTriangle(tip, left, right, edge, std::max(2.0f, 1.5f * uiScale));
     list.PopClipRect();
 }
 

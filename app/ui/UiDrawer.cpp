@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/ui/VisionPalette.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -72,10 +73,10 @@ void drawSlider(ImDrawList& list, const UiElement& e, const ScreenRect& r) {
     }
 }
 
-void drawText(ImDrawList& list, ImFont* font, const UiElement& e, const ScreenRect& r, const UiTransform& t) {
+void drawText(ImDrawList& list, ImFont* font, const UiElement& e, const UiTransform& t) {
     const Text& tx = *e.text;
     if (tx.text.empty() || !font) return;
-    TextBlock block = layoutText(*font, tx, r.min.x, r.min.y, r.max.x, r.max.y, textPixelSize(tx, t));
+    TextBlock block = layoutElementText(*font, e, t);
     ImU32 c = color(tx.color);
     if (tx.shadow) {
         const float d = std::max(1.0f, block.size * 0.06f);
@@ -87,7 +88,12 @@ void drawText(ImDrawList& list, ImFont* font, const UiElement& e, const ScreenRe
 
 } // namespace
 
-float textPixelSize(const Text& text, const UiTransform& t) { return text.fontSize * t.uniform() * t.textScale; }
+TextBlock layoutElementText(ImFont& font, const UiElement& e, const UiTransform& t) {
+    const Text& tx = *e.text;
+    const Vec2 a = t.toScreen({e.rect.x, e.rect.y}), b = t.toScreen({e.rect.x + e.rect.w, e.rect.y + e.rect.h});
+    const float base = tx.fontSize * t.uniform() * e.scale;
+    return layoutText(font, tx, a.x, a.y, b.x, b.y, fittedTextSize(font, tx, a.x, a.y, b.x, b.y, base, t.textScale));
+}
 
 ImFont* loadUiFont(const std::filesystem::path& fontFile) {
     ImGuiIO& io = ImGui::GetIO();
@@ -118,8 +124,8 @@ void drawUi(ImDrawList& list, ImFont* font, const std::vector<UiElement>& elemen
         if (e.slider) drawSlider(list, e, r);
         else if (e.image) drawImage(list, e, r, t, s);
         if (auto* mm = e.object ? e.object->getComponent<Minimap>() : nullptr)
-            drawMinimap(list, *mm, r.min.x, r.min.y, r.max.x, r.max.y, t.uniform());
-        if (e.text) drawText(list, font, e, r, t);
+            drawMinimap(list, *mm, r.min.x, r.min.y, r.max.x, r.max.y, t.uniform(), visionPalette(s.colourVision));
+        if (e.text) drawText(list, font, e, t);
         if (e.button && e.button == s.focused) {
             float pad = 3 * t.uniform();
             list.AddRect(ImVec2(r.min.x - pad, r.min.y - pad), ImVec2(r.max.x + pad, r.max.y + pad),

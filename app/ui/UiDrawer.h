@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/ui/UiLayout.h"
+#include "app/ui/UiText.h"
+#include "engine/platform/Accessibility.h"
 
 struct ImFont;
 struct ImDrawList;
@@ -16,8 +18,9 @@ namespace siren {
 class Button;
 class Text;
 
-// The pixel size a text is drawn at: its font size times the UI scale and the player's text size.
-float textPixelSize(const Text& text, const UiTransform& t);
+// Where an element's text is drawn: at its font size times the UI's scale (and the element's own),
+// grown by the player's text size as far as its rectangle has room (fittedTextSize).
+TextBlock layoutElementText(ImFont& font, const UiElement& e, const UiTransform& t);
 
 // DejaVu Sans from the system's font package, else ImGui's own font. Call before the font atlas
 // is built (before the renderer backend's first frame).
@@ -27,6 +30,7 @@ struct UiDrawState {
     const Button* focused = nullptr;
     const Button* held = nullptr;
     const Button* hovered = nullptr;
+    ColourVision colourVision = ColourVision::Off; // the minimap's colours
 };
 
 void drawUi(ImDrawList& list, ImFont* font, const std::vector<UiElement>& elements, const UiTransform& transform,

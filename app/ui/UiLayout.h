@@ -23,7 +23,8 @@ struct UiTransform {
     float scale = 1;                                               // window pixels per reference unit
     Vec2 canvas{Canvas::kReferenceWidth, Canvas::kReferenceHeight}; // the canvas, in reference units
     float textScale = 1;                                           // the player's text size (1 = 100 %)
-    static UiTransform forWindow(float width, float height, float textScale = 1);
+    // `uiScale`: the player's UI scale (1 = 100 %): fewer, larger reference units (see Canvas).
+    static UiTransform forWindow(float width, float height, float textScale = 1, float uiScale = 1);
     float uniform() const { return scale; }
     Vec2 toScreen(Vec2 ref) const { return ref * scale; }
     Vec2 toReference(Vec2 screen) const { return screen / scale; }
@@ -45,15 +46,50 @@ struct UiElement {
     bool blocked = false;
     // Part of the on-screen driving controls (a canvas with CarControls).
     bool drivingControl = false;
+    // The size its subtree is drawn at: below 1 where a panel was fitted into a canvas too small
+    // for it (a large UI scale); text sizes follow it.
+    float scale = 1;
+    // Placed over a point of the 3D world (WorldAnchor): it moves with the camera.
+    bool worldAnchored = false;
     // Receives the pointer (and blocks what lies below): images, buttons, sliders and the dim.
     bool target() const { return !blocked && (image || button || slider || dim); }
 };
+
+// The least size of a touch target on the screen, each way: a fingertip's.
+constexpr float kMinTouchMillimetres = 9;
 
 // How dark the dim under a modal panel is.
 constexpr float kModalDimAlpha = 0.6f;
 
 // `canvas`: the canvas size in reference units (UiTransform::canvas of the window).
-std::vector<UiElement> layoutUi(World& world, Vec2 canvas = {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
+// `safeInset`: reference units at the left and right edges kept clear of what is anchored there (a
+// phone's cut-out); what stretches across the whole width (backgrounds, dims) still reaches the edges.
+// An element of fixed size larger than the canvas (a panel at a large UI scale) is drawn smaller, with
+// everything in it, to fit.
+std::vector<UiElement> layoutUi(World& world, Vec2 canvas = {Canvas::kReferenceWidth, Canvas::kReferenceHeight},
+                                float safeInset = 0);
+
+// The player's sizes for the UI: text size and UI scale (1 = 100 %), and the pixels kept clear at
+// the window's left and right edges (a phone's cut-out).
+struct UiSizes {
+    float textScale = 1;
+    float uiScale = 1;
+    float safeInsetPixels = 0;
+};
+
+struct ScreenLayout {
+    std::vector<UiElement> elements;
+    UiTransform transform; // at the UI scale the screen was laid out at
+    float uiScale = 1;     // that scale: the player's, or less where the screen had no room for it
+};
+
+// The UI of a window as the player sees it. The UI scale is how large it may grow: a screen grows
+// as far as nothing that stood apart at 100 % comes to overlap and nothing more leaves the window;
+// a screen with room takes the whole UI scale.
+ScreenLayout layoutScreen(World& world, float windowWidth, float windowHeight, const UiSizes& sizes);
+
+// One object is the other or holds it (a button and its label): what may overlap on screen.
+bool relatedObjects(const GameObject* a, const GameObject* b);
 
 // Leaves out the on-screen driving controls: while they are hidden they are neither drawn nor hit.
 void withoutDrivingControls(std::vector<UiElement>& elements);
@@ -66,7 +102,11 @@ std::vector<bool> coveredElements(const std::vector<UiElement>& elements);
 // True when one opaque rectangle covers the whole canvas (the 3D view is hidden).
 bool uiCoversScreen(const std::vector<UiElement>& elements, Vec2 canvas = {Canvas::kReferenceWidth, Canvas::kReferenceHeight});
 
-// The topmost pointer target under `p` (reference units), or null.
-const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p);
+// Where a finger on a button or an interactable slider counts: its rectangle, grown about its
+// centre to at least `minTouch` each way (a small button keeps a finger-sized target).
+UIRect::Rect touchRect(const UiElement& e, float minTouch);
+// The topmost pointer target under `p` (reference units), or null. Buttons and interactable sliders
+// take the pointer on their touchRect; what lies on top of them still wins.
+const UiElement* hitTest(const std::vector<UiElement>& elements, Vec2 p, float minTouch = 0);
 
 } // namespace siren

@@ -73,4 +73,25 @@ TextBlock layoutText(ImFont& font, const Text& tx, float x0, float y0, float x1,
     return block;
 }
 
+namespace {
+bool blockFits(const TextBlock& b, float x0, float y0, float x1, float y1) {
+    return b.empty() || (b.minX >= x0 && b.maxX <= x1 && b.minY >= y0 && b.maxY <= y1);
+}
+} // namespace
+
+float fittedTextSize(ImFont& font, const Text& text, float x0, float y0, float x1, float y1, float baseSize,
+                     float textScale) {
+    const float target = baseSize * textScale;
+    if (textScale <= 1 || text.text.empty() || x1 <= x0 || y1 <= y0) return std::max(target, 0.0f);
+    if (blockFits(layoutText(font, text, x0, y0, x1, y1, target), x0, y0, x1, y1)) return target;
+    // The largest size between the two that fits, to a tenth of a pixel or so.
+    float lo = baseSize, hi = target;
+    for (int k = 0; k < 7; ++k) {
+        float mid = (lo + hi) * 0.5f;
+        if (blockFits(layoutText(font, text, x0, y0, x1, y1, mid), x0, y0, x1, y1)) lo = mid;
+        else hi = mid;
+    }
+    return lo;
+}
+
 } // namespace siren

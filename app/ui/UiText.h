@@ -32,4 +32,10 @@ struct TextBlock {
 // text.text, which must outlive the block.
 TextBlock layoutText(ImFont& font, const Text& text, float x0, float y0, float x1, float y1, float pixelSize);
 
+// The player's larger text size for a text whose size at 100 % is `baseSize`: as large as
+// baseSize * textScale, but only as far as its lines still fit its rectangle (wrapped as they
+// are drawn); never smaller than baseSize. So larger text never spills onto its neighbours.
+float fittedTextSize(ImFont& font, const Text& text, float x0, float y0, float x1, float y1, float baseSize,
+                     float textScale);
+
 } // namespace siren

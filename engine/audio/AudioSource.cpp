@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine/audio/Captions.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace siren {
@@ -34,6 +36,7 @@ void AudioSource::play() {
     ++playSerial_;
     ++playCount_;
     startedAt_ = world().time().realtime;
+    if (!caption.empty() && gameObject().activeInHierarchy()) siren::caption(world(), caption);
 }
 
 void AudioSource::stop() { playing_ = false; }
@@ -57,6 +60,7 @@ void AudioSource::describe(Describe<AudioSource>& d) {
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute)
         .field("spatial", &AudioSource::spatial)
+        .field("caption", &AudioSource::caption)
         .op("play", &AudioSource::play)
         .op("stop", &AudioSource::stop);
 }

@@ -16,6 +16,7 @@ public:
     bool playOnAwake = false;
     bool mute = false;
     bool spatial = false; // 3D: quieter with distance from the listener (the camera)
+    std::string caption;  // shown when it plays and the player has captions on ("[Coins]")
 
     void play();
     void stop();

@@ -64,6 +64,7 @@ const std::vector<ScriptCommandSpec>& scriptCommands() {
         {"key", {{A::Action, "NAME"}}, once, nullptr, &R::key},
         {"hold", {{A::Axis, "ACTION"}, {A::Number, "VALUE"}, {A::Number, "SECONDS"}}, once, checkHold, &R::hold},
         {"autopilot", {{A::Choice, "on|off", "on|off"}}, once, nullptr, &R::autopilot},
+        {"app", {{A::Choice, "background|foreground", "background|foreground"}}, once, nullptr, &R::appLifecycle},
         {"set clock", {{A::Clock, "ISO-8601 date-time"}}, once, nullptr, &R::setClock},
         {"advance clock", {{A::Duration, "DURATION"}}, once, nullptr, &R::advanceClock},
         {"set net", {{A::Choice, "online|offline", "online|offline"}}, once, nullptr, &R::setNet},
@@ -71,6 +72,7 @@ const std::vector<ScriptCommandSpec>& scriptCommands() {
          checkSetAds, &R::setAds},
         {"set pref", {{A::Text, "KEY"}, {A::PrefValue, "VALUE"}}, once, nullptr, &R::setPref},
         {"set const", {{A::Text, "NAME"}, {A::Value, "VALUE"}}, once, nullptr, &R::setConst},
+        {"set setting", {{A::Text, "KEY"}, {A::Text, "VALUE"}}, once, nullptr, &R::setSetting},
         {"load", {{A::Text, "SCENE"}}, once, nullptr, &R::load},
         {"call", {{A::Text, "TYPE"}, {A::Text, "OPERATION"}, {A::Value, "ARG"}}, ScriptRepeat::ZeroOrMore, nullptr,
          &R::call},
@@ -126,7 +128,7 @@ const ScriptCommandSpec* findScriptCommand(const std::string& name) {
 
 bool changesGameFromOutside(const std::string& n) {
     return n == "call" || n == "teleport" || n == "set const" || n == "set pref" || n == "autopilot" ||
-           n == "set clock" || n == "advance clock" || n == "set net" || n == "load";
+           n == "set clock" || n == "advance clock" || n == "set net" || n == "load" || n == "app" || n == "set setting";
 }
 
 } // namespace siren

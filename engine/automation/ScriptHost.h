@@ -18,6 +18,7 @@ class GameObject;
 struct ScriptCommand;
 class HeadlessPlatform;
 class ConstRegistry;
+class SettingsService;
 
 // One analytics report, as the expectations see it.
 struct ScriptEvent {
@@ -42,6 +43,10 @@ struct ScriptAds {
 
 struct ScriptProviders {
     std::function<void(bool on)> autopilot;
+    // The app sent to the background (true) or brought back, as a phone's lifecycle events do.
+    std::function<void(bool background)> appLifecycle;
+    // The player's settings, as the settings panel edits them.
+    SettingsService* settings = nullptr;
     const ScriptAds* ads = nullptr;
     std::function<std::vector<ScriptEvent>()> analyticsEvents;
     // Every address the platform was asked to open since the program started, oldest first.

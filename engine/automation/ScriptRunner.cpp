@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/ClockText.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/SettingsService.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 
@@ -226,6 +227,21 @@ ScriptRunner::Flow ScriptRunner::adOnScreen(const ScriptCommand& c) {
 }
 
 // ---- stored and shared values, scenes, operations ---------------------------------------------------
+
+ScriptRunner::Flow ScriptRunner::appLifecycle(const ScriptCommand& c) {
+    const ScriptProviders& p = host_.providers();
+    if (!p.appLifecycle) return fail(c, "not available: the app's lifecycle");
+    p.appLifecycle(c.args[0].text == "background");
+    return Flow::Next;
+}
+
+ScriptRunner::Flow ScriptRunner::setSetting(const ScriptCommand& c) {
+    const ScriptProviders& p = host_.providers();
+    if (!p.settings) return fail(c, "not available: player settings");
+    std::string why;
+    if (!setSettingByName(*p.settings, c.args[0].text, c.args[1].text, why)) return fail(c, why);
+    return Flow::Next;
+}
 
 ScriptRunner::Flow ScriptRunner::setConst(const ScriptCommand& c) {
     const ConstRegistry* consts = host_.providers().consts;

@@ -51,6 +51,7 @@ private:
     Flow click(const ScriptCommand& c);
     Flow key(const ScriptCommand& c);
     Flow autopilot(const ScriptCommand& c);
+    Flow appLifecycle(const ScriptCommand& c); // app background / app foreground
     Flow setClock(const ScriptCommand& c);
     Flow advanceClock(const ScriptCommand& c);
     Flow setNet(const ScriptCommand& c);
@@ -58,6 +59,7 @@ private:
     Flow adOnScreen(const ScriptCommand& c); // ad close / ad finish
     Flow setPref(const ScriptCommand& c);
     Flow setConst(const ScriptCommand& c);
+    Flow setSetting(const ScriptCommand& c);
     Flow load(const ScriptCommand& c);
     Flow call(const ScriptCommand& c);
     Flow quit(const ScriptCommand& c);

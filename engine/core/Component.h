@@ -37,6 +37,9 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationQuit() {}
+    // The app went to the background (true: hidden, no frames run until it comes back) or came
+    // back to the foreground (false). Called outside the frame, on every component.
+    virtual void onApplicationPause(bool /*paused*/) {}
 
     GameObject& gameObject() const { return *owner_; }
     World& world() const;

@@ -2,6 +2,7 @@
 // The action layer between devices and the game. The platform layer (desktop devices, the automation
 // script) fills an InputState each frame; game code reads actions and axes, never keys.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -33,11 +34,24 @@ std::optional<Action> actionFromName(std::string_view name);
 std::string_view axisName(Axis a);
 std::optional<Axis> axisFromName(std::string_view name);
 
+// One finger on the screen. A finger shows while it touches and, with `down` false, in the one
+// state after it was lifted (so a tap shorter than a frame still reaches the UI).
+struct TouchPoint {
+    int64_t id = -1;    // the platform's finger id, the same for as long as the finger touches
+    Vec2 position{0};   // in reference UI units
+    bool down = false;
+};
+
 struct InputState {
+    static constexpr size_t kMaxTouches = 10;
+
     std::array<bool, size_t(Action::Count)> down{};
     std::array<float, size_t(Axis::Count)> axes{}; // steer -1..1, the others 0..1
-    Vec2 pointer{0};                                // in reference UI units
+    Vec2 pointer{0};                                // the mouse, in reference UI units
     bool pointerDown = false;
+    // The fingers on a touch screen: touches[0 .. touchCount). The mouse is not among them.
+    std::array<TouchPoint, kMaxTouches> touches{};
+    size_t touchCount = 0;
 };
 
 class Input {

@@ -620,4 +620,8 @@ void World::applicationQuit() {
     for (Component* c : allComponents(true)) c->onApplicationQuit();
 }
 
+void World::applicationPause(bool paused) {
+    for (Component* c : allComponents(true)) c->onApplicationPause(paused);
+}
+
 } // namespace siren

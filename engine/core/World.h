@@ -109,6 +109,8 @@ public:
     void setPhaseObserver(std::function<void(FramePhase)> f) { phaseObserver_ = std::move(f); }
     // Runs onApplicationQuit on every component (the program calls it once when quitting).
     void applicationQuit();
+    // Runs onApplicationPause on every component (the program calls it as the app is hidden and shown).
+    void applicationPause(bool paused);
     // Tears every object down now, kept ones too, with their onDisable/onDestroy steps (shutdown).
     void destroyAllNow();
 

@@ -148,6 +148,9 @@ RaycastVehicle::WheelState RaycastVehicle::wheel(int i) const {
     out.suspensionLength = info.m_raycastInfo.m_suspensionLength;
     out.rotation = info.m_rotation;
     out.hardPoint = toVec(info.m_raycastInfo.m_hardPointWS);
+    out.contactPoint = toVec(info.m_raycastInfo.m_contactPointWS);
+    out.contactNormal = toVec(info.m_raycastInfo.m_contactNormalWS);
+    out.skid = info.m_skidInfo;
     if (size_t(i) < m.rays->grounds.size()) out.ground = m.rays->grounds[size_t(i)];
     return out;
 }

@@ -55,6 +55,11 @@ public:
         float suspensionLength = 0;
         float rotation = 0;       // how far the wheel has turned, radians
         Vec3 hardPoint{0};        // the suspension attachment point in world space
+        Vec3 contactPoint{0};     // where the ray met the ground (world space), while inContact
+        Vec3 contactNormal{0, 1, 0};
+        // 1 while the tyre holds; less while its friction gave out in the last step (sliding,
+        // spinning or locked): the share of the friction it asked for that it got.
+        float skid = 1;
         Collider* ground = nullptr; // what the ray hit at the last updateWheels(), valid until the frame ends
     };
 

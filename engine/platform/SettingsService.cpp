@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace siren {
 
@@ -55,6 +57,71 @@ std::optional<OnScreenControls> onScreenControlsFromName(std::string_view name) 
     for (OnScreenControls m : {OnScreenControls::Auto, OnScreenControls::Always, OnScreenControls::Never})
         if (name == onScreenControlsName(m)) return m;
     return std::nullopt;
+}
+
+bool setSettingByName(SettingsService& settings, const std::string& key, const std::string& value, std::string& error) {
+    AccessibilitySettings a = settings.accessibility();
+    auto onOff = [&](bool& out) {
+        if (value != "on" && value != "off") return (error = key + ": expected on or off, got '" + value + "'"), false;
+        out = value == "on";
+        return true;
+    };
+    auto scale = [&](float& out, const float (&offered)[3]) {
+        char* end = nullptr;
+        const float v = std::strtof(value.c_str(), &end);
+        auto s = end && *end == 0 && !value.empty() ? offeredScale(v, offered) : std::nullopt;
+        if (!s) return (error = key + ": expected 1, 1.25 or 1.5, got '" + value + "'"), false;
+        out = *s;
+        return true;
+    };
+    auto mode = [&](PressMode& out) {
+        auto m = pressModeFromName(value);
+        if (!m) return (error = key + ": expected hold or toggle, got '" + value + "'"), false;
+        out = *m;
+        return true;
+    };
+    bool ok = false;
+    if (key == "colourVision") {
+        auto c = colourVisionFromName(value);
+        if (c) a.colourVision = *c, ok = true;
+        else error = key + ": expected off, deuteranopia, protanopia or tritanopia, got '" + value + "'";
+    } else if (key == "textSize") ok = scale(a.textScale, AccessibilitySettings::kTextScales);
+    else if (key == "uiScale") ok = scale(a.uiScale, AccessibilitySettings::kUiScales);
+    else if (key == "reduceFlashing") ok = onOff(a.reduceFlashing);
+    else if (key == "reduceCameraMotion") ok = onOff(a.reduceCameraMotion);
+    else if (key == "captions") ok = onOff(a.captions);
+    else if (key == "siren") ok = mode(a.siren);
+    else if (key == "handbrake") ok = mode(a.handbrake);
+    else if (key == "onScreen") {
+        auto m = onScreenControlsFromName(value);
+        if (!m) return (error = key + ": expected auto, always or never, got '" + value + "'"), false;
+        settings.setOnScreenControls(*m);
+        return true;
+    } else {
+        error = "unknown setting '" + key +
+                "' (colourVision, textSize, uiScale, reduceFlashing, reduceCameraMotion, captions, siren, handbrake, onScreen)";
+    }
+    if (ok) settings.setAccessibility(a);
+    return ok;
+}
+
+std::vector<std::pair<std::string, std::string>> settingsByName(const SettingsService& settings) {
+    const AccessibilitySettings a = settings.accessibility();
+    auto onOff = [](bool on) { return std::string(on ? "on" : "off"); };
+    auto scale = [](float v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%g", double(v));
+        return std::string(text);
+    };
+    return {{"colourVision", colourVisionName(a.colourVision)},
+            {"textSize", scale(a.textScale)},
+            {"uiScale", scale(a.uiScale)},
+            {"reduceFlashing", onOff(a.reduceFlashing)},
+            {"reduceCameraMotion", onOff(a.reduceCameraMotion)},
+            {"captions", onOff(a.captions)},
+            {"siren", pressModeName(a.siren)},
+            {"handbrake", pressModeName(a.handbrake)},
+            {"onScreen", onScreenControlsName(settings.onScreenControls())}};
 }
 
 MemorySettings::MemorySettings() { resetBindings(); }

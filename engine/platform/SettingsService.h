@@ -1,5 +1,5 @@
 #pragma once
-// The player's settings as the game sees them: volumes, fullscreen and input bindings. The desktop
+// The player's settings as the game sees them: volumes, fullscreen, input bindings, accessibility. The desktop
 // program implements it over its settings file and devices; headless runs use MemorySettings.
 // Game code finds the service through the World: settingsService(world).
 //
@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
+#include "engine/platform/Accessibility.h"
 
 namespace siren {
 
@@ -35,9 +37,16 @@ public:
 
     virtual bool fullscreen() const = 0;
     virtual void setFullscreen(bool on) = 0;
+    // False where the screen has one shape only (a phone): the panel then offers no such choice.
+    virtual bool offersFullscreen() const { return true; }
 
     virtual OnScreenControls onScreenControls() const { return OnScreenControls::Auto; }
     virtual void setOnScreenControls(OnScreenControls) {}
+
+    // Colour vision, text and UI size, calmer lights and camera, held or toggled switches,
+    // captions (see Accessibility.h). A change shows at once.
+    virtual AccessibilitySettings accessibility() const { return {}; }
+    virtual void setAccessibility(const AccessibilitySettings&) {}
 
     virtual std::vector<std::string> bindings(Action action) const = 0;
     // False (and nothing changed) when a name is not a known input.
@@ -73,8 +82,12 @@ public:
     void setVolume(VolumeChannel channel, float value) override;
     bool fullscreen() const override { return fullscreen_; }
     void setFullscreen(bool on) override { fullscreen_ = on; }
+    bool offersFullscreen() const override { return offersFullscreen_; }
+    void setOffersFullscreen(bool offered) { offersFullscreen_ = offered; }
     OnScreenControls onScreenControls() const override { return onScreen_; }
     void setOnScreenControls(OnScreenControls mode) override { onScreen_ = mode; }
+    AccessibilitySettings accessibility() const override { return access_; }
+    void setAccessibility(const AccessibilitySettings& a) override { access_ = a; }
     std::vector<std::string> bindings(Action action) const override { return bindings_[size_t(action)]; }
     bool setBindings(Action action, const std::vector<std::string>& inputs) override;
     void resetBindings() override;
@@ -92,11 +105,21 @@ public:
 private:
     std::array<float, size_t(VolumeChannel::Count)> volumes_{1, 1, 1};
     bool fullscreen_ = false;
+    bool offersFullscreen_ = true;
     OnScreenControls onScreen_ = OnScreenControls::Auto;
+    AccessibilitySettings access_;
     BindingTable bindings_;
     std::optional<Action> capturing_;
     int saves_ = 0;
 };
+
+// Sets one setting by its settings-file name and value text, as a script says it ("colourVision"
+// "tritanopia", "textSize" "1.25", "captions" "on", "siren" "hold", "onScreen" "always"). False
+// with `error` naming what was expected.
+bool setSettingByName(SettingsService& settings, const std::string& key, const std::string& value, std::string& error);
+// Every setting setSettingByName knows, by name, with its present value as that text: setting each
+// on other settings makes them play the same.
+std::vector<std::pair<std::string, std::string>> settingsByName(const SettingsService& settings);
 
 // Holds the program's SettingsService for a World: world.addSystem<SettingsAccess>(&service).
 class SettingsAccess : public WorldSystem {

@@ -10,6 +10,9 @@ public:
     float nearClip = 0.3f;
     float farClip = 1500;
     int depth = 0;
+    // Width over height of the view it was last drawn to (written by whoever draws it; 0 before):
+    // for components that frame something on screen.
+    float drawnAspect = 0;
 
     static void describe(Describe<Camera>& d) {
         d.field("fieldOfView", &Camera::fieldOfView)

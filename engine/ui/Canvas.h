@@ -14,16 +14,17 @@ public:
     static constexpr float kReferenceWidth = 1280;
     static constexpr float kReferenceHeight = 720;
 
-    // Window pixels per reference unit.
-    static float scaleForWindow(float width, float height) {
+    // Window pixels per reference unit. The player's UI scale (1 = 100 %) enlarges every element,
+    // so the canvas has fewer units (panels larger than it are fitted back in by the layout).
+    static float scaleForWindow(float width, float height, float uiScale = 1) {
         if (width <= 0 || height <= 0) return 1;
         float sx = width / kReferenceWidth, sy = height / kReferenceHeight;
-        return sx < sy ? sx : sy;
+        return (sx < sy ? sx : sy) * (uiScale > 0 ? uiScale : 1);
     }
     // The canvas of a window, in reference units.
-    static Vec2 sizeForWindow(float width, float height) {
+    static Vec2 sizeForWindow(float width, float height, float uiScale = 1) {
         if (width <= 0 || height <= 0) return {kReferenceWidth, kReferenceHeight};
-        float s = scaleForWindow(width, height);
+        float s = scaleForWindow(width, height, uiScale);
         return {width / s, height / s};
     }
 

@@ -5,13 +5,13 @@
 
 namespace siren {
 
-UIRect::Rect UIRect::resolve(const Rect& p) const {
+UIRect::Rect UIRect::resolve(const Rect& p, float scale) const {
     float ax0 = p.x + p.w * anchorMin.x, ay0 = p.y + p.h * anchorMin.y;
     float ax1 = p.x + p.w * anchorMax.x, ay1 = p.y + p.h * anchorMax.y;
-    float w = (ax1 - ax0) + size.x;
-    float h = (ay1 - ay0) + size.y;
-    float cx = (ax0 + ax1) * 0.5f + offset.x;
-    float cy = (ay0 + ay1) * 0.5f + offset.y;
+    float w = (ax1 - ax0) + size.x * scale;
+    float h = (ay1 - ay0) + size.y * scale;
+    float cx = (ax0 + ax1) * 0.5f + offset.x * scale;
+    float cy = (ay0 + ay1) * 0.5f + offset.y * scale;
     Rect r;
     r.w = w;
     r.h = h;

@@ -18,8 +18,9 @@ public:
         float x = 0, y = 0, w = 0, h = 0;
         bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
     };
-    // The rectangle inside a parent rectangle.
-    Rect resolve(const Rect& parent) const;
+    // The rectangle inside a parent rectangle; `scale` multiplies size and offset (a subtree drawn
+    // smaller or larger as a whole).
+    Rect resolve(const Rect& parent, float scale = 1) const;
     // The rectangle in reference units, through the UIRects of the parents (up to the canvas).
     Rect screenRect() const;
 

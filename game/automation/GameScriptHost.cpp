@@ -56,6 +56,7 @@ GameScriptHost::~GameScriptHost() {
 }
 
 bool GameScriptHost::start(std::string& error) {
+    options_.settings = &settings_;
     runtime_ = std::make_unique<GameRuntime>(*platform_, options_);
     return runtime_->start(error);
 }
@@ -114,6 +115,11 @@ const ScriptProviders& GameScriptHost::providers() {
         }
     };
     p.ads = adScriptProvider();
+    p.settings = settingsService(runtime_->world()); // ours, or what a layer put in their place
+    p.appLifecycle = [this](bool background) {
+        if (background) runtime_->enterBackground();
+        else runtime_->enterForeground();
+    };
     // A recorded run keeps the commands that change the game, to run them again in a replay.
     p.commandStarting = [this](const ScriptCommand&) {
         if (auto* recorder = runtime_->world().system<RunRecorder>()) recorder->commandStarting();

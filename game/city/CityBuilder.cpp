@@ -50,19 +50,20 @@ const char* surfaceName(SurfaceKind k) {
     return "ground";
 }
 
-// Landmarks stand out from the blocks round them by the colour of their walls.
+// Landmarks stand out from the blocks round them by the colour of their walls (plain walls: their
+// windows are lit panes, not the blocks' window texture).
 std::string landmarkWalls(const std::string& kind) {
     if (kind == "police") return "police_blue";
     if (kind == "hospital") return "police_white";
     if (kind == "fuel") return "fuel_pump";
     if (kind == "pizza") return "pizza";
-    if (kind == "prison") return "building_5";
-    if (kind == "court" || kind == "station") return "building_4";
+    if (kind == "prison") return "landmark_5";
+    if (kind == "court" || kind == "station") return "landmark_4";
     if (kind == "hotel" || kind == "tower") return "glass";
     if (kind == "club") return "traffic_8";
     if (kind == "bus") return "traffic_5";
     if (kind == "store") return "traffic_2";
-    return "building_1";
+    return "landmark_1"; // the plain walls of building_1: their lit panes are the windows
 }
 
 // The map is content: it may name a file under the asset folder, nothing else.
@@ -97,6 +98,7 @@ GameObject* meshBox(World& w, GameObject* parent, const char* name, const CityBo
     auto* mr = o->addComponent<MeshRenderer>();
     mr->model = model;
     mr->materials = std::move(materials);
+    mr->isStatic = true; // merged into the renderer's chunks
     return o;
 }
 
@@ -235,6 +237,7 @@ void CityBuilder::createObjects(const CityModel& city) {
         auto* mr = o->addComponent<MeshRenderer>();
         mr->model = "tree";
         mr->materials = {"tree_trunk", "tree_leaves"};
+        mr->isStatic = true;
         if (colliders) {
             // The trunk stops cars; the crown does not. Sizes are before the object's scale.
             auto* c = o->addComponent<BoxCollider>();
@@ -255,6 +258,7 @@ void CityBuilder::createObjects(const CityModel& city) {
             mr->model = "lane_marking";
             mr->materials = {m.colour == MarkingColour::Yellow ? "lane_yellow" : "lane_white"};
             mr->castShadows = false;
+            mr->isStatic = true;
         }
     }
 
@@ -263,7 +267,7 @@ void CityBuilder::createObjects(const CityModel& city) {
         GameObject* o = w.createObject(lm.name, landmarks);
         o->setPositionAndRotation(lm.kerbPoint, lookRotation(lm.heading));
         if (lm.height > 0) {
-            GameObject* b = meshBox(w, o, "Building", lm.building, "building", {landmarkWalls(lm.kind), "window_lit", "roof"});
+            GameObject* b = meshBox(w, o, "Building", lm.building, "building_lit", {landmarkWalls(lm.kind), "window_lit", "roof"});
             if (colliders) addStaticBox(*b, Building);
         }
     }

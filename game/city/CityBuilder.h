@@ -9,9 +9,10 @@
 //   Landmarks  one object per landmark, named after it ("City Prison"), standing on its kerb
 //              point and facing along the lane; its building, if any, as a child
 // Colliders are static boxes (no rigidbody). Meshes are the renderer's unit models scaled to size:
-// "box", "road", "water", "lane_marking" and "building" (slots walls, windows, roof) are unit
-// cubes centred on the origin, "tree" (slots trunk, leaves) stands on the origin, one unit tall.
-// Materials are names in assets/materials.json.
+// "box", "road", "water", "lane_marking", "building" (slots walls, unused, roof: the windows are in
+// the walls' texture) and "building_lit" (landmarks: walls, lit windows, roof) are unit cubes
+// centred on the origin, "tree" (slots trunk, leaves) stands on the origin, one unit tall.
+// Materials are names in assets/materials.json. Every mesh is static: the renderer merges them.
 //
 // Everything is placed in world coordinates (the map's), whatever the builder's own pose.
 // A map that does not read or parse leaves the city empty, puts the error (file:line:column:

@@ -96,6 +96,7 @@ void buildGround(const CityMap& map, CityModel& m) {
                     fine[static_cast<size_t>((r * 3 + i) * FC + c * 3 + j)] = label;
                 }
         }
+    m.surfaceCells.assign(fine.begin(), fine.end()); // SurfaceKind values and -1 fit a byte
     auto edgeX = [&](int fc) { return (fc / 3) * T + cut[fc % 3] - g.width() * 0.5f; };
     auto edgeZ = [&](int fr) { return g.depth() * 0.5f - ((fr / 3) * T + cut[fr % 3]); };
     const float slab = s.slabThickness;

@@ -99,6 +99,20 @@ std::vector<const Landmark*> CityModel::landmarksOfKind(std::string_view kind) c
     return out;
 }
 
+std::optional<SurfaceKind> CityModel::surfaceAt(glm::vec3 p) const {
+    const float T = grid.tile, sw = style.sidewalkWidth;
+    const float x = p.x + grid.width() * 0.5f, z = grid.depth() * 0.5f - p.z;
+    if (x < 0 || z < 0 || x >= grid.width() || z >= grid.depth()) return std::nullopt;
+    auto cell = [&](float along) {
+        int tile = static_cast<int>(along / T);
+        float in = along - static_cast<float>(tile) * T;
+        return tile * 3 + (in < sw ? 0 : in < T - sw ? 1 : 2);
+    };
+    const size_t at = static_cast<size_t>(cell(z)) * static_cast<size_t>(grid.cols * 3) + static_cast<size_t>(cell(x));
+    if (at >= surfaceCells.size() || surfaceCells[at] < 0) return std::nullopt;
+    return static_cast<SurfaceKind>(surfaceCells[at]);
+}
+
 int CityModel::islandAt(glm::vec3 p) const {
     TileCoord t = grid.tileAt(p);
     return islandOfTile.empty() ? -1 : islandOfTile[static_cast<size_t>(t.row * grid.cols + t.col)];

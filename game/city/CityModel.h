@@ -5,6 +5,8 @@
 // east +X; the ground's top is y = 0.
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,8 +116,14 @@ struct CityModel {
     }
     // Island under a point; -1 over water or a bridge.
     int islandAt(glm::vec3 p) const;
+    // The visible ground under a point, as the surfaces lay it out (a road's edges are pavement);
+    // nothing over water or off the map.
+    std::optional<SurfaceKind> surfaceAt(glm::vec3 p) const;
 
     std::vector<int> islandOfTile;  // per tile, -1 for water and bridges
+    // The surfaces' grid: three cells a tile each way (pavement, middle, pavement), row by row from
+    // the north-west corner; a SurfaceKind, or -1 over water.
+    std::vector<int8_t> surfaceCells;
 };
 
 } // namespace siren

@@ -9,6 +9,7 @@
 #include "game/frontend/ModeSelection.h"
 #include "game/frontend/PrivacyPolicy.h"
 #include "game/frontend/SettingsPanel.h"
+#include "game/frontend/ShowroomCamera.h"
 
 namespace siren {
 
@@ -22,6 +23,7 @@ void registerFrontendTypes() {
     TypeRegistry::add<ModeSelection>("ModeSelection");
     TypeRegistry::add<PrivacyPolicy>("PrivacyPolicy");
     TypeRegistry::add<SettingsPanel>("SettingsPanel");
+    TypeRegistry::add<ShowroomCamera>("ShowroomCamera");
 }
 
 } // namespace siren

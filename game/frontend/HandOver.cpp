@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/core/GameConstants.h"
 #include "game/core/StoredValues.h"
+#include "game/frontend/VehicleTable.h"
 
 namespace siren {
 
@@ -17,7 +18,7 @@ void sanitizeHandOver(const PreferenceStore& prefs) {
         GameConstants::activeLevel = open;
     }
     int v = GameConstants::activeCharacter;
-    if (v < 1 || v > 5 || !stored::ownsVehicle(prefs, v)) {
+    if (v < 1 || v > int(kVehicleTable.size()) || !stored::ownsVehicle(prefs, v)) {
         Log::debug("vehicle " + std::to_string(v) + " is not available: driving vehicle 1");
         GameConstants::activeCharacter = 1;
     }

@@ -1,6 +1,7 @@
 #include "game/gameplay/Countdown.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Captions.h"
 #include "engine/core/GameObject.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/Timer.h"
@@ -30,12 +31,14 @@ void show(const Ref<GameObject>& o, bool on) {
 
 void Countdown::start() {
     play(tuntun);
+    caption(world(), "Three...");
     if (GamePlayManager* g = gpm.get()) show(g->mainCanvas, false);
     invoke("test1", kStepSeconds);
 }
 
 void Countdown::test1() {
     play(tuntun);
+    caption(world(), "Two...");
     show(three, false);
     show(two, true);
     invoke("test2", kStepSeconds);
@@ -43,6 +46,7 @@ void Countdown::test1() {
 
 void Countdown::test2() {
     play(tuntun);
+    caption(world(), "One...");
     show(two, false);
     show(one, true);
     invoke("startGame", kStepSeconds);
@@ -50,6 +54,7 @@ void Countdown::test2() {
 
 void Countdown::startGame() {
     play(startSound);
+    caption(world(), "Go!");
     show(one, false);
     if (GamePlayManager* g = gpm.get()) {
         if (Timer* t = g->time.get()) t->markGo(); // the best times count from here

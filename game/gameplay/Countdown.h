@@ -1,6 +1,7 @@
 #pragma once
 // The three-two-one start: a tick per number, 1.7 s of game time apart, then the start sound and
-// the controller's startGame. The HUD stays hidden until then.
+// the controller's startGame. The HUD stays hidden until then. Its voice is captioned ("Three...",
+// "Two...", "One...", "Go!") for a player with captions on.
 #include "engine/core/Component.h"
 
 namespace siren {

@@ -12,8 +12,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Accessibility.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/ads/BrindleAdHandler.h"
 #include "game/ads/RewardedRequest.h"
@@ -38,6 +40,11 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("policeBus", &GamePlayManager::policeBus)
         .field("policeCar2", &GamePlayManager::policeCar2)
         .field("policeSportsCar", &GamePlayManager::policeSportsCar)
+        .field("policeSedan2", &GamePlayManager::policeSedan2)
+        .field("policePickup", &GamePlayManager::policePickup)
+        .field("policeMinibus", &GamePlayManager::policeMinibus)
+        .field("policeArmoured", &GamePlayManager::policeArmoured)
+        .field("policeMotorbike", &GamePlayManager::policeMotorbike)
         .field("carCam", &GamePlayManager::carCam)
         .field("mainCanvas", &GamePlayManager::mainCanvas)
         .field("carControls", &GamePlayManager::carControls)
@@ -72,6 +79,7 @@ void GamePlayManager::describe(Describe<GamePlayManager>& d) {
         .field("adCheck", &GamePlayManager::adCheck)
         .field("objTxt", &GamePlayManager::objTxt)
         .field("siren", &GamePlayManager::siren)
+        .field("sirenButton", &GamePlayManager::sirenButton)
         .field("activeReward", &GamePlayManager::activeReward)
         .field("tempReward", &GamePlayManager::tempReward)
         .op("startGame", &GamePlayManager::startGame)
@@ -205,9 +213,19 @@ void GamePlayManager::update() {
         oneTimeCheck = true;
     }
     // The siren key (keyboard, gamepad, `key siren`) does what the HUD's siren button does, while
-    // the run is on and not paused.
-    if (world().input().pressed(Action::Siren) && runEnd_ == RunEnd::None && world().time().timeScale > 0)
-        toggleSiren();
+    // the run is on and not paused: toggles the siren, or (the player's setting) sounds it while held.
+    const bool running = runEnd_ == RunEnd::None && world().time().timeScale > 0;
+    if (accessibility(world()).siren == PressMode::Hold) {
+        Button* b = sirenButton ? sirenButton->getComponent<Button>() : nullptr;
+        const bool held = world().input().held(Action::Siren) || (b && b->pressed);
+        if (running && held != sirenHeld_) {
+            sirenHeld_ = held;
+            switchSirens(held);
+        }
+    } else {
+        sirenHeld_ = false;
+        if (world().input().pressed(Action::Siren) && running) toggleSiren();
+    }
     // The pause key works while the run is on; it toggles the pause panel.
     if (world().input().pressed(Action::Pause) && runEnd_ == RunEnd::None) {
         GameObject* panel = pausePanel.get();
@@ -332,11 +350,32 @@ void GamePlayManager::gotoLevelSelection() {
 
 void GamePlayManager::pauseGame() {
     click();
+    pauseRun();
+    pauseAdMoment();
+}
+
+void GamePlayManager::pauseRun() {
     world().setTimeScale(0);
     setActive(pausePanel, true);
+}
+
+void GamePlayManager::pauseAdMoment() {
     BrindleAdHandler::showPauseMenuInterstitial();
     BrindleAdHandler::showBanner();
     BrindleAdHandler::showMREC();
+}
+
+void GamePlayManager::onApplicationPause(bool paused) {
+    if (!paused) {
+        if (adMomentOnReturn_) pauseAdMoment();
+        adMomentOnReturn_ = false;
+        return;
+    }
+    GameObject* panel = pausePanel.get();
+    const bool alreadyPaused = panel && panel->activeSelf();
+    if (runEnd_ != RunEnd::None || alreadyPaused || !gameObject().activeInHierarchy()) return;
+    pauseRun(); // no click: nobody hears it
+    adMomentOnReturn_ = true;
 }
 
 void GamePlayManager::resumeGame() {
@@ -424,7 +463,24 @@ void GamePlayManager::setTutorial() {
     }
 }
 
+Ref<GameObject>* GamePlayManager::vehicleField(int32_t character) {
+    Ref<GameObject>* const fields[kVehicles] = {&policeCar,    &policeJeep,   &policeBus,     &policeCar2,
+                                                &policeSportsCar, &policeSedan2, &policePickup, &policeMinibus,
+                                                &policeArmoured, &policeMotorbike};
+    return character >= 1 && character <= kVehicles ? fields[character - 1] : nullptr;
+}
+
+void GamePlayManager::switchSirens(bool on) {
+    for (auto& ref : siren)
+        if (PoliceSiren* s = ref.get()) {
+            if (on && s->mode() == SirenMode::Off) s->switchOn();
+            else if (!on && s->mode() == SirenMode::On) s->switchOff();
+        }
+}
+
 void GamePlayManager::toggleSiren() {
+    // Held (the player's setting), the button's click on release would undo what the hold did.
+    if (accessibility(world()).siren == PressMode::Hold) return;
     for (auto& ref : siren)
         if (PoliceSiren* s = ref.get()) s->toggle();
 }

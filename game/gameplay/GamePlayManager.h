@@ -28,7 +28,9 @@ public:
     static constexpr int32_t kLastLevel = 8;
 
     Ref<GameObject> player; // set by level setup
+    // The player vehicles for activeCharacter 1 to 10, in the vehicle selection's order.
     Ref<GameObject> policeCar, policeJeep, policeBus, policeCar2, policeSportsCar;
+    Ref<GameObject> policeSedan2, policePickup, policeMinibus, policeArmoured, policeMotorbike;
     Ref<GameObject> carCam;
     Ref<GameObject> mainCanvas;
     Ref<GameObject> carControls;
@@ -52,6 +54,11 @@ public:
     Ref<AudioSource> failSound;     // the run failed
     Ref<Text> objTxt; // the HUD's objective line: the current objective, for as long as it applies
     std::vector<Ref<PoliceSiren>> siren;
+    Ref<GameObject> sirenButton; // the HUD's siren button: held, it sounds the sirens (hold mode)
+
+    static constexpr int32_t kVehicles = 10;
+    // The field of vehicle `character` (1..kVehicles), or null outside them.
+    Ref<GameObject>* vehicleField(int32_t character);
 
     bool oneTimeCheck = false;
     bool adCheck = false; // the run has ended
@@ -62,6 +69,9 @@ public:
     void start() override;
     void update() override;
     void onApplicationQuit() override;
+    // Sent to the background mid-run: paused as the pause button pauses, its ad moment held until
+    // the player is back (an ad nobody sees helps nobody). Back: that ad moment, the panel still up.
+    void onApplicationPause(bool paused) override;
 
     void startGame();
     void hideObjective();
@@ -130,7 +140,14 @@ private:
     void loadRun();
     void placeDestination(const std::vector<Ref<GameObject>>& markers, const char* kind, const char* objective);
 
+    void pauseRun();
+    void pauseAdMoment();
+    // On: sirens that are off go on; off: those on go off (wail and yelp are left as they are).
+    void switchSirens(bool on);
+
     RunEnd runEnd_ = RunEnd::None;
+    bool adMomentOnReturn_ = false;
+    bool sirenHeld_ = false; // hold mode: the siren's button or key held, as last acted on // paused in the background: the pause's ad moment is still owed
 };
 
 } // namespace siren

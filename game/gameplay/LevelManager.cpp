@@ -85,24 +85,17 @@ void LevelManager::setPlayerVehicle() {
         Log::error("LevelManager '" + gameObject().path() + "': field 'gpm' is empty: no vehicle placed");
         return;
     }
-    const Ref<GameObject>* choice = nullptr;
-    switch (GameConstants::activeCharacter) {
-    case 1: choice = &g->policeCar; break;
-    case 2: choice = &g->policeJeep; break;
-    case 3: choice = &g->policeBus; break;
-    case 4: choice = &g->policeCar2; break;
-    case 5: choice = &g->policeSportsCar; break;
-    default:
-        // The selection has ten vehicles, this scene five: never a run without a player.
+    const Ref<GameObject>* choice = g->vehicleField(GameConstants::activeCharacter);
+    if (!choice || !choice->get()) {
+        // Never a run without a player: a number outside the selection, or a scene without that
+        // vehicle, drives vehicle 1.
         Log::warning("activeCharacter " + std::to_string(GameConstants::activeCharacter) +
                      " has no vehicle in this scene: placing vehicle 1");
         choice = &g->policeCar;
-        break;
     }
     GameObject* vehicle = choice->get();
     if (!vehicle) {
-        Log::error("GamePlayManager '" + g->gameObject().path() + "': the vehicle for activeCharacter " +
-                   std::to_string(GameConstants::activeCharacter) + " is not set");
+        Log::error("GamePlayManager '" + g->gameObject().path() + "': the vehicle for activeCharacter 1 is not set");
         return;
     }
     if (GameObject* controls = g->carControls.get()) controls->setActive(true);

@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "engine/core/World.h"
+#include "engine/platform/Accessibility.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VisionPalette.h"
 #include "game/core/GameConstants.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/LevelTables.h"
@@ -17,6 +19,7 @@ void Timer::describe(Describe<Timer>& d) {
         .field("stop", &Timer::stop)
         .field("gpm", &Timer::gpm)
         .field("text", &Timer::text)
+        .field("warnSeconds", &Timer::warnSeconds)
         .op("startTimer", &Timer::startTimer)
         .op("stopTimer", &Timer::stopTimer);
 }
@@ -54,6 +57,7 @@ void Timer::startTimer(float from) {
 void Timer::stopTimer() {
     if (!stop && goAt_ >= 0) goalAt_ = world().time().time;
     stop = true;
+    show(); // the warning colour goes with the danger
 }
 
 void Timer::markGo() {
@@ -82,7 +86,14 @@ void Timer::step() {
 }
 
 void Timer::show() {
-    if (Text* t = text.get()) t->text = format(minutes_, seconds_);
+    Text* t = text.get();
+    if (!t) return;
+    t->text = format(minutes_, seconds_);
+    // Stopped at a goal the danger is over; run out, the warning stays.
+    const bool warn = timeLeft <= warnSeconds && (!stop || timeLeft <= 1.0f);
+    if (warn && !usualColor_) usualColor_ = t->color;
+    if (warn) t->color = visionPalette(accessibility(world()).colourVision).warning;
+    else if (usualColor_) t->color = *usualColor_;
 }
 
 Routine Timer::displayRoutine() {

@@ -1,7 +1,9 @@
 #pragma once
 // The level's time limit: counts down in game time, shows minutes and seconds and fails the run
-// with GameOver when about one second is left. It also clocks the run for the best times: from GO
-// (the countdown's end, or the timer's start in a scene without one) to the reached goal.
+// with GameOver when about one second is left. In the last warnSeconds the text takes the warning
+// colour of the player's colour vision (VisionPalette), steadily: a warning that does not flash.
+// It also clocks the run for the best times: from GO (the countdown's end, or the timer's start in
+// a scene without one) to the reached goal.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@ public:
     bool stop = false;
     Ref<GamePlayManager> gpm;
     Ref<Text> text;
+    float warnSeconds = 15;
 
     void start() override;
     void update() override;
@@ -49,6 +52,7 @@ private:
 
     float minutes_ = 0;
     float seconds_ = 0;
+    std::optional<Color> usualColor_; // the text's own colour, taken when the warning first shows
     double goAt_ = -1;   // game time of GO
     double goalAt_ = -1; // game time the goal was reached
 };

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/AssetFiles.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SettingsService.h"
 #include "engine/prefs/PrefsFile.h"
 #include "engine/ui/Button.h"
 #include "game/ads/AdSystem.h"
@@ -119,6 +120,14 @@ void RunRecorder::begin(World& world, const std::string& name) {
         s.ads.scaleBeforeAd = wrapper->scaleBeforeAd();
     }
     if (auto* ads = world.system<AdSystem>()) s.ads.overlayShown = ads->covered();
+    recordSettings(world);
+}
+
+void RunRecorder::recordSettings(World& world) {
+    // The player's settings change what the run does (a handbrake that toggles, the camera's
+    // easing): the replay starts with them, set as a script sets them.
+    if (const SettingsService* settings = settingsService(world))
+        for (auto& [key, value] : settingsByName(*settings)) addCommand("set setting " + key + " " + value);
 }
 
 void RunRecorder::end(ReplayStop stop) {
@@ -221,13 +230,22 @@ void RunRecorder::clicked(Component& button) {
     add(std::move(e), true);
 }
 
+void RunRecorder::addCommand(std::string line) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Command;
+    e.text = std::move(line);
+    add(std::move(e), true);
+}
+
 void RunRecorder::commandRan(const std::string& line, bool ran) {
     inCommand_ = false;
     if (!running_ || setup_.watchOnly || !ran) return;
-    ReplayEvent e;
-    e.kind = ReplayEvent::Kind::Command;
-    e.text = line;
-    add(std::move(e), true);
+    addCommand(line);
+}
+
+void RunRecorder::appLifecycle(bool background) {
+    if (!running_ || setup_.watchOnly || inCommand_) return;
+    addCommand(background ? "app background" : "app foreground");
 }
 
 void RunRecorder::adSaid(const AdTapeEntry& entry) {

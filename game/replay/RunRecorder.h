@@ -44,6 +44,9 @@ public:
     // clicks it makes are its own), and has run (kept when it did what it says).
     void commandStarting() { inCommand_ = true; }
     void commandRan(const std::string& line, bool ran);
+    // Between frames, from the program around the world: the app went to the background (or came
+    // back). Kept as the automation's command that does the same; a command's own is kept already.
+    void appLifecycle(bool background);
     // What the ad network said, now (in a frame or between two).
     void adSaid(const AdTapeEntry& entry);
 
@@ -62,6 +65,8 @@ private:
     void add(ReplayEvent e, bool beforeNextFrame);
     void recordInput(const World& world);
     void recordHeldButtons(World& world);
+    void recordSettings(World& world);
+    void addCommand(std::string line);
     void clicked(Component& button);
     void save();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/platform/Accessibility.h"
 #include "packages/vehicle/Autopilot.h"
 #include "packages/vehicle/VehicleController.h"
 
@@ -41,6 +42,15 @@ void PlayerCarInput::update() {
         if (cc->handbrake) d.handbrake = 1;
         steer += cc->steer();
     }
+    // Toggled (the player's setting), a press pulls the handbrake on and the next lets it off.
+    const bool handbrakeHeld = d.handbrake > 0.5f;
+    if (accessibility(world()).handbrake == PressMode::Toggle) {
+        if (handbrakeHeld && !handbrakeWasHeld_) handbrakeLatched_ = !handbrakeLatched_;
+        d.handbrake = handbrakeLatched_ ? 1.0f : 0.0f;
+    } else {
+        handbrakeLatched_ = false;
+    }
+    handbrakeWasHeld_ = handbrakeHeld;
     steer = std::clamp(steer, -1.0f, 1.0f);
     // A bad axis value is the controller's to report; keep the smoothed steering sane meanwhile.
     if (std::isfinite(steer)) steer_ = moveTowards(steer_, steer, steerSpeed * world().time().deltaTime);
@@ -50,6 +60,7 @@ void PlayerCarInput::update() {
 
 void PlayerCarInput::onDisable() {
     steer_ = 0;
+    handbrakeLatched_ = handbrakeWasHeld_ = false;
     if (auto* car = gameObject().getComponent<VehicleController>()) car->setInput(DrivingInput{});
 }
 

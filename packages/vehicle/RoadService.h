@@ -1,8 +1,10 @@
 #pragma once
 // Where the roads are, for the vehicle package: the nearest point on a road (to put a flipped car or
-// a fallen bike back), a route between two points (for the autopilot) and where the player is meant
-// to go now (the autopilot's target when it was given none). The city and the gameplay fill it in;
-// without them the package falls back to "stay where you are", "drive straight there" and "wait".
+// a fallen bike back), a route between two points (for the autopilot), where the player is meant
+// to go now (the autopilot's target when it was given none) and what the ground is like under a
+// wheel (the road is the fast line; grass and pavements slow a car). The city and the gameplay fill
+// it in; without them the package falls back to "stay where you are", "drive straight there",
+// "wait" and "road everywhere".
 //
 // Add once with world.addSystem<RoadService>(); components look it up through world.system<...>().
 #include <functional>
@@ -26,6 +28,20 @@ public:
     virtual std::optional<RoadPoint> nearestRoadPoint(Vec3 near) const = 0;
 };
 
+// What the ground under a wheel does to it.
+struct GroundFeel {
+    float grip = 1;        // multiplies the tyre's grip
+    float rollingDrag = 0; // m/s^2 the ground takes off a car rolling over it with all its wheels
+    bool operator==(const GroundFeel&) const = default;
+};
+
+class GroundQuery {
+public:
+    virtual ~GroundQuery() = default;
+    // `point`: where a wheel touches the ground, in world space.
+    virtual GroundFeel feelAt(Vec3 point) const = 0;
+};
+
 // Points to drive through from `from` to `to`, the last one being (close to) `to`.
 using RoadRouter = std::function<std::vector<Vec3>(Vec3 from, Vec3 to)>;
 
@@ -33,6 +49,8 @@ class RoadService final : public WorldSystem {
 public:
     void setQuery(std::shared_ptr<const RoadQuery> q) { query_ = std::move(q); }
     const RoadQuery* query() const { return query_.get(); }
+    void setGround(std::shared_ptr<const GroundQuery> g) { ground_ = std::move(g); }
+    const GroundQuery* ground() const { return ground_.get(); }
     void setRouter(RoadRouter r) { router_ = std::move(r); }
     const RoadRouter& router() const { return router_; }
     // The current objective, asked again every frame (missions move it on); null for none.
@@ -42,6 +60,7 @@ public:
 private:
     std::function<GameObject*()> objective_;
     std::shared_ptr<const RoadQuery> query_;
+    std::shared_ptr<const GroundQuery> ground_;
     RoadRouter router_;
 };
 

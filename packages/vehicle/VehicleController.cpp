@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
@@ -29,14 +30,34 @@ constexpr float kDirectionChangeSpeed = 1.0f;
 constexpr float kCoastDeceleration = 0.6f;
 // The engine pulls fully up to this fraction of top speed, then fades to nothing at top speed.
 constexpr float kFullPullFraction = 0.5f;
-// Rear tyre friction is multiplied by this while the handbrake is on: the tail slides.
-constexpr float kHandbrakeGrip = 0.35f;
+// Rear tyre friction is multiplied by this while the handbrake is on at speed: the tail slides.
+constexpr float kHandbrakeGrip = 0.25f;
+// Below this speed (m/s) the handbrake holds the car instead of sliding it.
+constexpr float kHandbrakeSlideSpeed = 3.0f;
+// Share of the crawling lock the handbrake lets the wheels have at speed (to swing or catch a slide).
+constexpr float kHandbrakeLock = 0.4f;
 // Tilt (cos of the angle to vertical) below which the car counts as upside down or on its side.
 constexpr float kUpsideDownCos = 0.2f;
 // Speed (m/s) under which a car that is asked to move counts as stuck.
 constexpr float kStuckSpeed = 0.5f;
 // Side forces act a little below the centre of mass: enough roll to feel, not to tip over.
 constexpr float kRollInfluence = 0.1f;
+// A tyre that gets only part of the friction it asks for slips at least this fast (m/s) per missing
+// share, even from a standstill (a wheel spinning on grass).
+constexpr float kSkidSlipFloor = 4.0f;
+// Seconds over which a tyre's slip is averaged.
+constexpr float kSlipAveraging = 0.1f;
+// The gearbox: each forward gear's top as a share of the top speed; shifts up near the top of a gear,
+// down when the revs of the gear below would be this low.
+constexpr float kGearTops[] = {0.18f, 0.34f, 0.52f, 0.74f, 1.0f};
+constexpr int kGears = 5;
+constexpr float kUpshiftRevs = 0.95f;
+constexpr float kDownshiftRevs = 0.7f;
+constexpr float kIdleRevs = 0.2f;
+// One splash a plunge, however many water volumes the car falls through.
+constexpr double kSplashGap = 1.0;
+// The car is in the water once this point (metres above its origin, between the wheels) is.
+constexpr float kUndersideHeight = 0.3f;
 
 } // namespace
 
@@ -47,6 +68,7 @@ struct VehicleController::Impl {
         Vec3 connection{0};
         int pair = -1; // the wheel across the same axle, for the anti-roll bar
         bool steer = false, drive = false;
+        bool pushed = false; // the engine or a brake acted on it in the last step
     };
     std::vector<Wheel> wheels;
     // Read by the wheel objects each frame (the vehicle itself may be rebuilt meanwhile).
@@ -114,6 +136,11 @@ void VehicleController::describe(Describe<VehicleController>& d) {
         .field("steerRate", &VehicleController::steerRate)
         .field("speedKmh", &VehicleController::speedKmh_)
         .field("resets", &VehicleController::resets_)
+        .field("gear", &VehicleController::gear_)
+        .field("revs", &VehicleController::revs_)
+        .field("braking", &VehicleController::braking_)
+        .field("reversing", &VehicleController::reversing_)
+        .field("slide", &VehicleController::slide_)
         .op("resetOnRoad", &VehicleController::resetOnRoad);
 }
 
@@ -148,9 +175,9 @@ void VehicleController::setInput(const DrivingInput& in) {
 }
 
 float VehicleController::steerLimit() const {
-    float f = spec_.topSpeed() > 0 ? std::clamp(std::fabs(forwardSpeed_) / spec_.topSpeed(), 0.0f, 1.0f) : 0.0f;
-    float deg = spec_.maxSteerDegrees + (spec_.highSpeedSteerDegrees - spec_.maxSteerDegrees) * f;
-    return glm::radians(deg);
+    float lock = spec_.steerLock(std::fabs(forwardSpeed_));
+    if (input_.handbrake > 0.5f) lock = std::max(lock, glm::radians(spec_.maxSteerDegrees) * kHandbrakeLock);
+    return lock;
 }
 
 void VehicleController::awake() {}
@@ -201,6 +228,7 @@ void VehicleController::stepVehicle(float dt) {
     // The bridge replaces the simulated body when the Rigidbody is enabled again.
     if (impl_->rebuild || !car.builtOn(*rb)) impl_->build(*rb, spec_);
     const int n = car.wheelCount();
+    if (contacts_.size() != static_cast<size_t>(n)) contacts_.assign(static_cast<size_t>(n), WheelContact{});
 
     const RaycastVehicle::Chassis chassis = car.chassis();
     const Vec3 forward = chassis.forward;
@@ -211,6 +239,9 @@ void VehicleController::stepVehicle(float dt) {
 
     if (!chassis.dynamic) {
         wheelsOnGround_ = 0;
+        braking_ = reversing_ = false;
+        for (WheelContact& c : contacts_) c = WheelContact{};
+        slide_ = 0;
         return;
     }
 
@@ -232,10 +263,13 @@ void VehicleController::stepVehicle(float dt) {
     // Pedals -> engine force (N, whole car) and braking deceleration (m/s^2).
     float engine = 0, braking = 0;
     const float v = forwardSpeed_;
+    braking_ = reversing_ = false;
     if (input_.brake > 0.01f && v > kDirectionChangeSpeed) {
         braking = input_.brake * spec_.brakeDeceleration;
+        braking_ = true;
     } else if (input_.throttle > 0.01f && v < -kDirectionChangeSpeed) {
         braking = input_.throttle * spec_.brakeDeceleration;
+        braking_ = true;
     } else if (input_.throttle > 0.01f && input_.throttle >= input_.brake) {
         float frac = std::max(v, 0.0f) / spec_.topSpeed();
         float pull = frac <= kFullPullFraction ? 1.0f : std::clamp((1 - frac) / (1 - kFullPullFraction), 0.0f, 1.0f);
@@ -244,28 +278,51 @@ void VehicleController::stepVehicle(float dt) {
         float frac = std::max(-v, 0.0f) / spec_.reverseSpeed();
         float pull = std::clamp(1 - frac, 0.0f, 1.0f);
         engine = -input_.brake * spec_.engineForce * 0.6f * pull;
+        reversing_ = true;
     } else {
         braking = kCoastDeceleration;
     }
     const bool handbrake = input_.handbrake > 0.5f;
+    const bool handbrakeSlides = handbrake && std::fabs(v) > kHandbrakeSlideSpeed;
+
+    // The ground each wheel stood on at the last step.
+    const GroundQuery* groundQuery = nullptr;
+    if (auto* roads = world().system<RoadService>()) groundQuery = roads->ground();
+    for (int i = 0; i < n; ++i) {
+        WheelContact& c = contacts_[static_cast<size_t>(i)];
+        c.ground = groundQuery && c.grounded ? groundQuery->feelAt(c.point) : GroundFeel{};
+    }
 
     // The brake is the most impulse a wheel's rolling friction may take in one step.
     const float perWheelBrake = grounded > 0 ? braking * spec_.mass * dt / static_cast<float>(grounded) : 0.0f;
     const float handbrakeImpulse = spec_.brakeDeceleration * spec_.mass * dt / static_cast<float>(std::max(grounded, 1));
     for (int i = 0; i < n; ++i) {
-        const Impl::Wheel& w = impl_->wheels[static_cast<size_t>(i)];
+        Impl::Wheel& w = impl_->wheels[static_cast<size_t>(i)];
         float force = w.drive && driven > 0 ? engine / static_cast<float>(driven) : 0.0f;
         float brake = perWheelBrake;
-        float grip = spec_.grip;
+        float grip = spec_.grip * contacts_[static_cast<size_t>(i)].ground.grip;
         if (handbrake && !w.steer) {
             force = 0;
             brake = handbrakeImpulse;
-            grip = spec_.grip * kHandbrakeGrip;
+            if (handbrakeSlides) grip *= kHandbrakeGrip;
         }
         car.setWheelInput(i, w.steer ? steerAngle_ : 0.0f, force, force != 0 ? 0.0f : brake, grip);
+        impl_->wheels[static_cast<size_t>(i)].pushed = force != 0 || braking_ || (handbrake && !w.steer);
     }
 
     car.updateWheels(dt);
+
+    // Rolling drag of soft ground, at each wheel on it: never more than it takes to stop the car.
+    const float planarSpeed = glm::length(vel - up * glm::dot(vel, up));
+    if (planarSpeed > 0.05f) {
+        const Vec3 along = (vel - up * glm::dot(vel, up)) / planarSpeed;
+        for (int i = 0; i < n; ++i) {
+            const WheelContact& c = contacts_[static_cast<size_t>(i)];
+            if (c.ground.rollingDrag <= 0 || !car.wheel(i).inContact) continue;
+            float dv = std::min(c.ground.rollingDrag * dt, planarSpeed) / static_cast<float>(n);
+            car.applyImpulse(-along * (dv * spec_.mass), car.wheel(i).contactPoint - chassis.position);
+        }
+    }
 
     // Anti-roll bars: the more compressed side of an axle pulls the other side down with it.
     if (spec_.antiRoll > 0) {
@@ -289,7 +346,8 @@ void VehicleController::stepVehicle(float dt) {
         Vec3 w = car.chassis().angularVelocity;
         float rollRate = glm::dot(w, forward);
         float k = spec_.selfRighting;
-        float accel = k * roll - 2 * std::sqrt(k) * rollRate;
+        // A lean one way is pushed back the other (a roll about +forward raises the right side).
+        float accel = -k * roll - 2 * std::sqrt(k) * rollRate;
         car.setAngularVelocity(w + forward * (accel * dt));
     }
 
@@ -298,11 +356,117 @@ void VehicleController::stepVehicle(float dt) {
         impl_->spin[static_cast<size_t>(i)] = wheel.rotation;
         impl_->suspension[static_cast<size_t>(i)] = wheel.suspensionLength;
     }
+    measureSlip(dt);
+}
+
+// How fast each tyre slides over the ground after this step's friction: sideways at its contact
+// point, plus what it asked for and did not get (spinning or locked).
+void VehicleController::measureSlip(float dt) {
+    const RaycastVehicle& car = impl_->car;
+    const RaycastVehicle::Chassis ch = car.chassis();
+    const int n = car.wheelCount();
+    float worst = 0;
+    for (int i = 0; i < n; ++i) {
+        const RaycastVehicle::WheelState w = car.wheel(i);
+        WheelContact& c = contacts_[static_cast<size_t>(i)];
+        c.grounded = w.inContact;
+        if (!w.inContact) {
+            c.slip = 0;
+            c.sliding = false;
+            continue;
+        }
+        c.point = w.contactPoint;
+        c.normal = w.contactNormal;
+        const Vec3 atContact = ch.velocity + glm::cross(ch.angularVelocity, w.contactPoint - ch.position);
+        const bool steered = impl_->wheels[static_cast<size_t>(i)].steer;
+        const Vec3 axle = steered ? glm::angleAxis(steerAngle_, ch.up) * ch.right : ch.right;
+        const float sideways = glm::dot(atContact, axle);
+        const float rolling = std::max(std::fabs(glm::dot(atContact, glm::cross(ch.up, axle))), kSkidSlipFloor);
+        // Bullet's skid also counts a tyre at its limit in a turn, which the sideways speed tells
+        // better; only a wheel that was driven or braked spins or locks.
+        const bool pushed = impl_->wheels[static_cast<size_t>(i)].pushed;
+        const float missing = pushed ? std::clamp(1 - w.skid, 0.0f, 1.0f) * rolling : 0.0f;
+        // Averaged over about a tenth of a second: a flick of the wheel is a chirp, not a slide.
+        const float now = std::sqrt(sideways * sideways + missing * missing);
+        c.slip += (now - c.slip) * (1 - std::exp(-dt / kSlipAveraging));
+        c.sliding = c.slip > kSlidingSlip;
+        worst = std::max(worst, c.slip);
+    }
+    // From a light squeal as a tyre scrubs (understeer on grass) to a full slide a few m/s later.
+    slide_ = std::clamp((worst - 0.6f) / 3.0f, 0.0f, 1.0f);
+}
+
+void VehicleController::addEvent(VehicleEvent e) {
+    e.serial = ++eventSerial_;
+    events_.push_back(e);
+    while (events_.size() > kEventsKept) events_.pop_front();
+}
+
+void VehicleController::onCollisionEnter(Collision& c) {
+    const float closing = std::fabs(glm::dot(c.relativeVelocity, c.normal));
+    if (!std::isfinite(closing) || closing < kSmallestImpact) return;
+    VehicleEvent e;
+    e.kind = VehicleEvent::Kind::Impact;
+    e.point = c.point;
+    e.normal = c.normal;
+    e.strength = closing;
+    addEvent(e);
+}
+
+// A water volume touched by any of our colliders (the trigger zone ahead of the car too): the splash
+// comes when the car's own underside is in it.
+void VehicleController::onTriggerEnter(Collider& other) {
+    if (other.layer() == PhysicsLayer::Water) nearWater_ = other.gameObject().ref();
+}
+
+void VehicleController::onTriggerExit(Collider& other) {
+    if (other.layer() == PhysicsLayer::Water && nearWater_.get() == &other.gameObject()) nearWater_.reset();
+}
+
+void VehicleController::checkSplash() {
+    GameObject* water = nearWater_.get();
+    auto* ps = world().system<PhysicsSystem>();
+    if (!water || !ps) return;
+    const Vec3 underside = gameObject().position() + gameObject().up() * kUndersideHeight;
+    for (Collider* c : ps->overlapSphere(underside, 0.1f, layerBit(PhysicsLayer::Water), true)) {
+        if (&c->gameObject() != water) continue;
+        nearWater_.reset();
+        const double now = world().time().time;
+        if (now - lastSplash_ < kSplashGap) return;
+        lastSplash_ = now;
+        VehicleEvent e;
+        e.kind = VehicleEvent::Kind::Splash;
+        e.point = underside;
+        e.strength = speedKmh_ / 3.6f;
+        addEvent(e);
+        return;
+    }
+}
+
+void VehicleController::updateGearbox(float dt) {
+    if (!hasSpec_) return;
+    const float v = std::fabs(forwardSpeed_);
+    const float top = std::max(spec_.topSpeed(), 1.0f);
+    if (forwardSpeed_ < -kDirectionChangeSpeed || reversing_) {
+        gear_ = -1;
+        revs_ = std::clamp(kIdleRevs + v / std::max(spec_.reverseSpeed(), 1.0f), kIdleRevs, 1.0f);
+        return;
+    }
+    if (gear_ < 1) gear_ = 1;
+    auto revsIn = [&](int g) { return v / (top * kGearTops[g - 1]); };
+    if (gear_ < kGears && revsIn(gear_) > kUpshiftRevs) ++gear_;
+    else if (gear_ > 1 && revsIn(gear_ - 1) < kDownshiftRevs) --gear_;
+    float target = std::max(revsIn(gear_), kIdleRevs);
+    // A car held by its wheels (or in the air) with the throttle down revs up on its own.
+    if (input_.throttle > 0.01f && v < 1.0f) target = std::max(target, kIdleRevs + 0.35f * input_.throttle);
+    // The revs follow quickly but not at once: a shift is heard as a drop, not a click.
+    revs_ = moveTowards(revs_, std::clamp(target, 0.0f, 1.05f), 3.0f * dt);
 }
 
 void VehicleController::update() {
     updateWheelObjects();
-    updateEngineSound();
+    updateGearbox(world().time().deltaTime);
+    checkSplash();
     Rigidbody* rb = body();
     if (!autoReset || !rb || rb->isKinematic || !hasSpec_) {
         upsideDownTime_ = stuckTime_ = 0;
@@ -374,6 +538,19 @@ void VehicleController::findWheelObjects() {
     }
 }
 
+std::optional<WheelPose> VehicleController::wheelPose(size_t i) const {
+    if (!hasSpec_ || i >= spec_.wheels.size()) return std::nullopt;
+    WheelPose pose;
+    pose.position = spec_.wheels[i].position;
+    if (i < impl_->wheels.size() && i < impl_->spin.size() && i < impl_->suspension.size()) {
+        const Impl::Wheel& wh = impl_->wheels[i];
+        pose.position.y = wh.connection.y - impl_->suspension[i];
+        const float steer = wh.steer ? steerAngle_ : 0.0f;
+        pose.rotation = glm::angleAxis(steer, kUp) * glm::angleAxis(impl_->spin[i], kRight);
+    }
+    return pose;
+}
+
 void VehicleController::updateWheelObjects() {
     if (wheelObjects_.empty() || impl_->spin.empty()) return;
     for (const WheelObject& w : wheelObjects_) {
@@ -389,28 +566,6 @@ void VehicleController::updateWheelObjects() {
         o->setLocalPosition(p);
         o->setLocalRotation(q);
     }
-}
-
-} // namespace siren
-
-namespace siren {
-
-void VehicleController::updateEngineSound() {
-    if (!engineSearched_) {
-        engineSearched_ = true;
-        std::vector<AudioSource*> sources;
-        gameObject().getComponentsInChildren<AudioSource>(sources, true);
-        for (AudioSource* a : sources)
-            if (a->clip == "engine") {
-                engineSound_ = a;
-                break;
-            }
-    }
-    AudioSource* a = engineSound_.get();
-    if (!a || !hasSpec_) return;
-    // Idle a little low, about twice as high flat out: one gear, but it tells speed by ear.
-    float f = std::clamp(speedKmh_ / spec_.topSpeedKmh, 0.0f, 1.2f);
-    a->pitch = 0.8f + 0.9f * f;
 }
 
 } // namespace siren

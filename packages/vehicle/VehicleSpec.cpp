@@ -1,6 +1,7 @@
 #include "packages/vehicle/VehicleSpec.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/data/AssetFiles.h"
@@ -24,13 +25,7 @@ const Figure kFigures[] = {
     {"display", "handling", 0, 1, &VehicleSpec::displayHandling},
     {"display", "braking", 0, 1, &VehicleSpec::displayBraking},
     {nullptr, "mass", 50, 50000, &VehicleSpec::mass},
-    {nullptr, "engineForce", 100, 1e6f, &VehicleSpec::engineForce},
-    {nullptr, "topSpeedKmh", 10, 400, &VehicleSpec::topSpeedKmh},
     {nullptr, "reverseSpeedKmh", 2, 100, &VehicleSpec::reverseSpeedKmh},
-    {nullptr, "brakeDeceleration", 1, 30, &VehicleSpec::brakeDeceleration},
-    {nullptr, "maxSteerDegrees", 5, 60, &VehicleSpec::maxSteerDegrees},
-    {nullptr, "highSpeedSteerDegrees", 1, 60, &VehicleSpec::highSpeedSteerDegrees},
-    {nullptr, "grip", 0.3f, 50, &VehicleSpec::grip},
     {nullptr, "antiRoll", 0, 1e6f, &VehicleSpec::antiRoll},
     {nullptr, "selfRighting", 0, 100, &VehicleSpec::selfRighting},
     {"suspension", "restLength", 0.05f, 1.5f, &VehicleSpec::suspensionRestLength},
@@ -39,6 +34,31 @@ const Figure kFigures[] = {
     {"suspension", "travel", 0.02f, 1.5f, &VehicleSpec::suspensionTravel},
     {nullptr, "wheelRadius", 0.1f, 1.5f, &VehicleSpec::wheelRadius},
 };
+
+// The keys of each object of the file; anything else is a mistake worth naming.
+const char* const kTopLevelKeys[] = {"name", "display", "mass", "reverseSpeedKmh", "antiRoll", "selfRighting",
+                                     "suspension", "wheelRadius", "wheels", "models"};
+const char* const kDisplayKeys[] = {"topSpeed", "acceleration", "handling", "braking"};
+const char* const kSuspensionKeys[] = {"restLength", "stiffness", "damping", "travel"};
+const char* const kModelKeys[] = {"body", "wheel"};
+const char* const kWheelKeys[] = {"position", "steer", "drive"};
+// Keys older files had: the driving figures now follow from the display figures.
+const char* const kDerivedKeys[] = {"engineForce", "topSpeedKmh", "brakeDeceleration", "maxSteerDegrees",
+                                    "highSpeedSteerDegrees", "grip"};
+
+template <size_t N>
+void onlyKnownKeys(const JsonField& object, const char* const (&known)[N]) {
+    object.forEachMember([&](const std::string& key, const JsonField& f) {
+        for (const char* k : known)
+            if (key == k) return;
+        for (const char* k : kDerivedKeys)
+            if (key == k) {
+                f.problem("is no longer read: the driving figures follow from the four display figures");
+                return;
+            }
+        f.problem("is not a key of a vehicle file");
+    });
+}
 
 // Every figure is required: a missing one is as much an error as a wrong one.
 void requiredNumber(const JsonField& f, float lo, float hi, float& out) {
@@ -61,6 +81,26 @@ void requiredVec3(const JsonField& f, float limit, Vec3& out) {
 
 } // namespace
 
+// The four figures (0..1) to driving figures: each a straight line through the range a police
+// vehicle should cover, from a lorry-like 0 to a superbike-like 1.
+void VehicleSpec::deriveDrivingFigures() {
+    constexpr float g = 9.81f;
+    topSpeedKmh = 90 + 160 * displayTopSpeed;                 // 90 .. 250 km/h
+    engineForce = mass * (3 + 8 * displayAcceleration);       // 3 .. 11 m/s^2 from a standstill
+    brakeDeceleration = 5 + 10 * displayBraking;              // 5 .. 15 m/s^2
+    maxSteerDegrees = 26 + 20 * displayHandling;              // 26 .. 46 degrees at a crawl
+    corneringAcceleration = g * (0.9f + 0.8f * displayHandling); // 0.9 .. 1.7 g at speed
+    // A little more than the cornering asks for on the road; grass takes the margin away.
+    grip = 1.4f + 1.0f * displayHandling;
+}
+
+float VehicleSpec::steerLock(float speed) const {
+    float lock = glm::radians(maxSteerDegrees);
+    const float v2 = speed * speed;
+    if (v2 > 1e-4f) lock = std::min(lock, std::atan(wheelbase() * corneringAcceleration / v2));
+    return lock;
+}
+
 float VehicleSpec::wheelbase() const {
     if (wheels.empty()) return 2.5f;
     float front = wheels[0].position.z, rear = front;
@@ -80,7 +120,11 @@ bool parseVehicleSpec(std::string_view text, const std::string& file, VehicleSpe
     const JsonField root = doc.root();
     VehicleSpec s;
     requiredText(root["name"], s.name);
+    onlyKnownKeys(root, kTopLevelKeys);
     for (const char* section : {"display", "suspension", "models"}) root[section].required().expectObject();
+    if (root["display"].isObject()) onlyKnownKeys(root["display"], kDisplayKeys);
+    if (root["suspension"].isObject()) onlyKnownKeys(root["suspension"], kSuspensionKeys);
+    if (root["models"].isObject()) onlyKnownKeys(root["models"], kModelKeys);
     for (const Figure& f : kFigures) {
         const JsonField place = f.section ? root[f.section] : root;
         if (place.isObject()) requiredNumber(place[f.key], f.lo, f.hi, s.*f.member);
@@ -88,6 +132,7 @@ bool parseVehicleSpec(std::string_view text, const std::string& file, VehicleSpe
     if (const JsonField ws = root["wheels"]; ws.required().expectArray(3, 8, "wheels")) {
         ws.forEachItem([&](size_t, const JsonField& w) {
             if (!w.expectObject()) return;
+            onlyKnownKeys(w, kWheelKeys);
             WheelSpec wheel;
             requiredVec3(w["position"], 20, wheel.position);
             requiredFlag(w["steer"], wheel.steer);
@@ -99,8 +144,6 @@ bool parseVehicleSpec(std::string_view text, const std::string& file, VehicleSpe
         requiredText(m["body"], s.bodyModel);
         requiredText(m["wheel"], s.wheelModel);
     }
-    if (doc.ok() && s.highSpeedSteerDegrees > s.maxSteerDegrees)
-        root["highSpeedSteerDegrees"].problem("is larger than maxSteerDegrees");
     if (doc.ok() && std::none_of(s.wheels.begin(), s.wheels.end(), [](const WheelSpec& w) { return w.drive; }))
         root["wheels"].problem("no wheel has drive: true");
     if (doc.ok() && std::none_of(s.wheels.begin(), s.wheels.end(), [](const WheelSpec& w) { return w.steer; }))
@@ -109,6 +152,7 @@ bool parseVehicleSpec(std::string_view text, const std::string& file, VehicleSpe
         error = doc.firstError();
         return false;
     }
+    s.deriveDrivingFigures();
     out = std::move(s);
     return true;
 }

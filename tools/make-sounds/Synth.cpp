@@ -274,20 +274,29 @@ std::vector<float> coin() {
     return out;
 }
 
-std::vector<float> door() {
+// A thud: a low tone gliding down (`hz` less `glide` a second), fading at `toneDecay`, under a
+// slap of low-passed noise fading at `noiseDecay`; a door closing, a knock.
+struct Thud {
+    uint32_t seed;
+    double seconds, hz, glide, toneDecay, cutoffHz, noiseDecay, noiseGain;
+};
+
+std::vector<float> thud(const Thud& d) {
     std::vector<float> out;
-    Noise n(23);
+    Noise n(d.seed);
     LowPass lp;
     Osc o;
-    int len = frames(0.35);
+    int len = frames(d.seconds);
     for (int i = 0; i < len; ++i) {
         double t = double(i) / kRate;
-        double v = o.sine(85 - 30 * t) * std::exp(-t * 14) + lp.run(n.next(), 900) * std::exp(-t * 30) * 1.5;
+        double v = o.sine(d.hz - d.glide * t) * std::exp(-t * d.toneDecay) + lp.run(n.next(), d.cutoffHz) * std::exp(-t * d.noiseDecay) * d.noiseGain;
         out.push_back(float(v * std::min(1.0, t / 0.002)));
     }
     normalise(out, 0.8f);
     return out;
 }
+
+std::vector<float> door() { return thud({23, 0.35, 85, 30, 14, 900, 30, 1.5}); }
 
 // "Hey": a breathy onset, then a glottal buzz through two formants gliding from "e" to "i".
 std::vector<float> voice(double pitchHz, double lengthSeconds, uint32_t seed) {
@@ -334,12 +343,114 @@ std::vector<float> whoosh() {
     return out;
 }
 
+// A siren that sweeps between two pitches and back, `upSeconds` rising and `downSeconds` falling,
+// a whole number of cycles long (rendered twice, the second pass kept, so it loops without a click).
+// Wail is the slow sweep, yelp the fast one; both stay within the hi-lo siren's range.
+std::vector<float> sweepingSiren(double loHz, double hiHz, double upSeconds, double downSeconds) {
+    const int up = frames(upSeconds), down = frames(downSeconds);
+    std::vector<double> hz(size_t(up + down));
+    double cycles = 0;
+    for (int i = 0; i < up + down; ++i) {
+        // Exponential sweeps: equal musical steps per second, as a motor-driven siren sounds.
+        double t = i < up ? double(i) / up : 1.0 - double(i - up) / down;
+        hz[size_t(i)] = loHz * std::pow(hiHz / loHz, t);
+        cycles += hz[size_t(i)] / kRate;
+    }
+    const double fit = std::round(cycles) / cycles;
+    std::vector<float> out(hz.size());
+    Osc o;
+    LowPass lp;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < hz.size(); ++i) {
+            double v = o.square(hz[i] * fit, 0.4) * 0.6 + (o.phase - 0.5) * 0.4;
+            out[i] = float(lp.run(v, 3000));
+        }
+    normalise(out, 0.6f);
+    return out;
+}
+
+std::vector<float> sirenWail() { return sweepingSiren(650, 1100, 2.2, 1.8); }
+std::vector<float> sirenYelp() { return sweepingSiren(650, 1100, 0.16, 0.16); }
+
+// Tyre squeal: noise rung through two narrow resonances that wander a little, one second that
+// loops (its end eased into its start). The vehicle sets its volume from the slide.
+std::vector<float> screech() {
+    const int len = kRate;
+    std::vector<float> out(static_cast<size_t>(len));
+    Noise n(53);
+    Resonator a, b;
+    LowPass hiss;
+    for (int i = 0; i < len; ++i) {
+        double t = double(i) / kRate;
+        double wander = std::sin(2 * kPi * 3 * t) * 0.04 + std::sin(2 * kPi * 7 * t + 1) * 0.02;
+        double x = n.next();
+        double v = a.run(x, 1850 * (1 + wander), 60) * 1.0 + b.run(x, 2750 * (1 - wander), 90) * 0.6 +
+                   (x - hiss.run(x, 2500)) * 0.05;
+        out[size_t(i)] = float(v);
+    }
+    const int join = frames(0.05);
+    for (int i = 0; i < join; ++i) {
+        float w = float(i) / join;
+        float& v = out[out.size() - size_t(join) + size_t(i)];
+        v = v * (1 - w) + out[size_t(i)] * w;
+    }
+    normalise(out, 0.6f);
+    return out;
+}
+
+// A knock: a short low thump with a dull slap of noise on top.
+std::vector<float> impactLight() { return thud({61, 0.28, 110, 50, 22, 1400, 45, 1.6}); }
+
+// A crash: a low boom, a burst of broadband noise and the ring of bent panels.
+std::vector<float> impactHeavy() {
+    std::vector<float> out;
+    Noise n(67);
+    LowPass lp;
+    Resonator r1, r2, r3;
+    Osc boom;
+    int len = frames(0.9);
+    for (int i = 0; i < len; ++i) {
+        double t = double(i) / kRate;
+        double x = n.next();
+        double crunch = lp.run(x, 200 + 5000 * std::exp(-t * 9)) * std::exp(-t * 7) * 1.8;
+        double ring = (r1.run(x, 430, 25) + r2.run(x, 1130, 40) * 0.7 + r3.run(x, 2380, 60) * 0.5) * std::exp(-t * 5) * 3;
+        double v = boom.sine(70 - 30 * t) * std::exp(-t * 9) + crunch + ring;
+        out.push_back(float(v * std::min(1.0, t / 0.002)));
+    }
+    normalise(out, 0.9f);
+    return out;
+}
+
+// Another car going by: a softer, higher hum than the player's engine (60 whole cycles a second,
+// so it loops cleanly).
+std::vector<float> trafficEngine() {
+    std::vector<float> out;
+    Noise n(71);
+    LowPass lp;
+    const int len = kRate;
+    for (int i = 0; i < len; ++i) {
+        double t = double(i) / kRate;
+        double v = 0;
+        for (int h = 1; h <= 4; ++h) v += std::sin(2 * kPi * 60 * h * t + h * 0.7) / (h * h);
+        v = v * (0.7 + 0.3 * std::sin(2 * kPi * 120 * t)) + lp.run(n.next(), 500) * 0.4;
+        out.push_back(float(v));
+    }
+    normalise(out, 0.6f);
+    return out;
+}
+
 const std::map<std::string, std::function<std::vector<float>()>>& recipes() {
     static const std::map<std::string, std::function<std::vector<float>()>> r = {
         {"music_menu", musicMenu},
         {"music_game", musicGame},
         {"click", click},
         {"siren", siren},
+        {"siren_wail", sirenWail},
+        {"siren_yelp", sirenYelp},
+        {"screech", screech},
+        {"impact_light", impactLight},
+        {"impact_heavy", impactHeavy},
+        {"traffic_engine", trafficEngine},
         {"engine", engine},
         {"tick", tick},
         {"start", start},

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "engine/audio/AudioSource.h"
@@ -48,6 +49,12 @@ struct Output {
         return p;
     }
     float peak() const { return peakOf(left); }
+    // Hz of the left channel between two sample indices, by its zero crossings.
+    float frequencyBetween(size_t from, size_t to) const {
+        int crossings = 0;
+        for (size_t i = from + 1; i <= to && i < left.size(); ++i) crossings += (left[i] >= 0) != (left[i - 1] >= 0);
+        return crossings / 2.0f / (float(to - from) / kMixRate);
+    }
 };
 
 struct MixerTest : ::testing::Test {
@@ -70,10 +77,12 @@ struct MixerTest : ::testing::Test {
         s->volume = volume;
         return s;
     }
-    // Game frames of 1/60 s, each followed by the mixer's look at the sources and 1/60 s of output.
-    void run(float seconds) {
+    // Game frames of 1/60 s, each followed by the mixer's look at the sources and 1/60 s of output;
+    // `each` runs before each frame.
+    void run(float seconds, const std::function<void()>& each = {}) {
         std::vector<float> block(size_t(kFramesPerStep) * 2);
         for (int i = 0, n = int(std::lround(seconds * 60)); i < n; ++i) {
+            if (each) each();
             world.frame(InputState{}, 1.0f / 60.0f);
             mixer.update(world);
             if (mixer.hasDevice() || !mixer.isOpen()) continue;
@@ -167,10 +176,7 @@ TEST_F(MixerTest, LoopPlaysUntilStoppedAndPitchIsHonoured) {
             last = i;
         }
     ASSERT_GT(last, first + 4410);
-    int crossings = 0;
-    for (size_t i = first + 1; i <= last; ++i) crossings += (out.left[i] >= 0) != (out.left[i - 1] >= 0);
-    const float hz = crossings / 2.0f / (float(last - first) / kMixRate);
-    EXPECT_NEAR(hz, 440, 10);
+    EXPECT_NEAR(out.frequencyBetween(first, last), 440, 10);
 }
 
 TEST_F(MixerTest, SpatialSourceFallsOffWithDistanceAndSitsOnItsSide) {
@@ -183,6 +189,42 @@ TEST_F(MixerTest, SpatialSourceFallsOffWithDistanceAndSitsOnItsSide) {
     run(0.3f);
     EXPECT_NEAR(Output::peakOf(out.right), 0.05f, 0.005f);
     EXPECT_NEAR(Output::peakOf(out.left), 0.015f, 0.003f);
+}
+
+// A 3D source driving past the listener sounds a little higher while it comes and a little lower
+// once it has passed: half the real shift, never more than 8% (a car at 80 m/s is held to that),
+// and none for a source at rest.
+TEST_F(MixerTest, ASourcePassingByIsPitchedUpThenDown) {
+    struct Row {
+        float speed, shift;
+    };
+    for (Row r : {Row{0, 0}, Row{30, 0.5f * 30 / 343}, Row{80, 0.08f}}) {
+        SCOPED_TRACE(r.speed);
+        openRendered();
+        out = {};
+        GameObject* cam = world.createObject("Camera");
+        cam->addComponent<Camera>(); // at the origin, facing +Z
+        auto* s = source("hum");
+        s->spatial = true;
+        s->loop = true;
+        // Along x, 5 m in front of the listener; at rest it stands 40 m off to the left.
+        const float from = r.speed > 0 ? -r.speed * 2 : -40;
+        s->gameObject().setPosition({from, 0, 5});
+        s->play();
+        float t = 0;
+        run(4, [&] {
+            s->gameObject().setPosition({from + r.speed * t, 0, 5});
+            t += 1.0f / 60;
+        });
+        // Coming: from 0.5 s (the heard pitch has settled) to 1.5 s; going: from 2.5 s to 3.5 s.
+        const float coming = out.frequencyBetween(size_t(0.5f * kMixRate), size_t(1.5f * kMixRate));
+        const float going = out.frequencyBetween(size_t(2.5f * kMixRate), size_t(3.5f * kMixRate));
+        EXPECT_NEAR(coming / 220, 1 + r.shift, 0.012f);
+        EXPECT_NEAR(going / 220, 1 - r.shift, 0.012f);
+        world.destroy(cam);
+        world.destroy(&s->gameObject());
+        mixer.close();
+    }
 }
 
 TEST_F(MixerTest, DestroyedSourceStopsItsVoice) {

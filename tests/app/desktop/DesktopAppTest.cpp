@@ -23,6 +23,7 @@
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRun.h"
 #include "game/replay/RunRecorder.h"
+#include "tests/app/desktop/WindowTestKit.h"
 #include "tests/engine/platform/EnvGuard.h"
 #include "tests/engine/prefs/TestFolder.h"
 
@@ -36,15 +37,7 @@ struct DesktopAppTest : ::testing::Test {
     EnvGuard driver{{"SDL_VIDEODRIVER"}}; // each case picks its own
 
     void SetUp() override {
-        ro.assetRoot = SIREN_ASSETS;
-        ro.soundsFolder = SIREN_SOUNDS;
-        ro.dataDir = std::filesystem::temp_directory_path() / ("siren-desktop-" + std::to_string(::getpid()));
-        options.window.width = 320;
-        options.window.height = 180;
-        options.window.vsync = false;
-        options.window.assetRoot = SIREN_ASSETS;
-        options.dataDir = ro.dataDir;
-        options.configDir = ro.dataDir.string();
+        smallWindowOptions("siren-desktop", ro, options);
     }
     void TearDown() override { std::filesystem::remove_all(ro.dataDir); }
 };
@@ -88,6 +81,23 @@ TEST_F(DesktopAppTest, ABrokenSettingsFileIsOneWarningAndDefaults) {
     EXPECT_EQ(log.count("a number is too large"), 1);
 }
 
+// display.api "gles" in the settings file opens an OpenGL ES 3.0 context, as --gles does.
+TEST_F(DesktopAppTest, TheSettingsFileCanAskForOpenGlEs) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::filesystem::path file = settingsFilePath(options.configDir);
+    std::filesystem::create_directories(file.parent_path());
+    for (const char* api : {"gl", "gles"}) {
+        std::ofstream(file) << "{\"display\":{\"api\":\"" << api << "\"}}";
+        HeadlessPlatform own;
+        GameRuntime runtime(own, ro);
+        own.requestQuit();
+        LogCapture log;
+        EXPECT_EQ(runDesktop(options, runtime), 0);
+        EXPECT_EQ(log.count("display: OpenGL ES"), std::string(api) == "gles" ? 1 : 0) << api;
+        EXPECT_EQ(log.count("display: "), 1) << api;
+    }
+}
+
 TEST_F(DesktopAppTest, TheBenchmarkPrintsItsFigures) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     GameRuntime runtime(platform, ro);
@@ -98,7 +108,9 @@ TEST_F(DesktopAppTest, TheBenchmarkPrintsItsFigures) {
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(setUp);
     EXPECT_NE(out.find("15 frames"), std::string::npos) << out;
-    for (const char* w : {"median", "p95", "p99", "fps"}) EXPECT_NE(out.find(w), std::string::npos) << out;
+    for (const char* w : {"median", "p95", "p99", "fps", "render scale:", " draws, ", " triangles (", "textures: ",
+                          "game step ", "3D view ", "UI ", "swap ", "loading to the first drawn frame: ", "MB resident"})
+        EXPECT_NE(out.find(w), std::string::npos) << w << " in " << out;
 
     GameRuntime again(platform, ro);
     ::testing::internal::CaptureStderr();

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "tests/app/desktop/WindowTestKit.h"
 
 namespace siren::test {
 namespace {
@@ -42,13 +43,7 @@ struct OffscreenRender : ::testing::Test {
     }
     void TearDown() override { window.close(); }
     MeshRenderer* put(const char* name, const char* model, const char* material, Vec3 at, Vec3 scale) {
-        GameObject* o = world.createObject(name);
-        o->setPosition(at);
-        o->setLocalScale(scale);
-        auto* m = o->addComponent<MeshRenderer>();
-        m->model = model;
-        m->materials = {material, "glass", "chrome"};
-        return m;
+        return placeModel(world, name, model, material, at, scale);
     }
     std::vector<uint8_t> frame() {
         window.drawFrame(world);

@@ -212,6 +212,56 @@ TEST(InputMapper, PointerIsInReferenceUnits) {
     EXPECT_TRUE(m.state().pointerDown);
 }
 
+SDL_Event fingerEvent(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID device = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST(InputMapper, FingersAreTouchesInReferenceUnitsEachOnItsOwn) {
+    InputMapper m;
+    m.setPointerTransform(PointerTransform::forWindow(2560, 1440));
+    m.handleEvent(fingerEvent(SDL_FINGERDOWN, 11, 0.25f, 0.5f));
+    m.handleEvent(fingerEvent(SDL_FINGERDOWN, 12, 0.9f, 0.9f));
+    InputState s = m.state();
+    m.nextFrame();
+    ASSERT_EQ(s.touchCount, 2u);
+    EXPECT_EQ(s.touches[0].id, 11);
+    EXPECT_FLOAT_EQ(s.touches[0].position.x, 320);
+    EXPECT_FLOAT_EQ(s.touches[0].position.y, 360);
+    EXPECT_TRUE(s.touches[1].down);
+    EXPECT_FALSE(s.pointerDown) << "fingers are not the mouse";
+    m.handleEvent(fingerEvent(SDL_FINGERMOTION, 11, 0.5f, 0.5f));
+    m.handleEvent(fingerEvent(SDL_FINGERUP, 12, 0.9f, 0.9f));
+    s = m.state();
+    m.nextFrame();
+    ASSERT_EQ(s.touchCount, 2u) << "a lifted finger shows once more, lifted";
+    EXPECT_FLOAT_EQ(s.touches[0].position.x, 640);
+    EXPECT_FALSE(s.touches[1].down);
+    EXPECT_EQ(m.state().touchCount, 1u);
+    // An up for a finger never seen down, and a release of everything.
+    m.handleEvent(fingerEvent(SDL_FINGERUP, 99, 0.1f, 0.1f));
+    EXPECT_EQ(m.state().touchCount, 1u);
+    m.releaseAll();
+    EXPECT_EQ(m.state().touchCount, 0u);
+}
+
+TEST(InputMapper, SdlsMadeUpMouseAndTouchEventsAreNotCountedTwice) {
+    InputMapper m;
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = SDL_TOUCH_MOUSEID; // the mouse SDL makes from a finger
+    EXPECT_FALSE(m.handleEvent(e));
+    EXPECT_FALSE(m.state().pointerDown);
+    EXPECT_FALSE(m.handleEvent(fingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)));
+    EXPECT_EQ(m.state().touchCount, 0u) << "the finger SDL makes from the mouse";
+}
+
 TEST(InputNames, KnownAndUnknown) {
     EXPECT_EQ(parseInputName("W")->kind, InputKind::Key);
     EXPECT_EQ(parseInputName("Keypad Enter")->kind, InputKind::Key);

@@ -39,10 +39,13 @@ struct DrawListTest : ::testing::Test {
         return m;
     }
     void build() { list.build(world, cameraView(world, 16.0f / 9.0f), models, materials); }
+    // Instances drawn in the material's colour (instances of one mesh share a batch whatever their
+    // colour).
     size_t instancesOf(const std::string& material) {
+        Vec4 color = materials.at(materials.index(material)).linearColor;
         size_t n = 0;
         for (auto& b : list.batches())
-            if (materials.at(b.material).name == material) n += b.instances.size();
+            for (auto& i : b.instances) n += i.color == color;
         return n;
     }
 };
@@ -81,7 +84,7 @@ TEST_F(DrawListTest, ObjectsTooSmallForTheirPixelsAreLeftOut) {
 }
 
 TEST_F(DrawListTest, WindowPanesShowNearAndDropFarAway) {
-    MeshRenderer* b = mesh("tower", {0, 0, 30}, "building", {"red", "blue", "red"});
+    MeshRenderer* b = mesh("tower", {0, 0, 30}, "building_lit", {"red", "blue", "red"});
     b->gameObject().setLocalScale({10, 30, 10});
     build();
     EXPECT_EQ(instancesOf("blue"), 1u);
@@ -91,14 +94,14 @@ TEST_F(DrawListTest, WindowPanesShowNearAndDropFarAway) {
     EXPECT_EQ(instancesOf("red"), 2u) << "walls and roof stay";
 }
 
-TEST_F(DrawListTest, RepeatedMeshesShareOneBatchPerMaterial) {
+TEST_F(DrawListTest, RepeatedMeshesShareOneBatchWhateverTheirColour) {
     for (int i = 0; i < 10; ++i) mesh("a", {float(i) - 5, 0, 20});
     for (int i = 0; i < 4; ++i) mesh("b", {float(i), 2, 20}, "box", {"blue"});
     build();
     int used = 0;
     for (auto& b : list.batches())
         if (!b.instances.empty()) ++used;
-    EXPECT_EQ(used, 2);
+    EXPECT_EQ(used, 1);
     EXPECT_EQ(instancesOf("red"), 10u);
     EXPECT_EQ(instancesOf("blue"), 4u);
 }
@@ -127,21 +130,23 @@ TEST_F(DrawListTest, SolidPartsAreOrderedNearToFar) {
     mesh("mid", {0, 0, 30});
     mesh("blueFar", {0, 1, 60}, "box", {"blue"});
     mesh("blueNear", {0, 1, 2}, "box", {"blue"});
+    mesh("barNear", {0, 1, 3}, "light_bar", {"red"});
     build();
     auto order = list.drawOrder();
-    ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(materials.at(list.batches()[order[0]].material).name, "blue");
-    const auto& red = list.batches()[order[1]].instances;
-    ASSERT_EQ(red.size(), 3u);
-    EXPECT_EQ(red[0].model[3].z, 5);
-    EXPECT_EQ(red[1].model[3].z, 30);
-    EXPECT_EQ(red[2].model[3].z, 80);
+    ASSERT_EQ(order.size(), 4u) << "the boxes and the bar's three parts";
+    EXPECT_EQ(list.batches()[order[0]].instances[0].model[3].z, 2) << "the batch with the nearest instance first";
+    const Batch* boxes = nullptr;
+    for (size_t i : order)
+        if (list.batches()[i].instances.size() == 5) boxes = &list.batches()[i];
+    ASSERT_TRUE(boxes);
+    const float z[] = {2, 5, 30, 60, 80};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(boxes->instances[size_t(k)].model[3].z, z[k]);
 }
 
 TEST_F(DrawListTest, TintMultipliesTheMaterialColour) {
     mesh("x", {0, 0, 10})->tint = {0.5f, 1, 1, 1};
     build();
-    ASSERT_EQ(instancesOf("red"), 1u);
+    ASSERT_EQ(list.stats().parts, 1);
     for (auto& b : list.batches()) {
         if (!b.instances.empty()) {
             EXPECT_EQ(b.instances[0].color, Vec4(0.5f, 0, 0, 1));

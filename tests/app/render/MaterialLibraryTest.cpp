@@ -1,8 +1,11 @@
 // Materials file: good entries load, bad ones are reported by file, material and field.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/render/MaterialLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/ui/VisionPalette.h"
 
 namespace siren::test {
 namespace {
@@ -99,6 +102,48 @@ TEST(MaterialLibrary, ShippedFileHasEveryMaterialTheGameNames) {
     for (const char* n : {"siren_red", "siren_blue", "arrow", "coin", "fire", "marker"})
         EXPECT_GT(glm::length(lib.at(lib.find(n)).emissive), 0.1f) << n;
     for (const char* n : {"smoke", "marker"}) EXPECT_TRUE(lib.at(lib.find(n)).transparent) << n;
+}
+
+TEST(MaterialLibrary, AChosenVariantDrawsInPlaceOfItsMaterialAndOnlyThere) {
+    MaterialLibrary lib;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(lib.loadText(R"({"materials": {
+        "lamp": {"color": [1, 0, 0]}, "lamp@tritanopia": {"color": [0, 1, 1]}, "body": {"color": [0, 0, 1]}}})",
+                             "mats.json", errors));
+    EXPECT_EQ(lib.at(lib.index("lamp")).color, (Color{1, 0, 0, 1}));
+    lib.setVariant("tritanopia");
+    EXPECT_EQ(lib.at(lib.index("lamp")).color, (Color{0, 1, 1, 1}));
+    EXPECT_EQ(lib.at(lib.index("body")).color, (Color{0, 0, 1, 1})) << "no variant: itself";
+    lib.setVariant("deuteranopia");
+    EXPECT_EQ(lib.at(lib.index("lamp")).color, (Color{1, 0, 0, 1}));
+    // A variant loaded after the choice counts too.
+    ASSERT_TRUE(lib.loadText(R"({"materials": {"body@deuteranopia": {"color": [1, 1, 0]}}})", "more.json", errors));
+    EXPECT_EQ(lib.at(lib.index("body")).color, (Color{1, 1, 0, 1}));
+    lib.setVariant("");
+    EXPECT_EQ(lib.at(lib.index("body")).color, (Color{0, 0, 1, 1}));
+}
+
+// The guidance arrow and the light bar's lamps are drawn through materials.json: each vision's
+// variants there hold the colours the palette was measured with.
+TEST(MaterialLibrary, ShippedVariantsHoldThePalettesArrowAndLampColours) {
+    MaterialLibrary lib;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(lib.loadFile(std::string(SIREN_ASSETS) + "/materials.json", errors)) << errors.front();
+    auto close = [](Color a, Color b) {
+        return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f;
+    };
+    for (ColourVision v : {ColourVision::Off, ColourVision::Deuteranopia, ColourVision::Protanopia, ColourVision::Tritanopia}) {
+        SCOPED_TRACE(colourVisionName(v));
+        lib.setVariant(v == ColourVision::Off ? "" : colourVisionName(v));
+        const VisionPalette& p = visionPalette(v);
+        EXPECT_TRUE(close(lib.at(lib.index("arrow")).color, p.guide));
+        EXPECT_TRUE(close(lib.at(lib.index("siren_red")).color, p.lampA));
+        EXPECT_TRUE(close(lib.at(lib.index("siren_blue")).color, p.lampB));
+        if (v == ColourVision::Off) continue;
+        for (const char* name : {"arrow", "arrow_side", "siren_red", "siren_blue"}) {
+            EXPECT_GE(lib.find(std::string(name) + "@" + colourVisionName(v)), 0) << name;
+        }
+    }
 }
 
 } // namespace

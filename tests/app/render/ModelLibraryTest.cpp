@@ -101,6 +101,40 @@ TEST(ModelLibrary, UnitModelsMatchTheCityConvention) {
     EXPECT_NEAR(thi.y, 1, 0.05);
 }
 
+// A pair of lamps in one part glows at each lamp; lamps on one side, or close together, glow once.
+TEST(ModelLibrary, APairOfLampsGlowsAtEachLamp) {
+    auto partOf = [](std::vector<Vec3> corners) {
+        ModelPart part;
+        for (Vec3 c : corners)
+            for (Vec3 d : {Vec3(-0.1f, -0.05f, 0), Vec3(0.1f, -0.05f, 0), Vec3(0.1f, 0.05f, 0), Vec3(-0.1f, 0.05f, 0)}) {
+                Vertex v;
+                v.position = c + d;
+                part.mesh.vertices.push_back(v);
+            }
+        computePartBounds(part);
+        return part;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Vec3> lamps;
+        std::vector<Vec3> glows;
+    } cases[] = {
+        {"tail lights and a high brake light", {{0.7f, 0.8f, 0}, {-0.7f, 0.8f, 0}, {0, 1.3f, 0}}, {{0.7f, 0.8f, 0}, {-0.7f, 0.8f, 0}}},
+        {"one lamp", {{0.5f, 0.8f, 0}}, {{0.5f, 0.8f, 0}}},
+        {"two lamps on one side", {{0.4f, 0.8f, 0}, {0.9f, 0.8f, 0}}, {{0.65f, 0.8f, 0}}},
+        {"a bar across the middle", {{-0.15f, 1.5f, 0}, {0.15f, 1.5f, 0}}, {{0, 1.5f, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelPart part = partOf(c.lamps);
+        ASSERT_EQ(part.glowCount, int(c.glows.size()));
+        for (int g = 0; g < part.glowCount; ++g) {
+            EXPECT_NEAR(glm::length(part.glows[g].center - c.glows[size_t(g)]), 0, 1e-4);
+            EXPECT_LE(part.glows[g].radius, part.boundsRadius + 1e-4f);
+        }
+    }
+}
+
 TEST(ModelLibrary, UnknownNameGivesTheBoxOnceLogged) {
     ModelLibrary lib;
     LogCapture log;

@@ -99,19 +99,29 @@ TEST(DesktopSettings, VolumesAndFullscreenAreKeptInRangeAndReported) {
     EXPECT_EQ(settings.bindings(Action::Pause), defaultBindings(Action::Pause));
 }
 
-TEST(DesktopSettings, OnScreenControlsSurviveARestart) {
+TEST(DesktopSettings, OnScreenControlsAndAccessibilitySurviveARestart) {
     TestFolder dir;
+    AccessibilitySettings access;
+    access.colourVision = ColourVision::Protanopia;
+    access.textScale = 1.5f;
+    access.reduceCameraMotion = true;
+    access.siren = PressMode::Hold;
     {
         DesktopSettings settings(dir / "settings.json", nullptr, nullptr);
         settings.load();
         EXPECT_EQ(settings.onScreenControls(), OnScreenControls::Auto);
+        EXPECT_TRUE(settings.saveIfChanged()) << "nothing to write";
+        EXPECT_FALSE(std::filesystem::exists(dir / "settings.json"));
         settings.setOnScreenControls(OnScreenControls::Never);
-        ASSERT_TRUE(settings.save());
+        settings.setAccessibility(access);
+        ASSERT_TRUE(settings.saveIfChanged());
     }
     DesktopSettings again(dir / "settings.json", nullptr, nullptr);
     again.load();
     EXPECT_EQ(again.onScreenControls(), OnScreenControls::Never);
+    EXPECT_EQ(again.accessibility(), access);
     EXPECT_NE(TestFolder::read(dir / "settings.json").find("\"onScreen\": \"never\""), std::string::npos);
+    EXPECT_NE(TestFolder::read(dir / "settings.json").find("\"colourVision\": \"protanopia\""), std::string::npos);
 }
 
 } // namespace

@@ -30,7 +30,18 @@ TEST(SettingsFile, WrittenSettingsReadBackTheSame) {
     TestFolder dir;
     Settings s;
     s.audio = {0.25f, 0.5f, 0.75f};
-    s.display = {true, 1920, 1080, false};
+    s.display.fullscreen = true;
+    s.display.width = 1920;
+    s.display.height = 1080;
+    s.display.vsync = false;
+    s.display.gles = true;
+    s.display.safeInset = 96;
+    s.accessibility.colourVision = ColourVision::Tritanopia;
+    s.accessibility.textScale = 1.25f;
+    s.accessibility.uiScale = 1.5f;
+    s.accessibility.reduceFlashing = true;
+    s.accessibility.captions = true;
+    s.accessibility.handbrake = PressMode::Toggle;
     s.input.deadZone = 0.3f;
     s.input.actions[size_t(Action::Siren)] = {"K", "pad:leftshoulder"};
     s.input.actions[size_t(Action::Screenshot)] = {};
@@ -50,7 +61,12 @@ TEST(SettingsFile, WrittenSettingsReadBackTheSame) {
     EXPECT_EQ(r.settings.input.actions[size_t(Action::Siren)], (std::vector<std::string>{"K", "pad:leftshoulder"}));
     EXPECT_TRUE(r.settings.input.actions[size_t(Action::Screenshot)].empty());
     EXPECT_EQ(r.settings.input.axes[size_t(Axis::Throttle)], std::vector<std::string>{"pad:lefty-"});
+    EXPECT_TRUE(r.settings.display.gles);
+    EXPECT_EQ(r.settings.display.safeInset, 96);
+    EXPECT_EQ(r.settings.accessibility, s.accessibility);
     EXPECT_TRUE(log.lines().empty());
+    // Left out, the inset is the display's own.
+    EXPECT_FALSE(parseSettings(settingsToJson(Settings{})).settings.display.safeInset);
 }
 
 TEST(SettingsFile, OnScreenControlsReadByNameAndABadOneIsReported) {
@@ -107,6 +123,17 @@ TEST(SettingsFile, BadFilesNameTheFieldAndUseDefaults) {
         {"button as an axis", R"({ "input": { "axes": { "steer": ["pad:a"] } } })", "'input.axes.steer[0]': \"pad:a\" is not a controller axis"},
         {"dead zone too big", R"({ "input": { "deadZone": 1 } })", "'input.deadZone'"},
         {"unknown section", R"({ "vidoe": {} })", "'vidoe': unknown setting"},
+        {"unknown graphics api", R"({ "display": { "api": "vulkan" } })", "'display.api': expected \"gl\" or \"gles\""},
+        {"inset below zero", R"({ "display": { "safeInset": -4 } })", "'display.safeInset'"},
+        {"colour vision unknown", R"({ "accessibility": { "colourVision": "mono" } })",
+         "'accessibility.colourVision': expected \"off\", \"deuteranopia\""},
+        {"text size not offered", R"({ "accessibility": { "textSize": 1.4 } })",
+         "'accessibility.textSize': expected 1, 1.25 or 1.5"},
+        {"ui scale as text", R"({ "accessibility": { "uiScale": "big" } })", "'accessibility.uiScale'"},
+        {"siren neither hold nor toggle", R"({ "accessibility": { "siren": "tap" } })",
+         "'accessibility.siren': expected \"hold\" or \"toggle\""},
+        {"captions as a number", R"({ "accessibility": { "captions": 1 } })", "'accessibility.captions': expected true or false"},
+        {"unknown accessibility setting", R"({ "accessibility": { "bigger": true } })", "'accessibility.bigger': unknown setting"},
         // Numbers past a double's range are the file's problem, not the end of the program.
         {"volume beyond a double", R"({"audio":{"master":1e999}})", "a number is too large"},
         {"a bare huge number", "1e380", "a number is too large"},
@@ -131,6 +158,9 @@ TEST(SettingsFile, BadFilesNameTheFieldAndUseDefaults) {
         EXPECT_FALSE(r.settings.display.fullscreen);
         EXPECT_EQ(r.settings.input.actions[size_t(Action::Brake)], defaultBindings(Action::Brake));
         EXPECT_EQ(r.settings.input.axes[size_t(Axis::Steer)], InputBindings::defaultAxisBindings()[size_t(Axis::Steer)]);
+        EXPECT_EQ(r.settings.accessibility, AccessibilitySettings{});
+        EXPECT_FALSE(r.settings.display.gles);
+        EXPECT_FALSE(r.settings.display.safeInset);
         EXPECT_EQ(TestFolder::read(file), c.text); // left in place, as it was
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     }

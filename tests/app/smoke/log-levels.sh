@@ -8,21 +8,21 @@ trap 'rm -rf "$work"' EXIT
 cat > "$work/levels.script" <<'SCRIPT'
 set pref privacy 1
 set const activeLevel 1
-set const activeCharacter 9
+set const activeCharacter 11
 load GamePlay
 frames 3
 expect log "hide start"
-expect log "char: 9"
-expect log "activeCharacter 9 has no vehicle in this scene"
+expect log "char: 11"
+expect log "activeCharacter 11 has no vehicle in this scene"
 SCRIPT
 run() { "$bin" --headless --script "$work/levels.script" --data-dir "$work/data" "$@" 2>"$work/stderr" || fail "the script failed"; }
 fail() { echo "log-levels: $*" >&2; cat "$work/stderr" >&2; exit 1; }
 
 run
-grep -q "^warning: activeCharacter 9 has no vehicle" "$work/stderr" || fail "the warning did not print"
-grep -q "hide start\|char: 9" "$work/stderr" && fail "debug lines printed without --verbose"
+grep -q "^warning: activeCharacter 11 has no vehicle" "$work/stderr" || fail "the warning did not print"
+grep -q "hide start\|char: 11" "$work/stderr" && fail "debug lines printed without --verbose"
 run --verbose
 grep -q "^hide start$" "$work/stderr" || fail "--verbose does not print 'hide start'"
-grep -q "^char: 9$" "$work/stderr" || fail "--verbose does not print 'char: 9'"
+grep -q "^char: 11$" "$work/stderr" || fail "--verbose does not print 'char: 11'"
 "$bin" --help | grep -q -- "--verbose" || fail "--help does not list --verbose"
 echo "log-levels: ok"

@@ -12,6 +12,8 @@
 #include "engine/ui/ModalPanel.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "packages/vehicle/CarControls.h"
+#include "tests/app/desktop/WindowTestKit.h"
 
 namespace siren::test {
 namespace {
@@ -35,13 +37,7 @@ struct UiTest : ::testing::Test {
         counter = world.createObject("Counter")->addComponent<Counter>();
     }
     GameObject* rect(const char* name, GameObject* parent, Vec2 offset, Vec2 size) {
-        GameObject* o = world.createObject(name, parent);
-        auto* r = o->addComponent<UIRect>();
-        r->anchorMin = r->anchorMax = {0, 0};
-        r->pivot = {0, 0};
-        r->offset = offset;
-        r->size = size;
-        return o;
+        return placeUi(world, name, parent, offset, size);
     }
     Button* button(const char* name, Vec2 offset, Vec2 size = {100, 50}, GameObject* parent = nullptr) {
         GameObject* o = rect(name, parent ? parent : canvas, offset, size);
@@ -157,15 +153,16 @@ TEST_F(UiTest, ATapClicksTheButtonUnderItOnce) {
     EXPECT_EQ(counter->clicks, 1);
 }
 
-TEST_F(UiTest, PressingOnAndReleasingElsewhereDoesNotClick) {
+TEST_F(UiTest, SlidingOffAButtonLetsGoOfItWithoutAClick) {
     Button* b = button("Play", {100, 100});
     auto els = layoutUi(world);
     ui.pointer(els, {150, 120}, true);
     EXPECT_TRUE(b->pressed);
     ui.pointer(els, {400, 400}, true);
-    EXPECT_TRUE(b->pressed) << "a held driving control stays held while the finger slides";
-    ui.pointer(els, {400, 400}, false);
-    EXPECT_FALSE(b->pressed);
+    EXPECT_FALSE(b->pressed) << "the pointer slid off";
+    ui.pointer(els, {150, 120}, true);
+    EXPECT_FALSE(b->pressed) << "coming back is not a new press";
+    ui.pointer(els, {150, 120}, false);
     EXPECT_EQ(counter->clicks, 0);
 }
 
@@ -226,6 +223,34 @@ TEST_F(UiTest, FocusGoesRoundInOrderAndByDirection) {
     }
     EXPECT_TRUE(ui.activateFocused(els));
     EXPECT_EQ(counter->clicks, 1);
+}
+
+// A settings page: small tabs above a row of wide buttons. Sideways from a wide button goes to its
+// neighbour in the row, not to the tab diagonally nearer its centre; up and down, to the button
+// above or under it that lines up best.
+TEST_F(UiTest, FocusByDirectionKeepsToTheRowOfWideButtons) {
+    //  [T1] [T2]  [T3]  [T4]
+    //  [    W1    ] [    W2    ]
+    Button* t2 = button("T2", {300, 100}, {200, 60});
+    button("T1", {40, 100}, {200, 60});
+    button("T3", {560, 100}, {200, 60});
+    Button* t4 = button("T4", {820, 100}, {200, 60});
+    Button* w1 = button("W1", {40, 220}, {500, 60});
+    Button* w2 = button("W2", {560, 220}, {500, 60});
+    auto els = layoutUi(world);
+    const struct {
+        Button* from;
+        FocusMove move;
+        Button* expect;
+    } cases[] = {{w1, FocusMove::Right, w2}, {w2, FocusMove::Left, w1}, {t2, FocusMove::Down, w1}, {w2, FocusMove::Up, t4}};
+    for (auto& c : cases) {
+        ui.reset();
+        ui.moveFocus(els, FocusMove::Next);
+        for (int k = 0; k < 6 && ui.focused() != c.from; ++k) ui.moveFocus(els, FocusMove::Next);
+        ASSERT_EQ(ui.focused(), c.from);
+        ui.moveFocus(els, c.move);
+        EXPECT_EQ(ui.focused(), c.expect) << c.from->gameObject().name();
+    }
 }
 
 TEST_F(UiTest, AnOpenModalPanelDimsAndBlocksWhatLiesBeneath) {
@@ -291,6 +316,91 @@ TEST_F(UiTest, AHeldButtonSwitchedOffLetsGo) {
     ui.pointer(els, {150, 120}, true);
     EXPECT_FALSE(b->pressed);
     EXPECT_EQ(ui.held(), nullptr);
+}
+
+// ---- several fingers ------------------------------------------------------------------------------
+
+PointerSample finger(int64_t id, Vec2 at, bool down = true) { return PointerSample{false, id, at, down}; }
+
+// The on-screen driving controls: a canvas with CarControls.
+struct DrivingUiTest : UiTest {
+    Button *left = nullptr, *right = nullptr, *gas = nullptr;
+    void SetUp() override {
+        UiTest::SetUp();
+        canvas->addComponent<CarControls>();
+        left = button("Left", {40, 570}, {110, 110});
+        right = button("Right", {170, 570}, {110, 110});
+        gas = button("Gas", {1130, 540}, {110, 140});
+    }
+};
+
+TEST_F(DrivingUiTest, TwoFingersHoldTwoControlsAndEachLetsGoOnItsOwn) {
+    auto els = layoutUi(world);
+    ui.pointers(els, {finger(7, {90, 620}), finger(9, {1180, 600})});
+    EXPECT_TRUE(left->pressed);
+    EXPECT_TRUE(gas->pressed);
+    ui.pointers(els, {finger(7, {92, 622}), finger(9, {1180, 600})});
+    EXPECT_TRUE(left->pressed && gas->pressed) << "held while the fingers stay";
+    ui.pointers(els, {finger(7, {92, 622}, false), finger(9, {1180, 600})});
+    EXPECT_FALSE(left->pressed);
+    EXPECT_TRUE(gas->pressed) << "the other finger still holds the gas";
+    ui.pointers(els, {finger(9, {1180, 600})});
+    EXPECT_TRUE(gas->pressed);
+    EXPECT_EQ(counter->clicks, 1) << "the lifted finger clicked its button once";
+}
+
+TEST_F(DrivingUiTest, AThumbSlidesFromOneDrivingControlToTheNextAndOffThemAll) {
+    auto els = layoutUi(world);
+    ui.pointers(els, {finger(1, {90, 620})});
+    ui.pointers(els, {finger(1, {220, 620})});
+    EXPECT_FALSE(left->pressed);
+    EXPECT_TRUE(right->pressed) << "slid from steer left onto steer right";
+    ui.pointers(els, {finger(1, {600, 400})});
+    EXPECT_FALSE(right->pressed) << "slid off every control";
+    ui.pointers(els, {finger(1, {600, 400}, false)});
+    EXPECT_EQ(counter->clicks, 0);
+}
+
+TEST_F(UiTest, AFingerTapClicksOnceEvenWithinOneFrameAndAVanishedFingerNever) {
+    Button* b = button("Play", {100, 100});
+    auto els = layoutUi(world);
+    // Down and up between two frames: only the lifted finger is seen.
+    ui.pointers(els, {finger(3, {150, 120}, false)});
+    EXPECT_EQ(counter->clicks, 1);
+    ui.pointers(els, {});
+    EXPECT_EQ(counter->clicks, 1);
+    // A finger the window lost (focus gone) lets go without a click.
+    ui.pointers(els, {finger(4, {150, 120})});
+    EXPECT_TRUE(b->pressed);
+    ui.pointers(els, {});
+    EXPECT_FALSE(b->pressed);
+    EXPECT_EQ(counter->clicks, 1);
+    // The mouse and a finger at once: each is its own pointer.
+    ui.pointers(els, {PointerSample{true, 0, {150, 120}, true}, finger(5, {150, 120})});
+    ui.pointers(els, {PointerSample{true, 0, {150, 120}, false}, finger(5, {150, 120})});
+    EXPECT_TRUE(b->pressed) << "the finger still holds it";
+    ui.pointers(els, {PointerSample{true, 0, {150, 120}, false}, finger(5, {150, 120}, false)});
+    EXPECT_FALSE(b->pressed);
+    EXPECT_EQ(counter->clicks, 3);
+}
+
+TEST_F(UiTest, SmallButtonsTakeAFingerSizedTargetButWhatLiesOnTopStillWins) {
+    button("Small", {100, 100}, {40, 30});
+    auto els = layoutUi(world);
+    ASSERT_EQ(els.size(), 1u);
+    UIRect::Rect r = touchRect(els[0], 90);
+    EXPECT_FLOAT_EQ(r.x, 75);
+    EXPECT_FLOAT_EQ(r.w, 90);
+    EXPECT_FLOAT_EQ(r.y, 70);
+    EXPECT_FLOAT_EQ(r.h, 90);
+    ui.pointers(els, {finger(1, {80, 155}, false)}, 90);
+    EXPECT_EQ(counter->clicks, 1) << "just outside the drawn button, inside its touch target";
+    ui.pointers(els, {finger(2, {80, 155}, false)}, 0);
+    EXPECT_EQ(counter->clicks, 1) << "without a least target only the drawn rectangle counts";
+    rect("Cover", canvas, {60, 140}, {40, 40})->addComponent<Image>();
+    els = layoutUi(world);
+    ui.pointers(els, {finger(3, {80, 155}, false)}, 90);
+    EXPECT_EQ(counter->clicks, 1) << "an image drawn over the target takes the finger";
 }
 
 } // namespace

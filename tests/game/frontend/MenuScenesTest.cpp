@@ -1,13 +1,20 @@
 // The front-end scenes: main menu, mode and level selection, vehicle selection.
 #include "FrontendFixture.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameConstants.h"
 #include "game/frontend/CharacterSelection.h"
 #include "game/frontend/LevelSelection.h"
+#include "game/frontend/ShowroomCamera.h"
+#include "game/frontend/VehicleTable.h"
+#include "packages/vehicle/VehicleSpec.h"
 
 namespace siren::test {
 namespace {
@@ -156,10 +163,105 @@ TEST_F(Showroom, OpensOnVehicleOneAndBrowsesWithWrapAround) {
     EXPECT_EQ(sliders(), (std::vector<float>{0.27f, 0.45f, 0.33f, 0.28f}));
     EXPECT_TRUE(active("Vehicle2"));
     EXPECT_FALSE(active("Vehicle1"));
-    for (int k = 0; k < 4; ++k) click("Canvas/NextButton");
+    // All ten vehicles are offered.
+    for (int k = 0; k < 8; ++k) click("Canvas/NextButton");
+    EXPECT_EQ(cs()->currentCharacter, 10);
+    EXPECT_TRUE(active("Vehicle10"));
+    EXPECT_EQ(text("Canvas/VehicleName"), "Police Motorbike");
+    click("Canvas/NextButton");
     EXPECT_EQ(cs()->currentCharacter, 1);
     click("Canvas/PrevButton");
-    EXPECT_EQ(cs()->currentCharacter, 5);
+    EXPECT_EQ(cs()->currentCharacter, 10);
+}
+
+// Vehicles 6 to 10 keep the table's prices and the keys "car5" to "car9", and each shows its own
+// model, name and figures.
+TEST_F(Showroom, TheFiveNewerVehiclesKeepTheirPricesAndKeys) {
+    const std::pair<const char*, const char*> rows[] = {{"Price is 12000", "car5"}, {"Price is 16000", "car6"},
+                                                        {"Price is 25000", "car7"}, {"Price is 35000", "car8"},
+                                                        {"Price is 50000", "car9"}};
+    prefs->setInt("currency", 200000);
+    load("VehicleSelection");
+    for (int k = 0; k < 5; ++k) click("Canvas/NextButton");
+    std::vector<std::string> names;
+    for (int v = 6; v <= 10; ++v, click("Canvas/NextButton")) {
+        SCOPED_TRACE(v);
+        const auto& [price, key] = rows[v - 6];
+        ASSERT_EQ(cs()->currentCharacter, v);
+        EXPECT_TRUE(active(("Vehicle" + std::to_string(v)).c_str()));
+        EXPECT_EQ(text("Canvas/PriceTag/PriceText"), price);
+        EXPECT_EQ(sliders(), (std::vector<float>(kVehicleTable[size_t(v - 1)].sliders.begin(),
+                                                 kVehicleTable[size_t(v - 1)].sliders.end())));
+        names.push_back(text("Canvas/VehicleName"));
+        EXPECT_FALSE(names.back().empty());
+        click("Canvas/UnlockButton");
+        EXPECT_EQ(prefs->getInt(key, 0), 1);
+        EXPECT_TRUE(active("Canvas/SelectButton"));
+    }
+    EXPECT_EQ(prefs->getInt("currency", 0), 200000 - 12000 - 16000 - 25000 - 35000 - 50000);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "every vehicle has a name of its own";
+}
+
+// Each of the ten vehicles, turning on its plinth, is framed whole inside the part of the window the
+// panels leave free, at every window shape, and fills a good share of it; the plinth is sized to it.
+TEST_F(Showroom, EveryVehicleTurningIsFramedWholeAtEveryWindowShape) {
+    load("VehicleSelection");
+    GameObject* cam = obj("MenuCamera");
+    auto* framing = cam->getComponent<ShowroomCamera>();
+    ASSERT_NE(framing, nullptr);
+    const float fov = cam->getComponent<Camera>()->fieldOfView;
+    for (int v = 1; v <= 10; ++v, click("Canvas/NextButton")) {
+        frames(60);
+        GameObject* vehicle = obj(("Vehicle" + std::to_string(v)).c_str());
+        ShowroomCamera::Sweep sweep;
+        ASSERT_TRUE(ShowroomCamera::sweepOf(*vehicle, sweep)) << v;
+        EXPECT_GT(sweep.radius, v == 10 ? 0.8f : 2.0f) << v;
+        EXPECT_NEAR(obj("Plinth")->localScale().x, 2 * (sweep.radius + framing->plinthMargin), 0.05f) << v;
+        for (float aspect : {4.0f / 3, 16.0f / 9, 21.0f / 9, 9.0f / 16}) {
+            SCOPED_TRACE(::testing::Message() << "vehicle " << v << ", aspect " << aspect);
+            const Quat rot = cam->rotation();
+            const Vec3 at = framing->placeFor(sweep, rot, fov, aspect);
+            const float tanY = std::tan(glm::radians(fov) * 0.5f), tanX = tanY * aspect;
+            // The free area, in the view's -1..1 coordinates.
+            const Vec2 canvas = Canvas::sizeForWindow(aspect, 1);
+            const float left = -1 + 2 * framing->freeLeftTop.x / canvas.x, right = 1 - 2 * framing->freeRightBottom.x / canvas.x;
+            const float top = 1 - 2 * framing->freeLeftTop.y / canvas.y, bottom = -1 + 2 * framing->freeRightBottom.y / canvas.y;
+            Vec2 lo(1e9f), hi(-1e9f);
+            for (int k = 0; k < 64; ++k)
+                for (float y : {-0.5f, 0.5f}) {
+                    const float a = float(k) / 64 * 6.2831853f;
+                    const Vec3 p = sweep.centre + Vec3(std::cos(a) * sweep.radius, y * sweep.height, std::sin(a) * sweep.radius);
+                    const Vec3 c = glm::inverse(rot) * (p - at);
+                    ASSERT_GT(c.z, 0.1f) << "behind the camera";
+                    const Vec2 ndc(c.x / (c.z * tanX), c.y / (c.z * tanY));
+                    lo = glm::min(lo, ndc);
+                    hi = glm::max(hi, ndc);
+                }
+            EXPECT_GE(lo.x, left - 1e-3f);
+            EXPECT_LE(hi.x, right + 1e-3f);
+            EXPECT_GE(lo.y, bottom - 1e-3f);
+            EXPECT_LE(hi.y, top + 1e-3f);
+            const float share = std::max((hi.x - lo.x) / (right - left), (hi.y - lo.y) / (top - bottom));
+            EXPECT_GT(share, 0.6f) << "too small in its space";
+        }
+    }
+}
+
+// The sliders are the vehicle files' own figures, which the driving follows.
+TEST(VehicleTable, EachRowsFiguresAreItsVehicleFilesFigures) {
+    for (size_t i = 0; i < kVehicleTable.size(); ++i) {
+        const VehicleEntry& row = kVehicleTable[i];
+        SCOPED_TRACE(row.vehicle);
+        VehicleSpec spec;
+        std::string error;
+        ASSERT_TRUE(loadVehicleSpec(SIREN_ASSETS, row.vehicle, spec, error)) << error;
+        EXPECT_FLOAT_EQ(row.sliders[0], spec.displayTopSpeed);
+        EXPECT_FLOAT_EQ(row.sliders[1], spec.displayAcceleration);
+        EXPECT_FLOAT_EQ(row.sliders[2], spec.displayHandling);
+        EXPECT_FLOAT_EQ(row.sliders[3], spec.displayBraking);
+        EXPECT_EQ(GameConstants::carKey(int(i) + 1), i == 0 ? "" : "car" + std::to_string(i));
+    }
 }
 
 TEST_F(Showroom, BuyingWithExactlyThePriceLeavesZeroAndTooFewChangesNothing) {
@@ -199,6 +301,15 @@ TEST_F(Showroom, PlayHandsOverTheVehicleAndLoadsAfterFourSeconds) {
     runFor(3.9f);
     EXPECT_EQ(world->activeSceneName(), "VehicleSelection");
     EXPECT_TRUE(world->find("SelectionManager")->getComponent<CharacterSelection>()->isInvoking("scene"));
+}
+
+TEST_F(Showroom, AnOwnedNewerVehicleIsHandedToTheGame) {
+    prefs->setInt("car9", 1);
+    load("VehicleSelection");
+    click("Canvas/PrevButton"); // vehicle 10
+    click("Canvas/SelectButton");
+    runFor(4.1f);
+    EXPECT_EQ(GameConstants::activeCharacter, 10);
 }
 
 TEST_F(Showroom, ALockedVehicleIsNeverHandedToTheGame) {

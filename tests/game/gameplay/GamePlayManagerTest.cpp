@@ -11,6 +11,8 @@
 #include "game/gameplay/LevelTables.h"
 #include "game/gameplay/Timer.h"
 #include "packages/vehicle/PoliceSiren.h"
+#include "engine/platform/SettingsService.h"
+#include "engine/ui/Button.h"
 
 namespace siren::test {
 namespace {
@@ -380,6 +382,49 @@ TEST_F(GamePlayManagerTest, TheSirenButtonSwitchesOnAndOffButLeavesOtherModes) {
     gpm().toggleSiren();
     EXPECT_EQ(siren(1)->mode(), SirenMode::Off);
     EXPECT_EQ(siren(2)->mode(), SirenMode::On);
+}
+
+// Held (the player's setting): the siren sounds while its key or the HUD's button is held; the
+// button's click on release changes nothing more.
+TEST_F(GamePlayManagerTest, AHeldSirenSoundsWhileItsKeyOrButtonIsHeld) {
+    MemorySettings settings;
+    AccessibilitySettings a;
+    a.siren = PressMode::Hold;
+    settings.setAccessibility(a);
+    world->addSystem<SettingsAccess>(&settings);
+    load();
+    PoliceSiren* s1 = obj("Vehicles/Car1/Car1Siren")->getComponent<PoliceSiren>();
+    GameObject* button = world->createObject("SirenBtn");
+    Button* b = button->addComponent<Button>();
+    gpm().sirenButton = button;
+    auto step = [&](bool key) {
+        InputState in;
+        in.down[size_t(Action::Siren)] = key;
+        world->frame(in, 1.0f / 60);
+    };
+    step(true);
+    EXPECT_EQ(s1->mode(), SirenMode::On);
+    step(true);
+    EXPECT_EQ(s1->mode(), SirenMode::On);
+    step(false);
+    EXPECT_EQ(s1->mode(), SirenMode::Off) << "let go";
+    b->pressed = true;
+    step(false);
+    EXPECT_EQ(s1->mode(), SirenMode::On);
+    b->pressed = false;
+    step(false);
+    gpm().toggleSiren(); // the click on release
+    EXPECT_EQ(s1->mode(), SirenMode::Off);
+    // Paused, holding changes nothing; let go while paused, it goes off once the run goes on.
+    b->pressed = true;
+    step(false);
+    gpm().pauseGame();
+    b->pressed = false;
+    step(false);
+    EXPECT_EQ(s1->mode(), SirenMode::On);
+    gpm().resumeGame();
+    step(false);
+    EXPECT_EQ(s1->mode(), SirenMode::Off);
 }
 
 // ---- rewarded videos ----

@@ -3,10 +3,14 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "game/automation/ScriptedAutopilot.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/gameplay/GameplayFixture.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/PlaceAtLandmark.h"
+#include "packages/vehicle/ChaseCamera.h"
+#include "packages/vehicle/PoliceSiren.h"
+#include "packages/vehicle/VehicleController.h"
 
 namespace siren::test {
 namespace {
@@ -77,6 +81,42 @@ TEST_F(GamePlaySceneTest, StartsLevelThreeOfModeTwoWithTheJeepOnItsKerb) {
     EXPECT_GT(span, 300.0f);
     // 120 s less the first frame's two steps: the seconds are capped at 59 before rounding.
     EXPECT_EQ(text("MainCanvas/TimerText"), "1:59");
+}
+
+// Each of the ten vehicles of the selection is placed on the level's start, alone, followed by the
+// chase camera, its siren on the siren button, and sets off by the autopilot towards the objective
+// (the whole missions driven by each: tests/e2e/long/fleet.script).
+TEST_F(GamePlaySceneTest, EachOfTheTenVehiclesIsPlacedAndDrivesAway) {
+    const char* names[] = {"PoliceCar",    "PoliceJeep",   "PoliceBus",     "PoliceCar2",     "PoliceSportsCar",
+                           "PoliceSedan2", "PolicePickup", "PoliceMinibus", "PoliceArmoured", "PoliceMotorbike"};
+    for (int character = 1; character <= 10; ++character) {
+        SCOPED_TRACE(names[character - 1]);
+        resetProcessState();
+        GameConstants::activeMode = 1;
+        GameConstants::activeLevel = 1;
+        GameConstants::activeCharacter = character;
+        LogCapture log;
+        load("GamePlay");
+        EXPECT_FALSE(log.contains("has no vehicle"));
+        GameObject* vehicle = obj((std::string("Vehicles/") + names[character - 1]).c_str());
+        ASSERT_NE(vehicle, nullptr);
+        EXPECT_EQ(gpm().player.get(), vehicle);
+        for (auto& c : obj("Vehicles")->children()) EXPECT_EQ(c->activeSelf(), c.get() == vehicle) << c->name();
+        EXPECT_EQ(gpm().carCam->getComponent<ChaseCamera>()->target.get(), vehicle);
+        auto* siren = vehicle->getComponentInChildren<PoliceSiren>();
+        ASSERT_NE(siren, nullptr);
+        bool listed = false;
+        for (auto& s : gpm().siren) listed = listed || s.get() == siren;
+        EXPECT_TRUE(listed) << "the siren button does not reach it";
+
+        const Vec3 start = vehicle->position();
+        world->addSystem<ScriptedAutopilot>()->set(*world, true);
+        seconds(5);
+        auto* car = vehicle->getComponent<VehicleController>();
+        EXPECT_GT(glm::distance(vehicle->position(), start), 5.0f);
+        EXPECT_GT(vehicle->up().y, 0.9f);
+        EXPECT_EQ(car->type().field("resets")->get(*car).i, 0) << "stuck or overturned on the way";
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "game/gameplay/GameplayFixture.h"
 #include "game/gameplay/LevelTables.h"
 #include "game/gameplay/Timer.h"
+#include "engine/platform/SettingsService.h"
+#include "engine/ui/VisionPalette.h"
 
 namespace siren::test {
 namespace {
@@ -71,6 +73,30 @@ TEST_F(TimerTest, AfterACompletionTheTimerRunsOutWithoutFailingAndStopsAtZero) {
     EXPECT_FALSE(active("UI/FailPanel"));
     EXPECT_TRUE(timer().stop);
     EXPECT_EQ(text("HUD/TimerText"), "0:00");
+}
+
+// The last seconds in the warning colour of the player's colour vision, steady; back to the text's
+// own colour once a reached goal stops the clock.
+TEST_F(TimerTest, TheLastSecondsShowInTheWarningColourOfThePlayersVision) {
+    MemorySettings settings;
+    world->addSystem<SettingsAccess>(&settings);
+    load();
+    Text& shown = *world->find("HUD/TimerText")->getComponent<Text>();
+    const Color usual = shown.color;
+    timer().startTimer(17);
+    seconds(1);
+    EXPECT_EQ(shown.color, usual);
+    seconds(1.5f);
+    EXPECT_EQ(shown.color, visionPalette(ColourVision::Off).warning);
+    AccessibilitySettings a;
+    a.colourVision = ColourVision::Protanopia;
+    settings.setAccessibility(a);
+    frames(1);
+    EXPECT_EQ(shown.color, visionPalette(ColourVision::Protanopia).warning) << "a change shows at once";
+    EXPECT_NE(visionPalette(ColourVision::Protanopia).warning, visionPalette(ColourVision::Off).warning);
+    timer().stopTimer();
+    frames(1);
+    EXPECT_EQ(shown.color, usual);
 }
 
 TEST_F(TimerTest, StopTimerKeepsAReachedGoalFromFailing) {

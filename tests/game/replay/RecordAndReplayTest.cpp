@@ -2,6 +2,7 @@
 // every object of the gameplay scene where it was, with the same described fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/automation/ScriptDump.h"
@@ -96,6 +97,33 @@ void expectSameRun(const Played& recorded, const Played& replayed) {
     EXPECT_EQ(recorded.dump, replayed.dump) << "the world after the replay is not the recorded one";
 }
 
+// A recorded run with a part taken out (`drop` says which events): what its replay says.
+std::string replayWithout(const fs::path& file, const fs::path& dir,
+                          const std::function<bool(const ReplayEvent&)>& drop) {
+    Replay r;
+    std::string error;
+    EXPECT_TRUE(readReplayFile(file, r, error)) << error;
+    const size_t before = r.events.size();
+    std::erase_if(r.events, drop);
+    EXPECT_LT(r.events.size(), before) << "nothing to take out";
+    TestFolder::write(dir / "broken.replay", encodeReplay(r));
+    resetProcessState();
+    TestFolder scratch;
+    auto copy = loadReplay((dir / "broken.replay").string(), error);
+    EXPECT_TRUE(copy) << error;
+    if (!copy) return error;
+    GameScriptHost host(replayRuntimeOptions(recordingOptions(""), copy, scratch.path()));
+    EXPECT_TRUE(host.start(error)) << error;
+    ReplayPlayer player(copy, host);
+    std::ostringstream out;
+    EXPECT_EQ(playWholeReplay(player, out), 1) << out.str();
+    return out.str();
+}
+
+bool isCommand(const ReplayEvent& e, const std::string& start) {
+    return e.kind == ReplayEvent::Kind::Command && e.text.rfind(start, 0) == 0;
+}
+
 // From the main menu through the front end (the ads started, the play button's interstitial
 // closed), a level driven with the keys and axes, completed, its reward doubled by a rewarded
 // video watched to its end; the program quits on the completion panel.
@@ -157,23 +185,73 @@ TEST(RecordAndReplay, AWholeLoopWithAdsAndDrivingEndsTheSame) {
     };
     for (const auto& b : broken) {
         SCOPED_TRACE(b.what);
-        Replay r;
-        std::string error;
-        ASSERT_TRUE(readReplayFile(recorded.file, r, error)) << error;
-        const size_t before = r.events.size();
-        std::erase_if(r.events, b.drop);
-        ASSERT_LT(r.events.size(), before);
-        TestFolder::write(dir / "broken.replay", encodeReplay(r));
-        resetProcessState();
-        TestFolder scratch;
-        auto copy = loadReplay((dir / "broken.replay").string(), error);
-        ASSERT_TRUE(copy) << error;
-        GameScriptHost host(replayRuntimeOptions(recordingOptions(""), copy, scratch.path()));
-        ASSERT_TRUE(host.start(error)) << error;
-        ReplayPlayer player(copy, host);
-        std::ostringstream out;
-        EXPECT_EQ(playWholeReplay(player, out), 1);
-        EXPECT_NE(out.str().find(b.message), std::string::npos) << out.str();
+        const std::string said = replayWithout(recorded.file, dir.path(), b.drop);
+        EXPECT_NE(said.find(b.message), std::string::npos) << said;
+    }
+}
+
+// The app sent to the background mid-run by the program around the world (a phone's event, a
+// minimised window: no command), and a handbrake the player set to toggle before the run: both are
+// in the recording, as the commands that do the same, and the replay ends as the run did. Without
+// either, it cannot.
+TEST(RecordAndReplay, TheAppsBackgroundAndThePlayersSettingsEndTheSame) {
+    TestFolder dir;
+    auto background = [](GameScriptHost& host) {
+        host.runtime().enterBackground();
+        const uint64_t frames = host.world().frameCount();
+        for (int k = 0; k < 10; ++k) host.step(InputState{});
+        EXPECT_EQ(host.world().frameCount(), frames) << "a hidden app runs no frames";
+        host.runtime().enterForeground();
+    };
+    const Played recorded = record(dir.path(),
+                                   {R"(
+        set setting handbrake toggle
+        set const activeMode 2
+        set const activeLevel 2
+        load GamePlay
+        frames 2
+        click ObjectiveOkBtn
+        wait 4
+        hold throttle 1 1.5
+        hold handbrake 1 0.1
+        hold throttle 1 1.5
+    )",
+                                    R"(
+        expect active Panels/PausePanel
+        click Panels/PausePanel/ResumeBtn
+        hold throttle 1 1
+        frames 5
+    )"},
+                                   background);
+    ASSERT_FALSE(recorded.file.empty());
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(readReplayFile(recorded.file, r, error)) << error;
+    std::vector<std::string> commands;
+    for (const ReplayEvent& e : r.events)
+        if (e.kind == ReplayEvent::Kind::Command && e.text.rfind("hold", 0) != 0 && e.text.rfind("wait", 0) != 0)
+            commands.push_back(e.text);
+    for (const char* wanted : {"set setting handbrake toggle", "app background", "app foreground"})
+        EXPECT_NE(std::find(commands.begin(), commands.end(), wanted), commands.end()) << wanted;
+    std::string report;
+    const Played replayed = replay(recorded.file, report);
+    expectSameRun(recorded, replayed);
+
+    const struct {
+        const char* what;
+        std::function<bool(const ReplayEvent&)> drop;
+        const char* message;
+    } broken[] = {
+        {"the handbrake's setting: held, it lets go at once",
+         [](const ReplayEvent& e) { return isCommand(e, "set setting handbrake"); }, "not as recorded: "},
+        {"the background: no pause panel to resume from",
+         [](const ReplayEvent& e) { return isCommand(e, "app "); },
+         "the recorded run clicked the button 'Panels/PausePanel/ResumeBtn', which is not there to click now"},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.what);
+        const std::string said = replayWithout(recorded.file, dir.path(), b.drop);
+        EXPECT_NE(said.find(b.message), std::string::npos) << said;
     }
 }
 

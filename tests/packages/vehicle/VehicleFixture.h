@@ -35,6 +35,13 @@ public:
     }
 };
 
+// The same ground everywhere.
+class EvenGround : public GroundQuery {
+public:
+    GroundFeel feel;
+    GroundFeel feelAt(Vec3) const override { return feel; }
+};
+
 class VehicleFixture : public ::testing::Test {
 protected:
     World world;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,16 +11,9 @@
 namespace siren {
 namespace {
 
-const char* const kSelectable[] = {"policeCar", "policeJeep", "policeBus", "policeCar2", "policeSportsCar"};
-
-// What the vehicle selection shows for vehicles 1..5: topSpeed, acceleration, handling, braking.
-constexpr std::array<std::array<float, 4>, 5> kFigures{{
-    {0.33f, 0.40f, 0.44f, 0.30f},
-    {0.27f, 0.45f, 0.33f, 0.28f},
-    {0.50f, 0.45f, 0.66f, 0.50f},
-    {0.55f, 0.40f, 0.54f, 0.60f},
-    {0.60f, 0.50f, 0.40f, 0.57f},
-}};
+// The ten vehicles of the selection, and how each is built.
+const char* const kFleetFiles[] = {"policeCar",     "policeJeep",    "policeBus",     "policeCar2",     "policeSportsCar",
+                              "policeSedan2",  "policePickup",  "policeMinibus", "policeArmoured", "policeMotorbike"};
 
 VehicleSpec load(const std::string& name) {
     VehicleSpec s;
@@ -28,43 +22,30 @@ VehicleSpec load(const std::string& name) {
     return s;
 }
 
-TEST(VehicleSpecFiles, SelectableVehiclesCarryTheSelectionFigures) {
-    for (size_t i = 0; i < 5; ++i) {
-        SCOPED_TRACE(kSelectable[i]);
-        VehicleSpec s = load(kSelectable[i]);
-        EXPECT_FLOAT_EQ(s.displayTopSpeed, kFigures[i][0]);
-        EXPECT_FLOAT_EQ(s.displayAcceleration, kFigures[i][1]);
-        EXPECT_FLOAT_EQ(s.displayHandling, kFigures[i][2]);
-        EXPECT_FLOAT_EQ(s.displayBraking, kFigures[i][3]);
+TEST(VehicleSpecFiles, EveryVehicleOfTheFleetLoadsWithItsDrivingFigures) {
+    for (const char* name : kFleetFiles) {
+        SCOPED_TRACE(name);
+        VehicleSpec s = load(name);
         EXPECT_EQ(s.wheels.size(), 4u);
+        // The driving follows the figures: a file that says 0.5 drives like one.
+        VehicleSpec again = s;
+        again.deriveDrivingFigures();
+        EXPECT_EQ(again.topSpeedKmh, s.topSpeedKmh);
+        EXPECT_EQ(again.engineForce, s.engineForce);
+        EXPECT_GT(s.topSpeedKmh, 100.0f);
+        EXPECT_GT(s.steerLock(0.1f), s.steerLock(25.0f)) << "steering calms with speed";
     }
-    load("policeMotorbike");
 }
 
-// A higher figure on the slider must mean a faster, quicker, sharper or harder-braking car.
-TEST(VehicleSpecFiles, TuningFollowsTheFigures) {
-    std::vector<VehicleSpec> specs;
-    for (const char* n : kSelectable) specs.push_back(load(n));
-    struct Figure {
-        const char* what;
-        float (*shown)(const VehicleSpec&);
-        float (*physical)(const VehicleSpec&);
-    };
-    const Figure figures[] = {
-        {"top speed", [](const VehicleSpec& s) { return s.displayTopSpeed; }, [](const VehicleSpec& s) { return s.topSpeedKmh; }},
-        {"acceleration", [](const VehicleSpec& s) { return s.displayAcceleration; },
-         [](const VehicleSpec& s) { return s.engineForce / s.mass; }},
-        {"handling", [](const VehicleSpec& s) { return s.displayHandling; }, [](const VehicleSpec& s) { return s.maxSteerDegrees; }},
-        {"braking", [](const VehicleSpec& s) { return s.displayBraking; },
-         [](const VehicleSpec& s) { return s.brakeDeceleration; }},
-    };
-    for (const Figure& f : figures)
-        for (size_t a = 0; a < specs.size(); ++a)
-            for (size_t b = 0; b < specs.size(); ++b)
-                if (f.shown(specs[a]) < f.shown(specs[b]) - 1e-4f) {
-                    EXPECT_LT(f.physical(specs[a]), f.physical(specs[b]))
-                        << f.what << ": " << kSelectable[a] << " vs " << kSelectable[b];
-                }
+// Full steering at speed asks for the cornering acceleration, whatever the speed or the wheelbase.
+TEST(VehicleSpecFiles, TheSteeringLockFallsWithTheSquareOfTheSpeed) {
+    VehicleSpec s = load("policeCar");
+    EXPECT_FLOAT_EQ(s.steerLock(0), glm::radians(s.maxSteerDegrees));
+    for (float v : {15.0f, 23.3f, 35.0f}) {
+        SCOPED_TRACE(v);
+        const float curvature = std::tan(s.steerLock(v)) / s.wheelbase();
+        EXPECT_NEAR(curvature * v * v, s.corneringAcceleration, 1e-3f);
+    }
 }
 
 // One edit of the patrol car's file per row; the load must fail naming the file and the field.
@@ -99,11 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSpec{"\"braking\": 0.3", "\"braking\": 1.5", "display.braking", "from 0 to 1, found 1.5"},
                       BadSpec{"\"handling\": 0.44", "\"handling\": -0.1", "display.handling", "from 0 to 1, found -0.1"},
                       BadSpec{"\"mass\": 1400", "\"mass\": -1", "mass", "from 50 to 50000, found -1"},
-                      BadSpec{"\"topSpeedKmh\": 143", "\"topSpeedKmh\": \"fast\"", "topSpeedKmh", "found a text"},
+                      BadSpec{"\"reverseSpeedKmh\": 30", "\"reverseSpeedKmh\": \"fast\"", "reverseSpeedKmh", "found a text"},
+                      BadSpec{"\"mass\": 1400", "\"mass\": 1400, \"topSpeedKmh\": 143", "topSpeedKmh", "no longer read"},
+                      BadSpec{"\"antiRoll\"", "\"antiroll\"", "antiroll", "not a key"},
+                      BadSpec{"\"travel\": 0.25", "\"travel\": 0.25, \"bump\": 1", "suspension.bump", "not a key"},
                       BadSpec{"\"stiffness\": 30", "\"stiffness\": 0", "suspension.stiffness", "from 5 to 300, found 0"},
                       BadSpec{"[-0.78, 0.35, 1.35]", "[-0.78, 0.35]", "wheels[0].position", "a list of 3 numbers, found 2"},
-                      BadSpec{"\"highSpeedSteerDegrees\": 7.5", "\"highSpeedSteerDegrees\": 50", "highSpeedSteerDegrees",
-                              "larger than"},
                       BadSpec{"\"wheel\": \"wheel\"", "\"wheel\": \"\"", "models.wheel", "non-empty"}));
 
 TEST(VehicleSpecFiles, BrokenOrMissingFilesAreErrors) {

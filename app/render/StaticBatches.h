@@ -1,0 +1,102 @@
+#pragma once
+// The static objects of the world (MeshRenderer::isStatic: the city's ground, roads, markings,
+// buildings, trees) merged into chunks of a 100 m grid, so the renderer draws a chunk with one draw
+// per material group instead of one per object. Cell (i, j) covers [100 i, 100 i + 100) in world X
+// and [100 j, 100 j + 100) in Z; an object belongs to the cell of its bounds' centre (the physics
+// engineer's collider chunks use the same grid).
+//
+// The objects stay the source of truth: each frame the draw list shows this every static renderer
+// (observe), and what changed is handled at the end of the frame. An object that appears is merged
+// into its chunk; one that goes away leaves it; one that changes after it was merged (moves, or
+// gets another material, model, tint or part override) is taken out for good and drawn like any
+// moving object, since what changes once tends to change again. Each change rebuilds its chunk.
+//
+// While merging, the chunk is prepared for a software rasterizer:
+// - world-space texture coordinates on the city's atlas (by face direction, in the material's
+//   textureScale), so every textured surface of the chunk draws with one texture;
+// - ambient occlusion baked into the vertex colours: walls darken towards their foot, and a soft
+//   shade is laid on the ground round each building (the street corners get both sides');
+// - faces under the street that nobody can see are left out;
+// - a far level of detail without fine detail and small flat things (lane markings), with rounded
+//   meshes simplified (meshoptimizer), for chunks beyond kNearDistance; both levels are ordered
+//   for the vertex cache.
+// Parts that are see-through, cut out or textured by a model file are not merged: such objects are
+// drawn as moving objects are.
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "app/render/ModelData.h"
+#include "engine/core/Ref.h"
+
+namespace siren {
+
+class MeshRenderer;
+class ModelLibrary;
+class MaterialLibrary;
+struct AtlasLayout;
+
+// A corner of a flat effect quad: the ground shade, blob shadows, skid marks, glows, particles.
+struct SpriteVertex {
+    Vec3 position;
+    Vec2 uv;
+    uint32_t color; // RGBA8 as the screen shows it
+};
+
+struct ChunkGroup {
+    Vec3 emissive{0}; // linear, the same for all of the group
+    MeshData nearMesh, farMesh;
+};
+
+struct Chunk {
+    int i = 0, j = 0;
+    std::vector<ChunkGroup> groups;
+    std::vector<SpriteVertex> shade; // quads (4 corners each) darkening the ground under walls
+    Vec3 boundsMin{0}, boundsMax{0};
+    uint64_t version = 0; // changes with every rebuild
+    std::vector<Handle> members;
+    bool dirty = false;
+};
+
+class StaticBatches {
+public:
+    static constexpr float kChunkSize = 100;
+    // Chunks nearer than this (to their bounds) draw their full detail.
+    static constexpr float kNearDistance = 160;
+
+    static std::pair<int, int> cellOf(Vec3 p);
+
+    // A static renderer the draw list meets this frame. True when a chunk draws it (the draw list
+    // then leaves it alone).
+    bool observe(MeshRenderer& renderer, ModelLibrary& models, MaterialLibrary& materials);
+    // Takes in the frame's changes and rebuilds the chunks they touched.
+    void endFrame(ModelLibrary& models, MaterialLibrary& materials, const AtlasLayout& atlas);
+    // Forgets everything (a new scene); renderers met later are merged afresh.
+    void clear();
+
+    const std::map<std::pair<int, int>, Chunk>& chunks() const { return chunks_; }
+    size_t mergedObjects() const;
+    size_t evictedObjects() const;
+
+private:
+    struct Member {
+        std::pair<int, int> cell;
+        uint64_t stamp = 0;
+        uint64_t seenFrame = 0;
+        bool merged = false;  // drawn by its chunk
+        bool evicted = false; // changed after merging: drawn as a moving object from now on
+    };
+    static uint64_t stampOf(const MeshRenderer& renderer);
+    void rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary& materials, const AtlasLayout& atlas);
+
+    std::map<std::pair<int, int>, Chunk> chunks_;
+    std::unordered_map<uint64_t, Member> members_; // by the component's handle
+    uint64_t frame_ = 1;
+    uint64_t nextVersion_ = 1;
+    // Far-level meshes of the rounded parts, made once per mesh.
+    std::unordered_map<const void*, MeshData> simplified_;
+};
+
+} // namespace siren
