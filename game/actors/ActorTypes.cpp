@@ -8,6 +8,7 @@
 #include "game/actors/LookAtTargetController.h"
 #include "game/actors/MovingArrow.h"
 #include "game/actors/MyLookAt.h"
+#include "game/actors/Paintwork.h"
 #include "game/actors/PedestrianSpawner.h"
 #include "game/actors/PizzaGuy.h"
 #include "game/actors/ScalingObject.h"
@@ -16,6 +17,7 @@
 #include "game/actors/TrafficPullOver.h"
 #include "game/actors/TrafficSpacing.h"
 #include "game/actors/TrafficSpawner.h"
+#include "game/actors/TrafficWheels.h"
 
 namespace siren {
 
@@ -36,6 +38,8 @@ void registerActorTypes() {
     TypeRegistry::add<TrafficSpacing>("TrafficSpacing");
     TypeRegistry::add<TrafficSpawner>("TrafficSpawner");
     TypeRegistry::add<PedestrianSpawner>("PedestrianSpawner");
+    TypeRegistry::add<Paintwork>("Paintwork");
+    TypeRegistry::add<TrafficWheels>("TrafficWheels");
 }
 
 } // namespace siren

@@ -1,10 +1,64 @@
 // Traffic and pedestrians from their real templates on straight test streets with the real
 // physics: stopping for the player, queues, crossings, deadlocks, bumps, jumping aside, pulling
 // over for a siren.
+#include <cmath>
+#include <set>
+
 #include "tests/game/actors/StreetFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/actors/Paintwork.h"
+#include "game/actors/TrafficWheels.h"
 
 namespace siren::test {
 namespace {
+
+TEST_F(Street, EachTrafficKindShowsItsOwnModelInOneOfItsColoursAndRollsItsWheels) {
+    struct Case {
+        const char* tmpl;
+        const char* model;
+        float length; // of the body collider, metres
+    };
+    const Case cases[] = {
+        {"TrafficCar1", "traffic_hatchback", 3.9f}, {"TrafficCar2", "traffic_sedan", 4.5f},
+        {"TrafficCar3", "traffic_taxi", 4.5f},      {"TrafficCar4", "traffic_van", 4.9f},
+        {"TrafficCar5", "traffic_truck", 7.2f},     {"TrafficCar6", "traffic_bus", 10.8f},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        GameObject* o = car(c.tmpl, {Vec3(x, 0, 0), Vec3(x, 0, 300)}, 8);
+        x += 20;
+        frames(1);
+        auto* body = o->getComponentInChildren<MeshRenderer>();
+        ASSERT_NE(body, nullptr) << c.tmpl;
+        EXPECT_EQ(body->model, c.model);
+        EXPECT_FALSE(body->modelFileFailed()) << c.tmpl;
+        EXPECT_TRUE(body->hasPart("Wheel_FL")) << c.tmpl;
+        EXPECT_NEAR(o->getComponentInChildren<BoxCollider>()->size().z, c.length, 1e-3f) << c.tmpl;
+        // The paint is one of the kind's colours, on the model's paint material.
+        const auto* paint = o->getComponent<Paintwork>();
+        ASSERT_NE(paint, nullptr) << c.tmpl;
+        ASSERT_NE(paint->chosen(), nullptr) << c.tmpl;
+        ASSERT_EQ(body->materialTints().size(), 1u) << c.tmpl;
+        EXPECT_EQ(body->materialTints()[0].material, "paint");
+        EXPECT_EQ(body->materialTints()[0].color, *paint->chosen());
+        // A quarter of a second at 8 m/s rolls the wheels 2 m worth (the angle wraps at a turn).
+        const float radius = o->getComponent<TrafficWheels>()->radius;
+        const float before = o->getComponent<TrafficWheels>()->angle();
+        runFor(0.25f);
+        const float rolled = o->getComponent<TrafficWheels>()->angle() - before;
+        EXPECT_NEAR(std::remainder(rolled - 2.0f / radius, 6.2831853f), 0.0f, 0.1f / radius) << c.tmpl;
+    }
+    // Many cars of one kind come in more than one colour.
+    std::set<std::string> seen;
+    for (int k = 0; k < 12; ++k) {
+        GameObject* o = car("TrafficCar2", {Vec3(-40 - 10 * k, 0, 0), Vec3(-40 - 10 * k, 0, 300)}, 8);
+        frames(1);
+        const Color& c = *o->getComponent<Paintwork>()->chosen();
+        seen.insert(std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b));
+    }
+    EXPECT_GE(seen.size(), 3u);
+}
 
 TEST_F(Street, ACarStopsShortOfThePlayerAndDrivesOnFiveSecondsAfterTheWayClears) {
     GameObject* c = car("TrafficCar1", {Vec3(0), Vec3(0, 0, 400)}, 9);
