@@ -10,6 +10,7 @@
 #include "game/actors/MyLookAt.h"
 #include "game/actors/Paintwork.h"
 #include "game/actors/PedestrianSpawner.h"
+#include "game/actors/PersonLook.h"
 #include "game/actors/PizzaGuy.h"
 #include "game/actors/ScalingObject.h"
 #include "game/actors/StraightTraffic.h"
@@ -39,6 +40,7 @@ void registerActorTypes() {
     TypeRegistry::add<TrafficSpawner>("TrafficSpawner");
     TypeRegistry::add<PedestrianSpawner>("PedestrianSpawner");
     TypeRegistry::add<Paintwork>("Paintwork");
+    TypeRegistry::add<PersonLook>("PersonLook");
     TypeRegistry::add<TrafficWheels>("TrafficWheels");
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A traffic car's paint: one of `colours`, picked at random when the car appears, on the model
-// file's `material` ("paint") of every MeshRenderer of the car, so that one model shows in many
-// colours. Without colours the model keeps its own.
+// One colour of a model file's material chosen per object: one of `colours`, picked at random
+// when the object appears, on `material` ("paint" for a car's paintwork; "skin", "shirt", ... for
+// a person, one Paintwork each) of every MeshRenderer of the object, so that one model shows in
+// many colours. Without colours the model keeps its own.
 #include <string>
 #include <vector>
 

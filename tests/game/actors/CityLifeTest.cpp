@@ -217,6 +217,46 @@ TEST_F(Walkers, APedestrianJumpsAsideFromTheVehicleAndWalksOnAfterItLeft) {
     EXPECT_NEAR(p->position().x, 0, 0.05f) << "back on its path";
 }
 
+TEST_F(Walkers, EachPedestrianKindIsItsOwnFigureAndSwingsItsLimbsWhileWalking) {
+    const std::pair<const char*, const char*> kinds[] = {
+        {"Pedestrian1", "person_average"}, {"Pedestrian2", "person_tall"},
+        {"Pedestrian3", "person_short"},   {"Pedestrian4", "person_broad"},
+    };
+    float x = 0;
+    for (auto [tmpl, model] : kinds) {
+        GameObject* p = world.instantiate(tmpl, Vec3(x, 0, 5), identityQuat());
+        p->getComponent<PathMover>()->setPath({Vec3(x, 0, 5), Vec3(x, 0, 55)}, true);
+        x += 4;
+        frames(1);
+        auto* body = p->getComponent<MeshRenderer>();
+        EXPECT_EQ(body->model, model);
+        EXPECT_FALSE(body->modelFileFailed()) << tmpl;
+        EXPECT_EQ(body->materialTints().size(), 4u) << tmpl << ": skin, hair, shirt and trousers";
+        // Over a stride the legs swing both ways, opposite to each other.
+        float most = 0, least = 0;
+        for (int k = 0; k < 40; ++k) {
+            frames(1);
+            for (const PartOverride& o : body->partOverrides())
+                if (o.part == "Leg_L") {
+                    const float a = glm::pitch(o.rotation);
+                    most = std::max(most, a);
+                    least = std::min(least, a);
+                }
+        }
+        EXPECT_GT(most, 0.2f) << tmpl;
+        EXPECT_LT(least, -0.2f) << tmpl;
+    }
+    // Standing still: the legs hang straight.
+    GameObject* p = walker(Vec3(-10, 0, 5));
+    p->getComponent<PathMover>()->stop();
+    p->getComponent<Animator>()->setBool("walk", false);
+    frames(2);
+    for (const PartOverride& o : p->getComponent<MeshRenderer>()->partOverrides())
+        if (o.part == "Leg_L") {
+            EXPECT_NEAR(glm::pitch(o.rotation), 0.0f, 1e-4f);
+        }
+}
+
 TEST_F(Walkers, APedestrianWithNoFreeSpotStaysWhereItIs) {
     wall(Vec3(1.3f, 1.5f, 5));
     wall(Vec3(-1.3f, 1.5f, 5));
