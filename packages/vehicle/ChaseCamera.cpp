@@ -81,7 +81,9 @@ void ChaseCamera::fit(GameObject& t) {
     for (Component* c : t.components())
         if (auto* box = dynamic_cast<BoxCollider*>(c); box && !box->isTrigger()) {
             const Vec3 size = box->size() * t.lossyScale();
-            extraDistance_ = std::max(size.z - kSedanLength, 0.0f) * 0.9f;
+            // Longer by most of the extra length, and further back for a taller body, so that a
+            // minibus stands in the picture not much larger than a patrol car.
+            extraDistance_ = std::max(size.z - kSedanLength, 0.0f) * 0.9f + std::max(size.y - kSedanHeight, 0.0f) * 2.5f;
             extraHeight_ = std::max(size.y - kSedanHeight, 0.0f);
             return;
         }

@@ -17,9 +17,9 @@ constexpr float kG = 9.81f;
 constexpr float kBrakeLightRise = 20.0f; // 1/s: full in a twentieth of a second
 constexpr float kBrakeLightFall = 8.0f;
 constexpr float kAccelerationSmoothing = 10.0f; // 1/s: the measured pull and braking, low-passed
-// The model's brake lamps at full are as bright as a light bar: at this share they still glow, but
-// the glow (the size of the whole lamp cluster) no longer washes over the boot and rear window.
-constexpr float kBrakeLampLit = 0.7f;
+// The model's brake lamps are stored as bright as a light bar's; lit a little below that, they
+// glow without outshining the bar behind them.
+constexpr float kBrakeLampLit = 0.8f;
 
 // One step of a damped spring from x towards target.
 void spring(float& x, float& rate, float target, float omega, float zeta, float dt) {

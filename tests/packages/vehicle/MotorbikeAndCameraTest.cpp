@@ -186,8 +186,11 @@ TEST_F(ChaseCameraTest, ALongerTallerVehicleGetsALongerHigherArm) {
     const Vec3 sedan = armFor(Vec3(1.8f, 1.15f, 4.4f));
     const Vec3 minibus = armFor(Vec3(2.1f, 2.2f, 6.6f));
     EXPECT_NEAR(sedan.x, chase->distance, 0.05f);
-    EXPECT_NEAR(minibus.x - sedan.x, (6.6f - 4.4f) * 0.9f, 0.05f);
+    EXPECT_GT(minibus.x - sedan.x, (6.6f - 4.4f) * 0.9f - 0.05f) << "longer by most of the extra length";
     EXPECT_NEAR(minibus.y - sedan.y, (2.2f - 1.15f) * 1.5f, 0.05f);
+    // Seen from its camera, the minibus's height stands not much taller in the picture than the sedan's.
+    const float sedanLooks = 1.15f / glm::length(Vec2(sedan)), minibusLooks = 2.2f / glm::length(Vec2(minibus));
+    EXPECT_LT(minibusLooks / sedanLooks, 1.35f);
     // The guidance arrow rides 2.3 m over a sedan: the camera is well above it and looks down.
     EXPECT_GT(sedan.y - 2.3f, 1.5f);
     EXPECT_LT(cam->forward().y, -0.15f);
