@@ -96,12 +96,21 @@ TEST_F(Street, AQueueFormsBehindAHaltedCarAndDrivesOnInTurn) {
     EXPECT_GT(least, 2.2f + 2.45f + 0.3f);
 }
 
-TEST_F(Street, ACarQueuedBehindACarThatBlowsUpDrivesOnWhenItIsGone) {
-    GameObject* a = car("TrafficCar2", {Vec3(0, 0, 30), Vec3(0, 0, 400)}, 7);
-    GameObject* b = car("TrafficCar3", {Vec3(0), Vec3(0, 0, 400)}, 11);
-    park(Vec3(0, 0, 70));
-    runFor(10);
-    ASSERT_TRUE(traffic(b).isStopped);
+// A car halted for the player 30 m up the street and a faster one queued behind it.
+struct Queue : Street {
+    GameObject* a = nullptr; // in front
+    GameObject* b = nullptr; // behind
+    void SetUp() override {
+        Street::SetUp();
+        a = car("TrafficCar2", {Vec3(0, 0, 30), Vec3(0, 0, 400)}, 7);
+        b = car("TrafficCar3", {Vec3(0), Vec3(0, 0, 400)}, 11);
+        park(Vec3(0, 0, 70));
+        runFor(10);
+        ASSERT_TRUE(traffic(b).isStopped);
+    }
+};
+
+TEST_F(Queue, ACarQueuedBehindACarThatBlowsUpDrivesOnWhenItIsGone) {
     float queuedAt = b->position().z;
     traffic(a).explodeCar();
     runFor(1.1f); // the car ahead is removed: it has left the zone of the one behind
@@ -112,14 +121,9 @@ TEST_F(Street, ACarQueuedBehindACarThatBlowsUpDrivesOnWhenItIsGone) {
     EXPECT_GT(b->position().z, queuedAt + 3);
 }
 
-TEST_F(Street, ACarLeftWaitingForACarThatDroveOffDrivesOn) {
+TEST_F(Queue, ACarLeftWaitingForACarThatDroveOffDrivesOn) {
     // The car ahead is pushed out of the zone of the one behind while still halted (which
     // schedules no restart), then drives on: the one behind must not wait for good.
-    GameObject* a = car("TrafficCar2", {Vec3(0, 0, 30), Vec3(0, 0, 400)}, 7);
-    GameObject* b = car("TrafficCar3", {Vec3(0), Vec3(0, 0, 400)}, 11);
-    park(Vec3(0, 0, 70));
-    runFor(10);
-    ASSERT_TRUE(traffic(b).isStopped);
     a->setPosition(a->position() + Vec3(0, 0, 12));
     park(Vec3(0, 0, 95));
     runFor(1);
