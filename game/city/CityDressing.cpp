@@ -28,8 +28,8 @@ constexpr int kParkedCarColours = 9;
 constexpr int kKerbClear = 3; // tiles round a landmark's entrance without parked cars
 const char* const kParkedCarModels[] = {"traffic_sedan", "traffic_hatchback", "traffic_van"};
 
-// Colliders for what a car should stop at: the posts of lamps and signals, pumps, parked cars.
-constexpr glm::vec3 kPostCollider{0.3f, 4.0f, 0.3f};
+// Colliders for what a car should stop at: pumps, walls, parked cars. Lamp and signal posts have
+// none: cars cutting a corner or dodging a halted car run over the kerb's edge where they stand.
 constexpr glm::vec3 kPumpCollider{0.9f, 2.0f, 0.6f};
 constexpr glm::vec3 kParkedCarCollider{1.8f, 1.5f, 4.5f};
 constexpr glm::vec3 kPrisonWallCollider{10.0f, 6.5f, 1.0f};
@@ -82,7 +82,7 @@ struct Dresser {
     }
 
     // Lights for the two approaches along one street, the streets taking turns from junction to
-    // junction. No collider: cars turning right cut across the corner's kerb.
+    // junction.
     void junction(TileCoord tile, glm::vec3 centre, int mask) {
         const bool alongZ = (tile.row + tile.col) % 2 == 0;
         for (Dir d : kAllDirs) {
@@ -102,7 +102,7 @@ struct Dresser {
         for (Dir d : kAllDirs) {
             if (mask & dirBit(d)) continue;
             const glm::vec3 n = dirVec(d);
-            add("street_lamp", centre + n * (T * 0.5f - m.style.railingThickness - 0.4f), -n, kPostCollider);
+            add("street_lamp", centre + n * (T * 0.5f - m.style.railingThickness - 0.4f), -n);
         }
     }
 
@@ -118,7 +118,7 @@ struct Dresser {
             // Lamps every third tile, on the two sides in turn.
             const bool lampSide = ((r + c) / 3 + (d == Dir::N || d == Dir::E ? 0 : 1)) % 2 == 0;
             if ((r + c) % 3 == 0 && lampSide) {
-                add("street_lamp", centre + n * (kerb + 0.4f), -n, kPostCollider);
+                add("street_lamp", centre + n * (kerb + 0.4f), -n);
             } else if (first) {
                 // Benches against the lot's edge, clear of the walkers on the pavement's middle.
                 if (h % 12 == 0) add("bench", centre + n * (T * 0.5f - 0.45f) + along * 3.0f, -n);
@@ -255,7 +255,7 @@ struct Dresser {
                 tree.species = lm.kind == "plaza" ? TreeSpecies::Palm : TreeSpecies::Broadleaf;
                 m.trees.push_back(tree);
                 add("bench", c + glm::vec3(-3.0f, 0, (i + j) % 2 ? -2.0f : 2.0f), {0, 0, (i + j) % 2 ? 1.0f : -1.0f});
-                if ((i + j) % 2 == 0) add("street_lamp", c + glm::vec3(-6.0f, 0, 5.0f), {1, 0, 0}, kPostCollider);
+                if ((i + j) % 2 == 0) add("street_lamp", c + glm::vec3(-6.0f, 0, 5.0f), {1, 0, 0});
             }
     }
 };
