@@ -9,7 +9,7 @@
 //   Trees      park and plaza trees of three kinds (model files), their trunks as colliders
 //   Markings   lane lines, stop lines and zebra crossings
 //   Dressing   street lamps, traffic lights, benches, bins, hydrants, parked cars and the
-//              landmarks' frontages (model files), posts, pumps, walls and cars as colliders
+//              landmarks' frontages (model files); pumps, walls and parked cars as colliders
 //   Landmarks  one object per landmark, named after it ("City Prison"), standing on its kerb
 //              point and facing along the lane; its building, if any, as a child
 // Colliders are static boxes (no rigidbody). Meshes are the renderer's unit models scaled to size:
