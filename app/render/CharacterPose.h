@@ -1,21 +1,11 @@
 #pragma once
-// A procedural pose for people, read from their Animator's parameters: walking swings legs and
-// arms ("walk"/"isWalking"/"run" bools, "speed" float, "state" 1 walking, 2 running), "jump" or
-// "cheer" raises the arms, "sit" bends the legs. Each joint turns about X through its pivot.
-#include <cstdint>
-
+// Where the procedural person's limbs go for a pose (engine/anim/WalkPose.h reads the pose from the
+// Animator's parameters).
 #include "app/render/ModelData.h"
+#include "engine/anim/WalkPose.h"
 
 namespace siren {
 
-class Animator;
-
-struct PoseAngles {
-    float leftLeg = 0, rightLeg = 0, leftArm = 0, rightArm = 0; // radians, positive swings forward
-};
-
-// `time` in seconds; `phaseSeed` spreads characters so they do not step in unison.
-PoseAngles poseFromAnimator(const Animator* animator, double time, uint64_t phaseSeed);
 // The model-space matrix of a part hanging from `joint` (identity for Joint::None).
 Mat4 jointMatrix(Joint joint, Vec3 pivot, const PoseAngles& pose);
 

@@ -8,7 +8,9 @@
 #include "game/actors/LookAtTargetController.h"
 #include "game/actors/MovingArrow.h"
 #include "game/actors/MyLookAt.h"
+#include "game/actors/Paintwork.h"
 #include "game/actors/PedestrianSpawner.h"
+#include "game/actors/PersonLook.h"
 #include "game/actors/PizzaGuy.h"
 #include "game/actors/ScalingObject.h"
 #include "game/actors/StraightTraffic.h"
@@ -16,6 +18,7 @@
 #include "game/actors/TrafficPullOver.h"
 #include "game/actors/TrafficSpacing.h"
 #include "game/actors/TrafficSpawner.h"
+#include "game/actors/TrafficWheels.h"
 
 namespace siren {
 
@@ -36,6 +39,9 @@ void registerActorTypes() {
     TypeRegistry::add<TrafficSpacing>("TrafficSpacing");
     TypeRegistry::add<TrafficSpawner>("TrafficSpawner");
     TypeRegistry::add<PedestrianSpawner>("PedestrianSpawner");
+    TypeRegistry::add<Paintwork>("Paintwork");
+    TypeRegistry::add<PersonLook>("PersonLook");
+    TypeRegistry::add<TrafficWheels>("TrafficWheels");
 }
 
 } // namespace siren

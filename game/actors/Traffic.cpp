@@ -193,6 +193,15 @@ bool Traffic::release(GameObject* blocker) {
     return true;
 }
 
+bool Traffic::breakCarHold() {
+    if (exploded || !isStopped || gameHold_) return false;
+    const GameObject* blocker = otherObj.get();
+    if (!blocker || !blocker->compareTag(tags::kVehicle)) return false;
+    cancelInvoke("resumeMove");
+    resume();
+    return true;
+}
+
 void Traffic::explodeCar() {
     if (exploded) return;
     exploded = true;

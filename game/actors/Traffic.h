@@ -48,6 +48,9 @@ public:
     // none to end.
     bool release(GameObject* blocker);
     bool heldByGame() const { return isStopped && gameHold_; }
+    // Ends a halt by the contact rules for another car (never one for the player), for a hold that
+    // cannot end by itself: the cars wait for each other in a ring. False when there was none.
+    bool breakCarHold();
 
     static void describe(Describe<Traffic>& d);
 

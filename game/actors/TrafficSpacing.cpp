@@ -1,5 +1,6 @@
 #include "game/actors/TrafficSpacing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -15,6 +16,35 @@ float cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 Vec2 unitOr(Vec2 v, Vec2 fallback) {
     float len = glm::length(v);
     return len > 1e-4f ? v / len : fallback;
+}
+// A contact hold (Traffic's own rules) for a car that has driven off or is gone (taken away by
+// the spawner): when it left our zone while it was still halted, or went without leaving it, no
+// restart was scheduled, and we would wait for good.
+bool staleContactHold(const Traffic& t, const GameObject& me) {
+    if (!t.isStopped || t.heldByGame()) return false;
+    if (!t.otherObj.alive()) return true;
+    const GameObject* other = t.otherObj.get();
+    if (!other->compareTag(tags::kVehicle)) return false;
+    const auto* ot = other->getComponent<Traffic>();
+    return ot && !ot->isStopped && glm::length(flat(other->position() - me.position())) > 20.0f;
+}
+// We are halted by the contact rules for a car that is halted for another, and so on round to us:
+// a ring (cars turning into one junction) that no restart will ever open, since a car held by the
+// game behind a car halted by contact counts as queueing. True for the oldest of the ring's cars
+// halted by contact, which then drives on and lets the others follow.
+bool oldestOfContactRing(const Traffic& t, const GameObject& me) {
+    if (!t.isStopped || t.heldByGame()) return false;
+    uint64_t oldest = me.serial();
+    const Traffic* at = &t;
+    for (int step = 0; step < 8; ++step) {
+        const GameObject* next = at->otherObj.get();
+        if (!next || !next->compareTag(tags::kVehicle)) return false;
+        if (next == &me) return oldest == me.serial();
+        at = next->getComponent<Traffic>();
+        if (!at || !at->isStopped) return false;
+        if (!at->heldByGame()) oldest = std::min(oldest, next->serial());
+    }
+    return false;
 }
 float moverSpeed(const GameObject& o) {
     auto* m = o.getComponent<PathMover>();
@@ -76,6 +106,18 @@ void TrafficSpacing::update() {
     // Our hold is on while the car is held by the game for the car we picked (which may be gone).
     bool ours = holds_ && t->heldByGame() && t->otherObj.get() == holding_.get();
     if (t->isStopped && !ours) {
+        // Longer than the restart the contact rules schedule when the car ahead leaves moving.
+        staleFor_ = staleContactHold(*t, gameObject()) ? staleFor_ + dt : 0.0f;
+        if (staleFor_ > 4.0f) {
+            staleFor_ = 0;
+            t->resumeMove();
+        }
+        ringFor_ = oldestOfContactRing(*t, gameObject()) ? ringFor_ + dt : 0.0f;
+        if (ringFor_ > holdLimit && t->breakCarHold()) {
+            ringFor_ = 0;
+            creepLeft_ = creepTime;
+            return;
+        }
         // Someone else holds the car (the contact rules, or pulling over): not ours to release.
         holds_ = false;
         holding_ = {};

@@ -6,7 +6,10 @@
 //
 // A hold by the contact rules (the player, a halted car ahead) is left alone. A car held for
 // `holdLimit` seconds by a car that is not itself halted for the player is in a deadlock (two cars
-// waiting for each other): it ignores other cars for `creepTime` seconds and drives on.
+// waiting for each other): it ignores other cars for `creepTime` seconds and drives on. A contact
+// hold for a car that has since driven off (it slid out of our zone while halted, so no restart
+// was scheduled) is let go after 4 s; in a ring of cars each halted by the contact rules for the
+// next, the oldest drives on after `holdLimit` seconds.
 #include "engine/core/Component.h"
 
 namespace siren {
@@ -38,6 +41,8 @@ private:
     Ref<Traffic> traffic_;
     Ref<PathMover> mover_;
     Ref<GameObject> holding_;
+    float staleFor_ = 0; // seconds held by the contact rules for a car that has driven off
+    float ringFor_ = 0;  // seconds held in a ring of contact holds
     bool holds_ = false;
     float heldTime_ = 0;
     float creepLeft_ = 0;

@@ -1,6 +1,7 @@
 // The mission gameplay's component types: the run's controller and its panels, level setup, the
 // timer and countdown, the objective dialog, the mission points and the HUD's readouts.
 #include "engine/core/TypeInfo.h"
+#include "game/gameplay/ArrivalScene.h"
 #include "game/gameplay/BestTimeBoard.h"
 #include "game/gameplay/Car.h"
 #include "game/gameplay/Countdown.h"
@@ -18,6 +19,7 @@
 namespace siren {
 
 void registerGameplayTypes() {
+    TypeRegistry::add<ArrivalScene>("ArrivalScene");
     TypeRegistry::add<BestTimeBoard>("BestTimeBoard");
     TypeRegistry::add<Car>("Car");
     TypeRegistry::add<Countdown>("Countdown");

@@ -1,10 +1,64 @@
 // Traffic and pedestrians from their real templates on straight test streets with the real
 // physics: stopping for the player, queues, crossings, deadlocks, bumps, jumping aside, pulling
 // over for a siren.
+#include <cmath>
+#include <set>
+
 #include "tests/game/actors/StreetFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/actors/Paintwork.h"
+#include "game/actors/TrafficWheels.h"
 
 namespace siren::test {
 namespace {
+
+TEST_F(Street, EachTrafficKindShowsItsOwnModelInOneOfItsColoursAndRollsItsWheels) {
+    struct Case {
+        const char* tmpl;
+        const char* model;
+        float length; // of the body collider, metres
+    };
+    const Case cases[] = {
+        {"TrafficCar1", "traffic_hatchback", 3.9f}, {"TrafficCar2", "traffic_sedan", 4.5f},
+        {"TrafficCar3", "traffic_taxi", 4.5f},      {"TrafficCar4", "traffic_van", 4.9f},
+        {"TrafficCar5", "traffic_truck", 7.2f},     {"TrafficCar6", "traffic_bus", 10.8f},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        GameObject* o = car(c.tmpl, {Vec3(x, 0, 0), Vec3(x, 0, 300)}, 8);
+        x += 20;
+        frames(1);
+        auto* body = o->getComponentInChildren<MeshRenderer>();
+        ASSERT_NE(body, nullptr) << c.tmpl;
+        EXPECT_EQ(body->model, c.model);
+        EXPECT_FALSE(body->modelFileFailed()) << c.tmpl;
+        EXPECT_TRUE(body->hasPart("Wheel_FL")) << c.tmpl;
+        EXPECT_NEAR(o->getComponentInChildren<BoxCollider>()->size().z, c.length, 1e-3f) << c.tmpl;
+        // The paint is one of the kind's colours, on the model's paint material.
+        const auto* paint = o->getComponent<Paintwork>();
+        ASSERT_NE(paint, nullptr) << c.tmpl;
+        ASSERT_NE(paint->chosen(), nullptr) << c.tmpl;
+        ASSERT_EQ(body->materialTints().size(), 1u) << c.tmpl;
+        EXPECT_EQ(body->materialTints()[0].material, "paint");
+        EXPECT_EQ(body->materialTints()[0].color, *paint->chosen());
+        // A quarter of a second at 8 m/s rolls the wheels 2 m worth (the angle wraps at a turn).
+        const float radius = o->getComponent<TrafficWheels>()->radius;
+        const float before = o->getComponent<TrafficWheels>()->angle();
+        runFor(0.25f);
+        const float rolled = o->getComponent<TrafficWheels>()->angle() - before;
+        EXPECT_NEAR(std::remainder(rolled - 2.0f / radius, 6.2831853f), 0.0f, 0.1f / radius) << c.tmpl;
+    }
+    // Many cars of one kind come in more than one colour.
+    std::set<std::string> seen;
+    for (int k = 0; k < 12; ++k) {
+        GameObject* o = car("TrafficCar2", {Vec3(-40 - 10 * k, 0, 0), Vec3(-40 - 10 * k, 0, 300)}, 8);
+        frames(1);
+        const Color& c = *o->getComponent<Paintwork>()->chosen();
+        seen.insert(std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b));
+    }
+    EXPECT_GE(seen.size(), 3u);
+}
 
 TEST_F(Street, ACarStopsShortOfThePlayerAndDrivesOnFiveSecondsAfterTheWayClears) {
     GameObject* c = car("TrafficCar1", {Vec3(0), Vec3(0, 0, 400)}, 9);
@@ -42,12 +96,21 @@ TEST_F(Street, AQueueFormsBehindAHaltedCarAndDrivesOnInTurn) {
     EXPECT_GT(least, 2.2f + 2.45f + 0.3f);
 }
 
-TEST_F(Street, ACarQueuedBehindACarThatBlowsUpDrivesOnWhenItIsGone) {
-    GameObject* a = car("TrafficCar2", {Vec3(0, 0, 30), Vec3(0, 0, 400)}, 7);
-    GameObject* b = car("TrafficCar3", {Vec3(0), Vec3(0, 0, 400)}, 11);
-    park(Vec3(0, 0, 70));
-    runFor(10);
-    ASSERT_TRUE(traffic(b).isStopped);
+// A car halted for the player 30 m up the street and a faster one queued behind it.
+struct Queue : Street {
+    GameObject* a = nullptr; // in front
+    GameObject* b = nullptr; // behind
+    void SetUp() override {
+        Street::SetUp();
+        a = car("TrafficCar2", {Vec3(0, 0, 30), Vec3(0, 0, 400)}, 7);
+        b = car("TrafficCar3", {Vec3(0), Vec3(0, 0, 400)}, 11);
+        park(Vec3(0, 0, 70));
+        runFor(10);
+        ASSERT_TRUE(traffic(b).isStopped);
+    }
+};
+
+TEST_F(Queue, ACarQueuedBehindACarThatBlowsUpDrivesOnWhenItIsGone) {
     float queuedAt = b->position().z;
     traffic(a).explodeCar();
     runFor(1.1f); // the car ahead is removed: it has left the zone of the one behind
@@ -56,6 +119,20 @@ TEST_F(Street, ACarQueuedBehindACarThatBlowsUpDrivesOnWhenItIsGone) {
     EXPECT_FALSE(traffic(b).isStopped);
     runFor(1);
     EXPECT_GT(b->position().z, queuedAt + 3);
+}
+
+TEST_F(Queue, ACarLeftWaitingForACarThatDroveOffDrivesOn) {
+    // The car ahead is pushed out of the zone of the one behind while still halted (which
+    // schedules no restart), then drives on: the one behind must not wait for good.
+    a->setPosition(a->position() + Vec3(0, 0, 12));
+    park(Vec3(0, 0, 95));
+    runFor(1);
+    ASSERT_TRUE(traffic(a).isStopped);
+    ASSERT_TRUE(traffic(b).isStopped);
+    park(Vec3(30, 0, 95));
+    runFor(12);
+    EXPECT_FALSE(traffic(a).isStopped);
+    EXPECT_GT(b->position().z, 60) << "it followed the car ahead";
 }
 
 TEST_F(Street, CarsMeetingAtACrossingTakeTurns) {
@@ -142,6 +219,46 @@ TEST_F(Walkers, APedestrianJumpsAsideFromTheVehicleAndWalksOnAfterItLeft) {
     EXPECT_TRUE(anim->getBool("walk"));
     runFor(2.5f);
     EXPECT_NEAR(p->position().x, 0, 0.05f) << "back on its path";
+}
+
+TEST_F(Walkers, EachPedestrianKindIsItsOwnFigureAndSwingsItsLimbsWhileWalking) {
+    const std::pair<const char*, const char*> kinds[] = {
+        {"Pedestrian1", "person_average"}, {"Pedestrian2", "person_tall"},
+        {"Pedestrian3", "person_short"},   {"Pedestrian4", "person_broad"},
+    };
+    float x = 0;
+    for (auto [tmpl, model] : kinds) {
+        GameObject* p = world.instantiate(tmpl, Vec3(x, 0, 5), identityQuat());
+        p->getComponent<PathMover>()->setPath({Vec3(x, 0, 5), Vec3(x, 0, 55)}, true);
+        x += 4;
+        frames(1);
+        auto* body = p->getComponent<MeshRenderer>();
+        EXPECT_EQ(body->model, model);
+        EXPECT_FALSE(body->modelFileFailed()) << tmpl;
+        EXPECT_EQ(body->materialTints().size(), 4u) << tmpl << ": skin, hair, shirt and trousers";
+        // Over a stride the legs swing both ways, opposite to each other.
+        float most = 0, least = 0;
+        for (int k = 0; k < 40; ++k) {
+            frames(1);
+            for (const PartOverride& o : body->partOverrides())
+                if (o.part == "Leg_L") {
+                    const float a = glm::pitch(o.rotation);
+                    most = std::max(most, a);
+                    least = std::min(least, a);
+                }
+        }
+        EXPECT_GT(most, 0.2f) << tmpl;
+        EXPECT_LT(least, -0.2f) << tmpl;
+    }
+    // Standing still: the legs hang straight.
+    GameObject* p = walker(Vec3(-10, 0, 5));
+    p->getComponent<PathMover>()->stop();
+    p->getComponent<Animator>()->setBool("walk", false);
+    frames(2);
+    for (const PartOverride& o : p->getComponent<MeshRenderer>()->partOverrides())
+        if (o.part == "Leg_L") {
+            EXPECT_NEAR(glm::pitch(o.rotation), 0.0f, 1e-4f);
+        }
 }
 
 TEST_F(Walkers, APedestrianWithNoFreeSpotStaysWhereItIs) {

@@ -7,6 +7,9 @@
 
 #include "tests/game/GameFixture.h"
 #include "tests/game/actors/StreetFixture.h"
+#include "engine/render/Camera.h"
+#include "game/actors/Sight.h"
+#include "packages/vehicle/ChaseCamera.h"
 
 namespace siren::test {
 namespace {
@@ -30,15 +33,15 @@ TEST_F(LivingCity, CarsAndPeopleFillTheStreetsRoundThePlayerAndGoWhenFarBehind) 
     auto* cars = life->getComponent<TrafficSpawner>();
     auto* people = life->getComponent<PedestrianSpawner>();
     EXPECT_EQ(cars->usableTemplates(), 6);
-    EXPECT_EQ(cars->liveCount(), 20);
-    EXPECT_GE(people->liveCount(), 25);
+    EXPECT_EQ(cars->liveCount(), cars->count);
+    EXPECT_GE(people->liveCount(), people->count * 5 / 6);
     auto near = [&](const char* tag, float radius) {
         int n = 0;
         for (GameObject* o : world.findAllWithTag(tag))
             n += spawn::flatDistance(o->position(), player->position()) < radius && o->lifetime() == Lifetime::Ambient;
         return n;
     };
-    EXPECT_EQ(near(tags::kVehicle, 340), 20);
+    EXPECT_EQ(near(tags::kVehicle, 340), cars->count);
     // A car a mission placed is never culled.
     GameObject* mission = car("TrafficCar1", {laneSpot(0), laneSpot(0) + Vec3(0, 0, 0.1f)}, 0);
     mission->setLifetime(Lifetime::Mission);
@@ -51,10 +54,80 @@ TEST_F(LivingCity, CarsAndPeopleFillTheStreetsRoundThePlayerAndGoWhenFarBehind) 
     park(farSpot);
     size_t before = world.objectCount();
     runFor(30);
-    EXPECT_EQ(cars->liveCount(), 20);
-    EXPECT_EQ(near(tags::kVehicle, 340), 20);
+    EXPECT_EQ(cars->liveCount(), cars->count);
+    EXPECT_EQ(near(tags::kVehicle, 340), cars->count);
     EXPECT_TRUE(mission->ref().alive());
-    EXPECT_LE(world.objectCount(), before + 20) << "spawning and culling stay balanced";
+    EXPECT_LE(world.objectCount(), before + size_t(cars->count + people->count)) << "spawning and culling stay balanced";
+}
+
+// Drives the stand-in car along the middle of a street across the west island under the real
+// chase camera and counts, four times a second, the people in its sight (Sight.h: in the view of
+// a 16:9 screen, within 140 m, no building in between), as long as the street runs on ahead for
+// that far.
+struct StreetView : LivingCity {
+    Camera* camera = nullptr;
+    void SetUp() override {
+        LivingCity::SetUp();
+        GameObject* cam = world.createObject("CarCam");
+        camera = cam->addComponent<Camera>();
+        camera->fieldOfView = 60;
+        cam->addComponent<ChaseCamera>()->setTarget(player);
+    }
+    int inSight(const char* tag) {
+        const SightView view = sight::fromActiveCamera(world);
+        int n = 0;
+        for (GameObject* o : world.findAllWithTag(tag))
+            n += o->lifetime() == Lifetime::Ambient && sight::inSight(world, view, o->position() + Vec3(0, 1, 0));
+        return n;
+    }
+    struct Counts {
+        int fewest = 1 << 30;
+        double mean = 0;
+    };
+    // Drives from `from` to `to` on the centre line (clear of both lanes) at `speed`.
+    Counts drive(Vec3 from, Vec3 to, float speed, const char* tag) {
+        const Vec3 dir = glm::normalize(to - from);
+        const float yaw = glm::degrees(std::atan2(dir.x, dir.z));
+        park(from, yaw);
+        camera->gameObject().getComponent<ChaseCamera>()->snap();
+        GameObject* life = world.instantiate("CityLife", Vec3(0), identityQuat());
+        EXPECT_NE(life, nullptr);
+        Counts c;
+        int samples = 0;
+        const int total = int(glm::length(to - from) / speed * 60);
+        for (int k = 0; k < total; ++k) {
+            const Vec3 at = from + dir * (speed * float(k) / 60);
+            player->setPositionAndRotation(at, eulerDegrees(Vec3(0, yaw, 0)));
+            player->getComponent<Rigidbody>()->setVelocity(dir * speed);
+            frames(1);
+            // Counted from the second second (the camera has swung in behind) while the street
+            // still runs on for the whole sight distance ahead.
+            if (k < 60 || k % 15 != 0 || glm::length(to - at) < sight::kDistance) continue;
+            const int n = inSight(tag);
+            c.fewest = std::min(c.fewest, n);
+            c.mean += n;
+            ++samples;
+        }
+        c.mean /= std::max(samples, 1);
+        return c;
+    }
+};
+
+TEST_F(StreetView, AtLeastTenPeopleAreInSightAllAlongAMainStreet) {
+    // An avenue right across the west island (a junction at both ends), driven both ways.
+    const CityGrid& grid = city->model()->grid;
+    int row = -1;
+    for (int r = 0; r < grid.rows && row < 0; ++r)
+        if (r > grid.rows / 2 && city->model()->lanes.nodeAt({r, 1}) >= 0 && city->model()->lanes.nodeAt({r, 43}) >= 0) row = r;
+    ASSERT_GE(row, 0);
+    const Vec3 west = grid.tileCentre(row, 2), east = grid.tileCentre(row, 42);
+    for (auto [from, to] : {std::pair{west, east}, std::pair{east, west}}) {
+        const Counts c = drive(from, to, 14, tags::kCivilian);
+        EXPECT_GE(c.fewest, 10) << "mean " << c.mean;
+        for (GameObject* r : world.roots())
+            if (r->name() == "CityLife" || r->lifetime() == Lifetime::Ambient) world.destroy(r);
+        frames(1);
+    }
 }
 
 TEST_F(LivingCity, CityTrafficKeepsApartAtJunctionsAndNeverLocksUp) {
@@ -76,6 +149,35 @@ TEST_F(LivingCity, CityTrafficKeepsApartAtJunctionsAndNeverLocksUp) {
     }
     EXPECT_GT(least, 3.2f) << "two cars ran into each other";
     EXPECT_LT(longestHold, 15 * 60) << "a car waited for good";
+}
+
+TEST(SpotPicker, DrawsSpotsEvenlyByLengthOverAllTheLines) {
+    spawn::SpotPicker spots;
+    const std::vector<Vec3> shortLine{Vec3(0), Vec3(10, 0, 0)};
+    const std::vector<Vec3> bent{Vec3(0, 0, 100), Vec3(0, 0, 110), Vec3(20, 0, 110)}; // 30 m
+    const std::vector<Vec3> single{Vec3(5)};                                        // no length: left out
+    spots.add(7, shortLine);
+    spots.add(8, single);
+    spots.add(9, bent);
+    ASSERT_FALSE(spots.empty());
+    struct Case {
+        float u;
+        int line;
+        size_t segment;
+        Vec3 at;
+    };
+    const Case cases[] = {
+        {0.0f, 7, 0, Vec3(0)},           {0.2f, 7, 0, Vec3(8, 0, 0)},       {0.25f, 9, 0, Vec3(0, 0, 100)},
+        {0.3f, 9, 0, Vec3(0, 0, 102)},   {0.6f, 9, 1, Vec3(4, 0, 110)},     {1.0f, 9, 1, Vec3(20, 0, 110)},
+        {-1.0f, 7, 0, Vec3(0)},          {2.0f, 9, 1, Vec3(20, 0, 110)},
+    };
+    for (const Case& c : cases) {
+        const auto spot = spots.draw(c.u);
+        EXPECT_EQ(spot.line, c.line) << c.u;
+        EXPECT_EQ(spot.segment, c.segment) << c.u;
+        EXPECT_LT(glm::length(spot.at - c.at), 1e-3f) << c.u;
+    }
+    EXPECT_TRUE(spawn::SpotPicker().empty());
 }
 
 TEST(SpawnTemplates, ABadTemplateIsNamedAndLeftOut) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/actors/Traffic.h"
+#include "game/actors/TrafficSpacing.h"
 #include "game/core/GameConstants.h"
 #include "packages/paths/PathMover.h"
 #include "tests/game/actors/ActorsFixture.h"
@@ -117,6 +118,42 @@ TEST_F(TrafficTest, QueuesBehindAHaltedCarOnlyAndFollowsItThreeSecondsLater) {
     runFor(2.9f);
     EXPECT_TRUE(b->isStopped);
     runFor(0.2f);
+    EXPECT_FALSE(b->isStopped);
+}
+
+TEST_F(TrafficTest, TwoCarsHaltedForEachOtherByContactBreakTheRingAndDriveOn) {
+    Traffic* a = car("A");
+    Traffic* b = car("B");
+    b->gameObject().setPosition(Vec3(0, 0, -40));
+    b->gameObject().getComponent<PathMover>()->setPath({Vec3(0, 0, -40), Vec3(0, 0, 500)}, false);
+    for (Traffic* t : {a, b}) t->gameObject().addComponent<TrafficSpacing>();
+    frames(1);
+    a->onTriggerEnter(*playerBody);
+    b->onTriggerEnter(*a->gameObject().getComponent<BoxCollider>());
+    a->onTriggerEnter(*b->gameObject().getComponent<BoxCollider>()); // a ring no restart opens
+    ASSERT_EQ(a->otherObj.get(), &b->gameObject());
+    runFor(5);
+    EXPECT_TRUE(a->isStopped);
+    EXPECT_TRUE(b->isStopped);
+    runFor(2);
+    EXPECT_FALSE(a->isStopped) << "the older car drives on";
+    EXPECT_TRUE(b->isStopped);
+    runFor(6);
+    EXPECT_FALSE(b->isStopped) << "and the other goes once it has driven off";
+}
+
+TEST_F(TrafficTest, ACarHeldForACarThatWasTakenAwayDrivesOn) {
+    // Taken away by the spawner without leaving the zone first: no restart was scheduled.
+    Traffic* a = car("A");
+    Traffic* b = car("B");
+    b->gameObject().addComponent<TrafficSpacing>();
+    frames(1);
+    a->onTriggerEnter(*playerBody);
+    b->onTriggerEnter(*a->gameObject().getComponent<BoxCollider>());
+    world.destroy(&a->gameObject());
+    runFor(3.5f);
+    EXPECT_TRUE(b->isStopped);
+    runFor(1);
     EXPECT_FALSE(b->isStopped);
 }
 
