@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +70,9 @@ public:
     int playingVoices() const;
     int outputRate() const { return voices_ ? voices_->outputRate() : 0; }
     int outputChannels() const { return voices_ ? voices_->outputChannels() : 0; }
+    // How the source's voice plays since the last update(): its gain after distance, its pitch with
+    // the Doppler; none while it has no voice.
+    std::optional<VoiceParams> heardAs(const AudioSource& source) const;
     // Null when the clip was not loaded.
     const Clip* clip(const std::string& name) const;
 
@@ -80,6 +84,7 @@ private:
         bool placed = false; // `position` holds last frame's (3D sources)
         Vec3 position{0};
         float doppler = 1;
+        VoiceParams heard; // as last given to its voice
     };
     static void callback(void* self, uint8_t* stream, int bytes);
     int loadClips(const std::filesystem::path& folder);

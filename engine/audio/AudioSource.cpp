@@ -60,6 +60,7 @@ void AudioSource::describe(Describe<AudioSource>& d) {
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute)
         .field("spatial", &AudioSource::spatial)
+        .field("maxDistance", &AudioSource::maxDistance)
         .field("caption", &AudioSource::caption)
         .op("play", &AudioSource::play)
         .op("stop", &AudioSource::stop);

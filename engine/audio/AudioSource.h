@@ -16,6 +16,9 @@ public:
     bool playOnAwake = false;
     bool mute = false;
     bool spatial = false; // 3D: quieter with distance from the listener (the camera)
+    // 3D: fades out over the last fifth of this range and is silent beyond it (metres); the mixer
+    // never carries a 3D sound further than its own limit (150 m) however large this is.
+    float maxDistance = 150;
     std::string caption;  // shown when it plays and the player has captions on ("[Coins]")
 
     void play();
