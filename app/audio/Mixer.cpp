@@ -39,6 +39,7 @@ uint64_t keyOf(Handle h) { return (uint64_t(h.slot) << 32) | h.gen; }
 
 struct Listener {
     bool present = false;
+    bool worldStill = false; // the game's clock stands still (paused, a run's end panel, an advert)
     Vec3 position{0};
     Vec3 right{1, 0, 0};
 };
@@ -66,6 +67,9 @@ VoiceParams paramsFor(const AudioSource& s, const Listener& listener, float dopp
     p.pitch = std::isfinite(s.pitch) ? std::clamp(s.pitch * doppler, 0.05f, 4.0f) : 1.0f;
     p.bus = s.clip.rfind("music", 0) == 0 ? Bus::Music : Bus::Effects;
     float gain = s.mute || !std::isfinite(s.volume) ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f);
+    // The world's own sounds (engines, sirens, horns) hold their breath while it stands still; the
+    // menus' and the music's go on.
+    if (s.spatial && listener.worldStill) gain = 0;
     if (s.spatial && listener.present) {
         Vec3 d = s.gameObject().position() - listener.position;
         float dist = glm::length(d);
@@ -304,7 +308,8 @@ std::optional<VoiceParams> Mixer::heardAs(const AudioSource& source) const {
 void Mixer::update(World& world) {
     if (!voices_) return;
     std::vector<AudioSource*> sources;
-    const Listener listener = collect(world, sources);
+    Listener listener = collect(world, sources);
+    listener.worldStill = world.time().timeScale <= 0;
     const float dt = world.time().deltaTime;
     const Vec3 listenerVelocity = listener.present && listenerSeen_ ? frameVelocity(listener.position, lastListener_, dt) : Vec3(0);
     listenerSeen_ = listener.present;

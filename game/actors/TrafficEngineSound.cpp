@@ -67,7 +67,7 @@ void TrafficEngineSound::update() {
     }
     a->loop = true;
     a->pitch = pitch * pitchShare(speed_, cruiseSpeed);
-    a->volume = dt > 0 ? volume * volumeShare(speed_, cruiseSpeed) : 0.0f;
+    a->volume = volume * volumeShare(speed_, cruiseSpeed);
     // A car taken out and put back (a disabled source stops) picks its engine up again.
     if (!a->isPlaying() && a->gameObject().activeInHierarchy()) a->play();
 }

@@ -4,8 +4,8 @@
 // the faster the car goes, at the kind's own `pitch` (heavier kinds lower). The source's maxDistance
 // keeps the far cars silent, so only those round the listener are heard; the mixer adds the Doppler
 // of a car passing by.
-// - While the game's clock stands still (paused, an advert showing) the engine falls silent and goes
-//   on where it was when the clock runs again.
+// - While the game's clock stands still (paused, an advert showing) the mixer holds it silent, as
+//   every 3D sound.
 // - A car that blew up is heard no more.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"

@@ -215,6 +215,29 @@ TEST_F(MixerTest, SpatialSourceFadesOutAtTheEndOfItsRange) {
     }
 }
 
+// While the world's clock stands still (the game paused) its 3D sounds are silent and the others,
+// the menus' and the music, go on; both are heard again when it runs.
+TEST_F(MixerTest, ThreeDSoundsFallSilentWhileTheWorldStandsStill) {
+    openRendered();
+    world.createObject("Camera")->addComponent<Camera>();
+    auto* world3d = source("hum");
+    world3d->spatial = true;
+    world3d->loop = true;
+    world3d->gameObject().setPosition({0, 0, 2});
+    auto* menu = source("beep");
+    menu->loop = true;
+    world3d->play();
+    menu->play();
+    for (float scale : {1.0f, 0.0f, 1.0f}) {
+        SCOPED_TRACE(scale);
+        world.setTimeScale(scale);
+        run(1.0f / 60);
+        ASSERT_TRUE(mixer.heardAs(*world3d) && mixer.heardAs(*menu));
+        EXPECT_EQ(mixer.heardAs(*world3d)->gain, scale > 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(mixer.heardAs(*menu)->gain, 1.0f);
+    }
+}
+
 // A 3D source driving past the listener sounds a little higher while it comes and a little lower
 // once it has passed: half the real shift, never more than 8% (a car at 80 m/s is held to that),
 // and none for a source at rest.
