@@ -5,8 +5,9 @@
 // No device (none there, SDL_AUDIODRIVER=dummy aside) is not an error: open() logs one line and
 // the game plays on silent; headless clip timing then stands in (AudioSource::clipLength).
 // Clips whose name starts with "music" play on the music bus, everything else on effects. 3D
-// sources are quieter with distance, panned by side, and pitched a little up while they close in on
-// the listener and down while they move away (a slight Doppler: traffic passing by).
+// sources are quieter with distance (silent past their maxDistance), panned by side, pitched a little
+// up while they close in on the listener and down while they move away (a slight Doppler: traffic
+// passing by), and silent while the World's time scale is 0 (the game paused).
 //
 // openWithoutDevice() mixes the same way with no device at all: the caller pulls the output with
 // render(), so the mix follows the caller's clock (a recorded run, a test) instead of a sound card's.
