@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "engine/audio/Captions.h"
 #include "engine/core/GameObject.h"
@@ -50,6 +51,14 @@ void AudioSource::onDisable() { playing_ = false; }
 void AudioSource::update() {
     if (playing_ && !loop && world().time().realtime - startedAt_ > clipLength(clip) / std::max(pitch, 0.05f))
         playing_ = false;
+}
+
+AudioSource* AudioSource::firstWithClip(const GameObject& root, std::string_view clipPrefix) {
+    std::vector<AudioSource*> sources;
+    root.getComponentsInChildren<AudioSource>(sources, true);
+    for (AudioSource* a : sources)
+        if (std::string_view(a->clip).substr(0, clipPrefix.size()) == clipPrefix) return a;
+    return nullptr;
 }
 
 void AudioSource::describe(Describe<AudioSource>& d) {

@@ -2,6 +2,7 @@
 // A sound source: a clip name (NAME.wav of the sounds folder), volume, loop. The desktop mixer plays what
 // the sources say; headless, a non-looping clip counts as playing for its length.
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 
@@ -37,6 +38,10 @@ public:
     // Length used headless, or when the mixer does not know the clip (seconds).
     static void setClipLength(const std::string& clip, float seconds);
     static float clipLength(const std::string& clip);
+
+    // The first source on `root` or below (inactive ones too) whose clip name starts with
+    // `clipPrefix`; null when none.
+    static AudioSource* firstWithClip(const GameObject& root, std::string_view clipPrefix);
 
     static void describe(Describe<AudioSource>& d);
 

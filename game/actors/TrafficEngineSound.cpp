@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -38,14 +37,9 @@ AudioSource* TrafficEngineSound::source() {
     if (AudioSource* a = engine.get()) return a;
     if (searched_) return nullptr;
     searched_ = true;
-    std::vector<AudioSource*> sources;
-    gameObject().getComponentsInChildren<AudioSource>(sources, true);
-    for (AudioSource* a : sources)
-        if (a->clip.rfind(kEngineClip, 0) == 0) {
-            engine = a;
-            return a;
-        }
-    return nullptr;
+    AudioSource* a = AudioSource::firstWithClip(gameObject(), kEngineClip);
+    if (a) engine = a;
+    return a;
 }
 
 void TrafficEngineSound::start() { last_ = gameObject().position(); }
