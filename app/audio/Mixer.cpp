@@ -19,9 +19,11 @@ namespace {
 // A source whose clip is this close to its end when the game marks it stopped (its length is counted
 // from the frame it was played) is left to finish, rather than cut off in its last syllable.
 constexpr float kLetFinishSeconds = 0.15f;
-// 3D sources: full volume up to kNear metres, then falling off as kNear / distance, silent past kFar.
+// 3D sources: full volume up to kNear metres, then falling off as kNear / distance, fading out over
+// the last kFadeShare of their range (the source's maxDistance, at most kFar) and silent past it.
 constexpr float kNear = 4.0f;
 constexpr float kFar = 150.0f;
+constexpr float kFadeShare = 0.2f;
 constexpr float kPanWidth = 0.7f;
 // Doppler of 3D sources moving towards or away from the listener, kept slight: half the real shift,
 // at most kMaxDopplerShift either way; velocities are measured from frame to frame, and a jump
@@ -37,6 +39,7 @@ uint64_t keyOf(Handle h) { return (uint64_t(h.slot) << 32) | h.gen; }
 
 struct Listener {
     bool present = false;
+    bool worldStill = false; // the game's clock stands still (paused, a run's end panel, an advert)
     Vec3 position{0};
     Vec3 right{1, 0, 0};
 };
@@ -64,11 +67,18 @@ VoiceParams paramsFor(const AudioSource& s, const Listener& listener, float dopp
     p.pitch = std::isfinite(s.pitch) ? std::clamp(s.pitch * doppler, 0.05f, 4.0f) : 1.0f;
     p.bus = s.clip.rfind("music", 0) == 0 ? Bus::Music : Bus::Effects;
     float gain = s.mute || !std::isfinite(s.volume) ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f);
+    // The world's own sounds (engines, sirens, horns) hold their breath while it stands still; the
+    // menus' and the music's go on.
+    if (s.spatial && listener.worldStill) gain = 0;
     if (s.spatial && listener.present) {
         Vec3 d = s.gameObject().position() - listener.position;
         float dist = glm::length(d);
-        if (dist > kFar) gain = 0;
-        else if (dist > kNear) gain *= kNear / dist;
+        const float range = std::isfinite(s.maxDistance) ? std::clamp(s.maxDistance, 0.0f, kFar) : kFar;
+        if (dist >= range) gain = 0;
+        else {
+            if (dist > kNear) gain *= kNear / dist;
+            gain *= std::min(1.0f, (range - dist) / (kFadeShare * range));
+        }
         if (dist > 1e-3f) p.pan = glm::dot(d / dist, listener.right) * kPanWidth;
     }
     p.gain = gain;
@@ -289,10 +299,17 @@ void Mixer::callback(void* self, uint8_t* stream, int bytes) {
     m->voices_->mix(reinterpret_cast<float*>(stream), frames);
 }
 
+std::optional<VoiceParams> Mixer::heardAs(const AudioSource& source) const {
+    auto it = tracked_.find(keyOf(source.handle()));
+    if (it == tracked_.end() || it->second.voice < 0) return std::nullopt;
+    return it->second.heard;
+}
+
 void Mixer::update(World& world) {
     if (!voices_) return;
     std::vector<AudioSource*> sources;
-    const Listener listener = collect(world, sources);
+    Listener listener = collect(world, sources);
+    listener.worldStill = world.time().timeScale <= 0;
     const float dt = world.time().deltaTime;
     const Vec3 listenerVelocity = listener.present && listenerSeen_ ? frameVelocity(listener.position, lastListener_, dt) : Vec3(0);
     listenerSeen_ = listener.present;
@@ -321,6 +338,7 @@ void Mixer::update(World& world) {
                 t.placed = false;
             }
             const VoiceParams params = paramsFor(*s, listener, t.doppler);
+            t.heard = params;
             if (s->isPlaying() && s->playSerial() != t.serial) {
                 // play() again restarts the clip.
                 voices_->stop(t.voice);

@@ -5,8 +5,9 @@
 // No device (none there, SDL_AUDIODRIVER=dummy aside) is not an error: open() logs one line and
 // the game plays on silent; headless clip timing then stands in (AudioSource::clipLength).
 // Clips whose name starts with "music" play on the music bus, everything else on effects. 3D
-// sources are quieter with distance, panned by side, and pitched a little up while they close in on
-// the listener and down while they move away (a slight Doppler: traffic passing by).
+// sources are quieter with distance (silent past their maxDistance), panned by side, pitched a little
+// up while they close in on the listener and down while they move away (a slight Doppler: traffic
+// passing by), and silent while the World's time scale is 0 (the game paused).
 //
 // openWithoutDevice() mixes the same way with no device at all: the caller pulls the output with
 // render(), so the mix follows the caller's clock (a recorded run, a test) instead of a sound card's.
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +71,9 @@ public:
     int playingVoices() const;
     int outputRate() const { return voices_ ? voices_->outputRate() : 0; }
     int outputChannels() const { return voices_ ? voices_->outputChannels() : 0; }
+    // How the source's voice plays since the last update(): its gain after distance, its pitch with
+    // the Doppler; none while it has no voice.
+    std::optional<VoiceParams> heardAs(const AudioSource& source) const;
     // Null when the clip was not loaded.
     const Clip* clip(const std::string& name) const;
 
@@ -80,6 +85,7 @@ private:
         bool placed = false; // `position` holds last frame's (3D sources)
         Vec3 position{0};
         float doppler = 1;
+        VoiceParams heard; // as last given to its voice
     };
     static void callback(void* self, uint8_t* stream, int bytes);
     int loadClips(const std::filesystem::path& folder);

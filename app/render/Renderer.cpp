@@ -425,9 +425,17 @@ void Renderer::render(World& world, int width, int height) {
     gl.DepthMask(GL_TRUE);
     gl.ClearColor(lighting_.skyHorizon.x, lighting_.skyHorizon.y, lighting_.skyHorizon.z, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky first, over the whole view, with no depth test: a software rasterizer fills whole
+    // tiles of an opaque, untested triangle at its fastest, where a sky drawn last behind the
+    // city would still have every covered pixel tested.
+    gl.Disable(GL_DEPTH_TEST);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_CULL_FACE); // the sky grid is wound for the plain (unmirrored) clip space
+    drawSky(view);
+    gl.DepthMask(GL_TRUE);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
-    gl.Disable(GL_BLEND);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
     gl.FrontFace(GL_CW); // the view flips Z (engine +Z forward), which mirrors the winding
@@ -459,8 +467,7 @@ void Renderer::render(World& world, int width, int height) {
     drawChunks(view);
 
     gl.DepthMask(GL_FALSE);
-    gl.Disable(GL_CULL_FACE); // the sky grid is wound for the plain (unmirrored) clip space
-    drawSky(view);
+    gl.Disable(GL_CULL_FACE);
 
     // Shade: darkens what is already there; pulled towards the eye so it wins over the ground.
     gl.Enable(GL_BLEND);

@@ -203,7 +203,8 @@ void main() {
 )";
 
 // The sky is a grid over the screen coloured at its corners: the gradient and the sun's halo are
-// smooth, and per-pixel work would be paid on every uncovered pixel (llvmpipe pays per pixel).
+// smooth, and per-pixel work would be paid on every pixel of the view (llvmpipe pays per pixel).
+// It is drawn first, untested, and the city over it.
 inline constexpr const char* kSkyVertexShader = R"(
 in vec2 aCorner;
 uniform mat4 uInvViewProj;
@@ -224,7 +225,7 @@ void main() {
     s4 *= s4;
     c += vec3(1.0, 0.95, 0.8) * (s4 * s4 * s4 * 0.14);
     vColor = c;
-    gl_Position = vec4(aCorner, 1.0, 1.0); // on the far plane: only uncovered pixels pass
+    gl_Position = vec4(aCorner, 1.0, 1.0);
 }
 )";
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "engine/audio/Captions.h"
 #include "engine/core/GameObject.h"
@@ -52,6 +53,14 @@ void AudioSource::update() {
         playing_ = false;
 }
 
+AudioSource* AudioSource::firstWithClip(const GameObject& root, std::string_view clipPrefix) {
+    std::vector<AudioSource*> sources;
+    root.getComponentsInChildren<AudioSource>(sources, true);
+    for (AudioSource* a : sources)
+        if (std::string_view(a->clip).substr(0, clipPrefix.size()) == clipPrefix) return a;
+    return nullptr;
+}
+
 void AudioSource::describe(Describe<AudioSource>& d) {
     d.field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
@@ -60,6 +69,7 @@ void AudioSource::describe(Describe<AudioSource>& d) {
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute)
         .field("spatial", &AudioSource::spatial)
+        .field("maxDistance", &AudioSource::maxDistance)
         .field("caption", &AudioSource::caption)
         .op("play", &AudioSource::play)
         .op("stop", &AudioSource::stop);

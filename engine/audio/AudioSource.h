@@ -2,6 +2,7 @@
 // A sound source: a clip name (NAME.wav of the sounds folder), volume, loop. The desktop mixer plays what
 // the sources say; headless, a non-looping clip counts as playing for its length.
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 
@@ -16,6 +17,9 @@ public:
     bool playOnAwake = false;
     bool mute = false;
     bool spatial = false; // 3D: quieter with distance from the listener (the camera)
+    // 3D: fades out over the last fifth of this range and is silent beyond it (metres); the mixer
+    // never carries a 3D sound further than its own limit (150 m) however large this is.
+    float maxDistance = 150;
     std::string caption;  // shown when it plays and the player has captions on ("[Coins]")
 
     void play();
@@ -34,6 +38,10 @@ public:
     // Length used headless, or when the mixer does not know the clip (seconds).
     static void setClipLength(const std::string& clip, float seconds);
     static float clipLength(const std::string& clip);
+
+    // The first source on `root` or below (inactive ones too) whose clip name starts with
+    // `clipPrefix`; null when none.
+    static AudioSource* firstWithClip(const GameObject& root, std::string_view clipPrefix);
 
     static void describe(Describe<AudioSource>& d);
 

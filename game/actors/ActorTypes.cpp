@@ -15,6 +15,7 @@
 #include "game/actors/ScalingObject.h"
 #include "game/actors/StraightTraffic.h"
 #include "game/actors/Traffic.h"
+#include "game/actors/TrafficEngineSound.h"
 #include "game/actors/TrafficPullOver.h"
 #include "game/actors/TrafficSpacing.h"
 #include "game/actors/TrafficSpawner.h"
@@ -35,6 +36,7 @@ void registerActorTypes() {
     TypeRegistry::add<PizzaGuy>("PizzaGuy");
     TypeRegistry::add<StraightTraffic>("StraightTraffic");
     TypeRegistry::add<Traffic>("Traffic");
+    TypeRegistry::add<TrafficEngineSound>("TrafficEngineSound");
     TypeRegistry::add<TrafficPullOver>("TrafficPullOver");
     TypeRegistry::add<TrafficSpacing>("TrafficSpacing");
     TypeRegistry::add<TrafficSpawner>("TrafficSpawner");

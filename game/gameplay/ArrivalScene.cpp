@@ -9,6 +9,7 @@
 #include "game/actors/LookAtTargetController.h"
 #include "game/actors/MovingArrow.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "packages/vehicle/PoliceSiren.h"
 
 namespace siren {
 
@@ -86,6 +87,23 @@ void ArrivalScene::copyVehicleLook() {
         to->castShadows = from->castShadows;
         for (const MaterialTint& t : from->materialTints()) to->setMaterialTint(t.material, t.color);
     }
+    copyLightBar(*source, *car);
+}
+
+void ArrivalScene::copyLightBar(const GameObject& source, GameObject& car) {
+    std::vector<PoliceSiren*> sirens;
+    source.getComponentsInChildren<PoliceSiren>(sirens, true);
+    if (sirens.empty()) return;
+    const PoliceSiren& from = *sirens[0];
+    // A siren of the copy's own flashes its lamps as on the road (the copied lamps alone would stay
+    // lit); it has no AudioSource, so the scene stays quiet. A vehicle whose siren is off arrives
+    // with its lights going all the same, in the steady pattern.
+    auto* s = world().createObject(from.gameObject().name(), &car)->addComponent<PoliceSiren>();
+    s->segments = from.segments;
+    s->redMaterial = from.redMaterial;
+    s->blueMaterial = from.blueMaterial;
+    s->darkMaterial = from.darkMaterial;
+    s->setMode(from.isSounding() ? from.mode() : SirenMode::On);
 }
 
 void ArrivalScene::placeWalker(Walker& w, size_t index) {

@@ -6,7 +6,8 @@
 // with an Animator, as LoadPassenger left them) from its kerb-side door to their places in the
 // scene and on into the building (`boarding`: from their places to the door and in), where each
 // goes out of sight. The scene's camera (`shotCamera`) stays where it stands and turns to keep the
-// car and the walkers in the picture.
+// car and the walkers in the picture. The copy's light bar flashes in the vehicle's siren mode (the
+// steady pattern when its siren is off), without a sound.
 //
 // The scene's frame is the cut-scene object's: the car stops at `stopAt` facing +Z, coming
 // `driveIn` metres from behind; the building lies towards +X.
@@ -45,6 +46,7 @@ private:
         Quat facing{1, 0, 0, 0};
     };
     void copyVehicleLook();
+    void copyLightBar(const GameObject& source, GameObject& car);
     void placeWalker(Walker& w, size_t index);
     void aimCamera();
 

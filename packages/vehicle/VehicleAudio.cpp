@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -30,14 +29,9 @@ float VehicleAudio::enginePitch(float speedShare, float revs) {
 
 AudioSource* VehicleAudio::find(Ref<AudioSource>& field, const std::string& clipPrefix) {
     if (AudioSource* a = field.get()) return a;
-    std::vector<AudioSource*> sources;
-    gameObject().getComponentsInChildren<AudioSource>(sources, true);
-    for (AudioSource* a : sources)
-        if (a->clip.rfind(clipPrefix, 0) == 0) {
-            field = a;
-            return a;
-        }
-    return nullptr;
+    AudioSource* a = AudioSource::firstWithClip(gameObject(), clipPrefix);
+    if (a) field = a;
+    return a;
 }
 
 void VehicleAudio::start() {

@@ -191,6 +191,53 @@ TEST_F(MixerTest, SpatialSourceFallsOffWithDistanceAndSitsOnItsSide) {
     EXPECT_NEAR(Output::peakOf(out.left), 0.015f, 0.003f);
 }
 
+// Past kNear metres a 3D source falls off as kNear / distance, fades out over the last fifth of its
+// range and is silent from there on; a range past the mixer's own 150 m counts as 150 m.
+TEST_F(MixerTest, SpatialSourceFadesOutAtTheEndOfItsRange) {
+    struct Row {
+        float range, distance, gain;
+    };
+    openRendered();
+    world.createObject("Camera")->addComponent<Camera>();
+    auto* s = source("hum");
+    s->spatial = true;
+    s->loop = true;
+    s->play();
+    for (Row r : {Row{40, 2, 1}, Row{40, 20, 0.2f}, Row{40, 36, 4.0f / 36 * 0.5f}, Row{40, 40, 0}, Row{40, 80, 0},
+                  Row{1000, 140, 4.0f / 140 / 3}, Row{1000, 160, 0}}) {
+        SCOPED_TRACE(testing::Message() << r.range << " m range, " << r.distance << " m away");
+        s->maxDistance = r.range;
+        s->gameObject().setPosition({0, 0, r.distance});
+        run(1.0f / 60);
+        const std::optional<VoiceParams> heard = mixer.heardAs(*s);
+        ASSERT_TRUE(heard);
+        EXPECT_NEAR(heard->gain, r.gain, 1e-4f);
+    }
+}
+
+// While the world's clock stands still (the game paused) its 3D sounds are silent and the others,
+// the menus' and the music, go on; both are heard again when it runs.
+TEST_F(MixerTest, ThreeDSoundsFallSilentWhileTheWorldStandsStill) {
+    openRendered();
+    world.createObject("Camera")->addComponent<Camera>();
+    auto* world3d = source("hum");
+    world3d->spatial = true;
+    world3d->loop = true;
+    world3d->gameObject().setPosition({0, 0, 2});
+    auto* menu = source("beep");
+    menu->loop = true;
+    world3d->play();
+    menu->play();
+    for (float scale : {1.0f, 0.0f, 1.0f}) {
+        SCOPED_TRACE(scale);
+        world.setTimeScale(scale);
+        run(1.0f / 60);
+        ASSERT_TRUE(mixer.heardAs(*world3d) && mixer.heardAs(*menu));
+        EXPECT_EQ(mixer.heardAs(*world3d)->gain, scale > 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(mixer.heardAs(*menu)->gain, 1.0f);
+    }
+}
+
 // A 3D source driving past the listener sounds a little higher while it comes and a little lower
 // once it has passed: half the real shift, never more than 8% (a car at 80 m/s is held to that),
 // and none for a source at rest.

@@ -147,12 +147,15 @@ TEST_F(DesktopAppTest, ARunPlayedInTheWindowRepeatsHeadlessFromItsReplay) {
             SDL_PushEvent(&e);
         };
         const std::pair<SDL_Scancode, std::chrono::milliseconds> presses[] = {
-            {SDL_SCANCODE_RETURN, 100ms}, {SDL_SCANCODE_W, 1500ms}, {SDL_SCANCODE_A, 400ms}, {SDL_SCANCODE_SPACE, 200ms}};
+            {SDL_SCANCODE_RETURN, 300ms}, {SDL_SCANCODE_W, 1500ms}, {SDL_SCANCODE_A, 400ms}, {SDL_SCANCODE_SPACE, 300ms}};
+        // Every press and gap outlasts a display frame of a slow machine (a sanitizer build on two
+        // loaded cores draws a frame in up to ~150 ms): a key down and up read in the same frame
+        // would never be held for a world step.
         for (auto [sc, held] : presses) {
             key(sc, true);
             std::this_thread::sleep_for(held);
             key(sc, false);
-            std::this_thread::sleep_for(150ms);
+            std::this_thread::sleep_for(300ms);
         }
         SDL_Event quit{};
         quit.type = SDL_QUIT;

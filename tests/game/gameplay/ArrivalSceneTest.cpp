@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/LookAtTargetController.h"
 #include "game/gameplay/ArrivalScene.h"
+#include "packages/vehicle/PoliceSiren.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
 namespace siren::test {
@@ -84,6 +85,59 @@ TEST_F(ArrivalSceneTest, TheCarDrivesInAndThePassengerWalksFromItsDoorIntoTheBui
     frames(1);
     EXPECT_LT(local(arrival->car()).z, -15);
     EXPECT_EQ(arrival->car(), car) << "the copy is made once";
+}
+
+// The copy's light bar flashes like the vehicle's, in its siren's mode (steady when that is off),
+// on the copy's own lamps, and sounds nothing.
+TEST_F(ArrivalSceneTest, TheCarsLightBarFlashesInItsSirensModeWithoutASound) {
+    struct Row {
+        SirenMode vehicleMode, shown;
+    };
+    world->setAssetRoot(SIREN_ASSETS); // the real car model, with its lamps as parts
+    for (Row r : {Row{SirenMode::Wail, SirenMode::Wail}, Row{SirenMode::Off, SirenMode::On}}) {
+        SCOPED_TRACE(int(r.vehicleMode));
+        auto* own = world->createObject("Siren", vehicle)->addComponent<PoliceSiren>();
+        own->setMode(r.vehicleMode);
+        frames(1);
+        scene->setActive(true);
+        frames(1);
+        GameObject* car = arrival->car();
+        ASSERT_NE(car, nullptr);
+        std::vector<PoliceSiren*> sirens;
+        car->getComponentsInChildren(sirens);
+        ASSERT_EQ(sirens.size(), 1u);
+        PoliceSiren* copy = sirens[0];
+        EXPECT_EQ(copy->mode(), r.shown);
+        std::vector<MeshRenderer*> parts;
+        car->getComponentsInChildren<MeshRenderer>(parts);
+        ASSERT_FALSE(parts.empty());
+        ASSERT_EQ(copy->lamps.get(), parts[0]) << "the copy's own lamps, not the vehicle's";
+        // Each group's lamp both lit and dark on the copy's model within a second.
+        auto emissive = [&](const char* part) {
+            for (const PartOverride& o : parts[0]->partOverrides())
+                if (o.part == part) return o.emissiveIntensity;
+            return 1.0f; // as the model has it: lit
+        };
+        float redLeast = 1, redMost = 0, blueLeast = 1, blueMost = 0;
+        for (int i = 0; i < 60; ++i) {
+            frames(1);
+            redLeast = std::min(redLeast, emissive("LightBar_Red_1"));
+            redMost = std::max(redMost, emissive("LightBar_Red_1"));
+            blueLeast = std::min(blueLeast, emissive("LightBar_Blue_1"));
+            blueMost = std::max(blueMost, emissive("LightBar_Blue_1"));
+        }
+        EXPECT_LT(redLeast, 0.2f);
+        EXPECT_GT(redMost, 0.8f);
+        EXPECT_LT(blueLeast, 0.2f);
+        EXPECT_GT(blueMost, 0.8f);
+        std::vector<AudioSource*> sounds;
+        car->getComponentsInChildren(sounds, true);
+        EXPECT_TRUE(sounds.empty());
+        scene->setActive(false);
+        world->destroy(arrival->car());
+        world->destroy(&own->gameObject());
+        frames(1);
+    }
 }
 
 TEST_F(ArrivalSceneTest, BoardingPassengersWalkFromTheirPlaceIntoTheCar) {
