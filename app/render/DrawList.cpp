@@ -81,17 +81,26 @@ bool namedLightBar(const GameObject& o) {
 
 void DrawList::gatherChunks(const ViewSetup& view, const StaticBatches& statics, float maxDistance) {
     Frustum frustum(view.viewProjection);
+    const float propDistance = std::min(maxDistance, StaticBatches::kPropDistance);
     for (const auto& [cell, chunk] : statics.chunks()) {
-        if (chunk.groups.empty() || !frustum.intersectsBox(chunk.boundsMin, chunk.boundsMax)) continue;
+        if (!frustum.intersectsBox(chunk.boundsMin, chunk.boundsMax)) continue;
         float d = distanceToBox(view.eye, chunk.boundsMin, chunk.boundsMax);
         if (d > maxDistance) continue;
-        chunks_.push_back({&chunk, d > StaticBatches::kNearDistance, d});
+        if (!chunk.groups.empty()) chunks_.push_back({&chunk, d > StaticBatches::kNearDistance, d});
+        if (d > propDistance) continue;
+        for (size_t b = 0; b < chunk.props.size(); ++b) {
+            const PropBatch& batch = chunk.props[b];
+            float pd = distanceToBox(view.eye, batch.boundsMin, batch.boundsMax);
+            if (pd <= propDistance && frustum.intersectsBox(batch.boundsMin, batch.boundsMax)) props_.push_back({&chunk, b, pd});
+        }
     }
     std::sort(chunks_.begin(), chunks_.end(), [](const ChunkDraw& a, const ChunkDraw& b) { return a.distance < b.distance; });
+    std::sort(props_.begin(), props_.end(), [](const PropDraw& a, const PropDraw& b) { return a.distance < b.distance; });
     for (const ChunkDraw& c : chunks_) {
         ++stats_.chunks;
         for (const ChunkGroup& g : c.chunk->groups) stats_.chunkTriangles += long((c.far ? g.farMesh : g.nearMesh).indices.size() / 3);
     }
+    for (const PropDraw& p : props_) stats_.chunkTriangles += long(p.chunk->props[p.batch].mesh.indices.size() / 3);
 }
 
 void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials,
@@ -103,6 +112,7 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
     for (auto& d : distances_) d.clear();
     transparent_.clear();
     chunks_.clear();
+    props_.clear();
     lights_.clear();
     stats_ = {};
     Frustum frustum(view.viewProjection);

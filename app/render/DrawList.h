@@ -63,6 +63,13 @@ struct ChunkDraw {
     float distance = 0; // to its bounds
 };
 
+// A chunk's prop batch near enough to draw.
+struct PropDraw {
+    const Chunk* chunk = nullptr;
+    size_t batch = 0; // in chunk->props
+    float distance = 0; // to its bounds
+};
+
 // A bright emissive part of a moving object.
 struct LightSpot {
     Vec3 center;
@@ -78,7 +85,7 @@ struct DrawStats {
     int parts = 0;     // moving parts drawn
     long triangles = 0;
     int chunks = 0;    // city chunks drawn
-    long chunkTriangles = 0;
+    long chunkTriangles = 0; // street furniture batches included
     int draws = 0;     // draw calls (the renderer counts them)
 };
 
@@ -114,6 +121,8 @@ public:
     const std::vector<TransparentItem>& transparent() const { return transparent_; }
     // The chunks in view, nearest first.
     const std::vector<ChunkDraw>& chunks() const { return chunks_; }
+    // The street furniture batches in view within StaticBatches::kPropDistance, nearest first.
+    const std::vector<PropDraw>& props() const { return props_; }
     const std::vector<LightSpot>& lights() const { return lights_; }
     const DrawStats& stats() const { return stats_; }
     DrawStats& stats() { return stats_; }
@@ -145,6 +154,7 @@ private:
     std::unordered_map<Key, size_t, KeyHash> batchIndex_;
     std::vector<TransparentItem> transparent_;
     std::vector<ChunkDraw> chunks_;
+    std::vector<PropDraw> props_;
     std::vector<LightSpot> lights_;
     PosedNodes posed_;
     DrawStats stats_;

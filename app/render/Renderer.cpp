@@ -130,6 +130,7 @@ void Renderer::shutdown() {
             release(g.first);
             release(g.second);
         }
+        for (auto& p : c.props) release(p);
         if (c.shadeVao) gl.DeleteVertexArrays(1, &c.shadeVao);
         if (c.shadeVbo) gl.DeleteBuffers(1, &c.shadeVbo);
     }
@@ -272,6 +273,7 @@ void Renderer::syncChunks() {
             release(g.first);
             release(g.second);
         }
+        for (auto& p : it->second.props) release(p);
         if (it->second.shadeVao) gl.DeleteVertexArrays(1, &it->second.shadeVao);
         if (it->second.shadeVbo) gl.DeleteBuffers(1, &it->second.shadeVbo);
         it = chunkGpu_.erase(it);
@@ -283,6 +285,7 @@ void Renderer::syncChunks() {
         for (const ChunkGroup& group : chunk.groups)
             g.groups.push_back({upload(group.nearMesh.vertices, group.nearMesh.indices),
                                 upload(group.farMesh.vertices, group.farMesh.indices)});
+        for (const PropBatch& batch : chunk.props) g.props.push_back(upload(batch.mesh.vertices, batch.mesh.indices));
         if (!chunk.shade.empty()) {
             gl.GenVertexArrays(1, &g.shadeVao);
             gl.BindVertexArray(g.shadeVao);
@@ -299,7 +302,7 @@ void Renderer::syncChunks() {
 }
 
 void Renderer::drawChunks(const ViewSetup& view) {
-    if (list_.chunks().empty()) return;
+    if (list_.chunks().empty() && list_.props().empty()) return;
     // Fog per pixel: a chunk's ground faces are long, their corners far apart.
     useMeshProgram(kAtlas, view);
     gl.ActiveTexture(GL_TEXTURE2);
@@ -313,6 +316,12 @@ void Renderer::drawChunks(const ViewSetup& view) {
             const GpuMesh& m = c.far ? gpu->second.groups[g].second : gpu->second.groups[g].first;
             drawMesh(m, chunkInstance_[k], 1);
         }
+    }
+    for (size_t n = 0; n < list_.props().size(); ++n) {
+        const PropDraw& p = list_.props()[n];
+        auto gpu = chunkGpu_.find({p.chunk->i, p.chunk->j});
+        if (gpu == chunkGpu_.end() || p.batch >= gpu->second.props.size()) continue;
+        drawMesh(gpu->second.props[p.batch], propInstance_[n], 1);
     }
 }
 
@@ -397,7 +406,7 @@ void Renderer::render(World& world, int width, int height) {
     syncChunks();
 
     // Every instance of the frame goes into one buffer: solid batches, see-through parts, then one
-    // per chunk group drawn (the chunk's corners are in the world already).
+    // per chunk group and prop batch drawn (their corners are in the world already).
     std::vector<InstanceData>& all = frameInstances_;
     all.clear();
     batchStart_.clear();
@@ -413,6 +422,11 @@ void Renderer::render(World& world, int width, int height) {
             chunkInstance_.push_back(all.size());
             all.push_back({Mat4(1), Vec4(1), Vec4(g.emissive, 0)});
         }
+    propInstance_.clear();
+    for (const PropDraw& p : list_.props()) {
+        propInstance_.push_back(all.size());
+        all.push_back({Mat4(1), Vec4(1), Vec4(p.chunk->props[p.batch].emissive, 0)});
+    }
     gl.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     size_t bytes = all.size() * sizeof(InstanceData);
     if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);

@@ -237,6 +237,7 @@ size_t StaticBatches::evictedObjects() const {
 
 void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary& materials, const AtlasLayout& atlas) {
     chunk.groups.clear();
+    chunk.props.clear();
     chunk.shade.clear();
     chunk.dirty = false;
     chunk.version = nextVersion_++;
@@ -276,10 +277,13 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
         anyBounds = true;
         const Vec3 size = hi - lo;
         const bool standsTall = size.y > 3.0f;
-        // Thin flat things (lane markings) and small props are not seen from afar, nor is street
-        // furniture (lamps, signals, benches, parked cars: under 6.5 m tall and 5 m across).
+        // Street furniture (lamps, signals, benches, parked cars: under 6.5 m tall and 5 m across)
+        // goes to the prop batches; thin flat things (lane markings) and small props are not seen
+        // from afar.
         const bool furniture = size.y < 6.5f && std::max(size.x, size.z) < 5.0f;
-        const bool farToo = !(size.y < 0.1f && std::min(size.x, size.z) < 1.0f) && glm::length(size) > 1.5f && !furniture;
+        const bool farToo = !(size.y < 0.1f && std::min(size.x, size.z) < 1.0f) && glm::length(size) > 1.5f;
+        const Vec3 centre = (lo + hi) * 0.5f;
+        const std::pair propCell(int(std::floor(centre.x / kPropCellSize)), int(std::floor(centre.z / kPropCellSize)));
         if (standsTall && std::min(size.x, size.z) > 2.0f) addGroundShade(chunk.shade, lo, hi, lo.y + 0.06f);
 
         for (const PartIn& in : parts) {
@@ -291,13 +295,34 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
                 size_t n = size_t(part.node);
                 emissive = (posed.recolored[n] ? posed.emissiveColor[n] : emissive) * posed.emissiveScale[n];
             }
-            ChunkGroup* group = nullptr;
-            for (ChunkGroup& g : chunk.groups)
-                if (g.emissive == emissive) group = &g;
-            if (!group) {
-                chunk.groups.emplace_back();
-                group = &chunk.groups.back();
-                group->emissive = emissive;
+            MeshData* nearOut = nullptr;
+            MeshData* farOut = nullptr;
+            if (furniture) {
+                PropBatch* batch = nullptr;
+                for (PropBatch& b : chunk.props)
+                    if (b.emissive == emissive && b.cell == propCell) batch = &b;
+                if (!batch) {
+                    chunk.props.emplace_back();
+                    batch = &chunk.props.back();
+                    batch->emissive = emissive;
+                    batch->cell = propCell;
+                    batch->boundsMin = lo;
+                    batch->boundsMax = hi;
+                }
+                batch->boundsMin = glm::min(batch->boundsMin, lo);
+                batch->boundsMax = glm::max(batch->boundsMax, hi);
+                nearOut = &batch->mesh;
+            } else {
+                ChunkGroup* group = nullptr;
+                for (ChunkGroup& g : chunk.groups)
+                    if (g.emissive == emissive) group = &g;
+                if (!group) {
+                    chunk.groups.emplace_back();
+                    group = &chunk.groups.back();
+                    group->emissive = emissive;
+                }
+                nearOut = &group->nearMesh;
+                farOut = &group->farMesh;
             }
             const int layer = look.library ? atlas.layerOf(look.library->texture) : 0;
             const float scale = look.library ? look.library->textureScale : 4.0f;
@@ -336,14 +361,14 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
                     out.indices.insert(out.indices.end(), {base, base + 1, base + 2});
                 }
             };
-            emit(part.vertices(), part.indices(), group->nearMesh);
-            if (!farToo || part.detail) continue;
+            emit(part.vertices(), part.indices(), *nearOut);
+            if (!farOut || !farToo || part.detail) continue;
             if (part.indices().size() / 3 > kSimplifyAbove && !part.primitive) {
                 auto s = simplified_.find(part.meshKey());
                 if (s == simplified_.end()) s = simplified_.emplace(part.meshKey(), simplifiedCopy(part.vertices(), part.indices())).first;
-                emit(s->second.vertices, s->second.indices, group->farMesh);
+                emit(s->second.vertices, s->second.indices, *farOut);
             } else {
-                emit(part.vertices(), part.indices(), group->farMesh);
+                emit(part.vertices(), part.indices(), *farOut);
             }
         }
     }
@@ -351,6 +376,7 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
         weldAndOrder(g.nearMesh);
         weldAndOrder(g.farMesh);
     }
+    for (PropBatch& b : chunk.props) weldAndOrder(b.mesh);
 }
 
 } // namespace siren

@@ -19,7 +19,10 @@
 // - faces under the street that nobody can see are left out;
 // - a far level of detail without fine detail and small flat things (lane markings), with rounded
 //   meshes simplified (meshoptimizer), for chunks beyond kNearDistance; both levels are ordered
-//   for the vertex cache.
+//   for the vertex cache;
+// - street furniture (lamps, signals, benches, bins, parked cars: under 6.5 m tall and 5 m across)
+//   kept out of both levels, in prop batches of a finer grid (kPropCellSize) that draw only
+//   within kPropDistance, so the many small props cost nothing once they are a few pixels big.
 // Parts that are see-through, cut out or textured by a model file are not merged: such objects are
 // drawn as moving objects are.
 #include <cstdint>
@@ -50,9 +53,18 @@ struct ChunkGroup {
     MeshData nearMesh, farMesh;
 };
 
+// The street furniture of one kPropCellSize cell of a chunk with one emissive colour.
+struct PropBatch {
+    Vec3 emissive{0}; // linear
+    MeshData mesh;
+    Vec3 boundsMin{0}, boundsMax{0};
+    std::pair<int, int> cell; // on the kPropCellSize grid, by the props' centres
+};
+
 struct Chunk {
     int i = 0, j = 0;
     std::vector<ChunkGroup> groups;
+    std::vector<PropBatch> props;
     std::vector<SpriteVertex> shade; // quads (4 corners each) darkening the ground under walls
     Vec3 boundsMin{0}, boundsMax{0};
     uint64_t version = 0; // changes with every rebuild
@@ -65,6 +77,10 @@ public:
     static constexpr float kChunkSize = 100;
     // Chunks nearer than this (to their bounds) draw their full detail.
     static constexpr float kNearDistance = 160;
+    // Street furniture draws within this distance (to its prop batch's bounds), batched by cells
+    // this wide. Far enough that a prop shows up before a car at full speed is upon it.
+    static constexpr float kPropDistance = 80;
+    static constexpr float kPropCellSize = 25;
 
     static std::pair<int, int> cellOf(Vec3 p);
 

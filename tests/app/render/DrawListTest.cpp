@@ -8,6 +8,7 @@
 #include "app/render/Frustum.h"
 #include "app/render/MaterialLibrary.h"
 #include "app/render/ModelLibrary.h"
+#include "app/render/StaticBatches.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -92,6 +93,35 @@ TEST_F(DrawListTest, WindowPanesShowNearAndDropFarAway) {
     build();
     EXPECT_EQ(instancesOf("blue"), 0u);
     EXPECT_EQ(instancesOf("red"), 2u) << "walls and roof stay";
+}
+
+TEST_F(DrawListTest, StreetFurnitureDrawsOnlyNearWhileBuildingsStayInTheirChunks) {
+    StaticBatches statics;
+    MeshRenderer* tower = mesh("tower", {2, 15, 50});
+    tower->gameObject().setLocalScale({10, 30, 10});
+    tower->isStatic = true;
+    const float propAt[] = {20, 60, 150, 300}; // metres ahead of the camera
+    for (float z : propAt) mesh("bench", {2, 0.5f, z})->isStatic = true;
+    list.build(world, cameraView(world, 16.0f / 9.0f), models, materials, 1e30f, 720, &statics);
+    list.build(world, cameraView(world, 16.0f / 9.0f), models, materials, 1e30f, 720, &statics);
+
+    EXPECT_EQ(statics.mergedObjects(), 5u);
+    for (float z : propAt) {
+        bool drawn = false;
+        for (const PropDraw& d : list.props()) {
+            const PropBatch& b = d.chunk->props[d.batch];
+            drawn |= b.boundsMin.z <= z && z <= b.boundsMax.z;
+        }
+        EXPECT_EQ(drawn, z < StaticBatches::kPropDistance) << "bench " << z << " m ahead";
+    }
+    // The tower is the only thing in its chunk's own meshes (a box: at most 12 triangles, near or far).
+    ASSERT_FALSE(list.chunks().empty());
+    for (const ChunkDraw& c : list.chunks())
+        for (const ChunkGroup& g : c.chunk->groups) {
+            EXPECT_LE(g.nearMesh.indices.size(), 36u);
+            EXPECT_LE(g.farMesh.indices.size(), 36u);
+        }
+    EXPECT_GT(list.stats().chunkTriangles, 12) << "the near benches count";
 }
 
 TEST_F(DrawListTest, RepeatedMeshesShareOneBatchWhateverTheirColour) {
