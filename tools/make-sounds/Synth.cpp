@@ -173,6 +173,23 @@ std::vector<float> click() {
     return out;
 }
 
+// A siren's loop from its pitch at every sample: the pitches are scaled a hair so the loop holds a
+// whole number of cycles, and it is rendered twice with the second pass kept, so the oscillator and
+// the filter are where they started when it wraps.
+std::vector<float> sirenLoop(const std::vector<double>& hz, double cycles) {
+    const double fit = std::round(cycles) / cycles;
+    std::vector<float> out(hz.size());
+    Osc o;
+    LowPass lp;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < hz.size(); ++i) {
+            double v = o.square(hz[i] * fit, 0.4) * 0.6 + (o.phase - 0.5) * 0.4;
+            out[i] = float(lp.run(v, 3000));
+        }
+    normalise(out, 0.6f);
+    return out;
+}
+
 // Hi-lo police siren: 0.55 s on each tone with a short glide between them. The loop is two tones
 // long and holds a whole number of cycles, and it is rendered twice with the second pass kept, so
 // the oscillator and the filter are where they started when it wraps.
@@ -186,17 +203,7 @@ std::vector<float> siren() {
         hz[size_t(i)] = t < 0.06 ? from + (to - from) * (t / 0.06) : to;
         cycles += hz[size_t(i)] / kRate;
     }
-    const double fit = std::round(cycles) / cycles;
-    std::vector<float> out(hz.size());
-    Osc o;
-    LowPass lp;
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < hz.size(); ++i) {
-            double v = o.square(hz[i] * fit, 0.4) * 0.6 + (o.phase - 0.5) * 0.4;
-            out[i] = float(lp.run(v, 3000));
-        }
-    normalise(out, 0.6f);
-    return out;
+    return sirenLoop(hz, cycles);
 }
 
 // Idle engine: harmonics of 45 Hz with a little rough noise; 45 whole cycles, so it loops cleanly.
@@ -356,17 +363,7 @@ std::vector<float> sweepingSiren(double loHz, double hiHz, double upSeconds, dou
         hz[size_t(i)] = loHz * std::pow(hiHz / loHz, t);
         cycles += hz[size_t(i)] / kRate;
     }
-    const double fit = std::round(cycles) / cycles;
-    std::vector<float> out(hz.size());
-    Osc o;
-    LowPass lp;
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < hz.size(); ++i) {
-            double v = o.square(hz[i] * fit, 0.4) * 0.6 + (o.phase - 0.5) * 0.4;
-            out[i] = float(lp.run(v, 3000));
-        }
-    normalise(out, 0.6f);
-    return out;
+    return sirenLoop(hz, cycles);
 }
 
 std::vector<float> sirenWail() { return sweepingSiren(650, 1100, 2.2, 1.8); }
