@@ -8,7 +8,7 @@
 //   speed range); the brake slows a car that rolls forward and drives backwards once it has nearly
 //   stopped; throttle while rolling backwards brakes.
 // - Steering: the lock is maxSteerDegrees at a crawl and falls with speed so that full steering asks
-//   for the spec's cornering acceleration, no more (VehicleSpec::steerLock); the wheels turn at a
+//   for the vehicle's own cornering acceleration, no more (VehicleSpec::steerLock); the wheels turn at a
 //   finite rate. Anti-roll bars push against the body leaning over on each axle.
 // - The handbrake locks the rear wheels and takes most of their grip: at speed the tail breaks away
 //   into a slide (the lock opens up a little meanwhile, so the driver can catch or swing it); at a
@@ -109,8 +109,8 @@ public:
     bool isBraking() const { return braking_; }     // the brake is slowing the car (brake lights)
     bool isReversing() const { return reversing_; } // driving backwards (reversing lights)
     const std::vector<WheelContact>& wheelContacts() const { return contacts_; }
-    // Wheel i of the spec's wheels as drawn now; its rest pose before the car first moves, and
-    // nothing for a wheel the spec does not have.
+    // Wheel i of the vehicle's wheels as drawn now; its rest pose before the car first moves, and
+    // nothing for a wheel the vehicle does not have.
     std::optional<WheelPose> wheelPose(size_t i) const;
     float slide() const { return slide_; } // 0..1: how hard the tyres on the ground slide
     const std::deque<VehicleEvent>& events() const { return events_; } // the last kEventsKept

@@ -90,7 +90,7 @@ TEST_F(VehicleDriving, SteeringLockShrinksWithSpeed) {
 }
 
 // The wheels as drawn: the parts of the car's model (posed by VehicleLook), or wheel objects of the
-// spec's wheel model under the car (a vehicle built of simple shapes). Either way they rest on the
+// vehicle's wheel model under the car (a vehicle built of simple shapes). Either way they rest on the
 // ground, the rear ones spin as the car rolls, and only the front ones steer.
 TEST_F(VehicleDriving, WheelsSpinSteerAndSitOnTheGround) {
     for (bool modelParts : {true, false}) {
@@ -110,7 +110,7 @@ TEST_F(VehicleDriving, WheelsSpinSteerAndSitOnTheGround) {
             centre = [pose](bool front) { return pose(front).position; };
             turn = [pose](bool front) { return pose(front).rotation; };
         } else {
-            frames(1); // the spec is read
+            frames(1); // the vehicle's figures are read
             ASSERT_EQ(car->spec().wheels.size(), 4u);
             GameObject* wheels[2];
             for (int i = 0; i < 2; ++i) {
