@@ -40,7 +40,7 @@ int PedestrianSpawner::refill(bool anywhere) {
     Vec3 center = spawn::playerPosition(world());
     const SightView view = spawn::viewForSpawning(world(), anywhere);
     spawn::cullFar(world(), people_, center, cullDistance);
-    if (!anywhere) spawn::recycleOutOfView(world(), people_, view, center, recycleDistance, false);
+    if (!anywhere) spawn::recycleOutOfView(world(), people_, view, center, recycleDistance);
     Platform* platform = world().platform();
     auto rnd = [&](int lo, int hi) { return platform ? platform->randomInt(lo, hi) : lo; };
     auto rndf = [&](float lo, float hi) { return platform ? platform->randomFloat(lo, hi) : lo; };
@@ -69,7 +69,7 @@ int PedestrianSpawner::refill(bool anywhere) {
         float d = spawn::flatDistance(at, center);
         if (d < lo || d > spawnMax) continue;
         if (k < weighted) {
-            const int weight = spawn::sightWeight(world(), view, at + Vec3(0, 1, 0), anywhere, false);
+            const int weight = spawn::sightWeight(world(), view, at + Vec3(0, 1, 0), anywhere);
             if (weight == 0 || rnd(0, weight) != 0) continue;
         }
         if (!anywhere && !spawn::outOfSight(world(), view, at + Vec3(0, 1, 0), d, hiddenMin, spawnMin)) continue;

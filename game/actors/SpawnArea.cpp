@@ -127,35 +127,29 @@ SightView viewForSpawning(World& world, bool firstFill) {
 // Half the width of the band straight ahead, per metre forward (about 22 degrees either side).
 constexpr float kAheadSlope = 0.4f;
 
-int sightWeight(const World& world, const SightView& view, Vec3 point, bool firstFill, bool roundCorners) {
+int sightWeight(const World& world, const SightView& view, Vec3 point, bool firstFill) {
     if (!view.valid) return 1;
-    if (sight::inView(view, point, 2)) {
+    if (sight::inView(view, point, 2) && sight::clearLine(world, view.eye, point)) {
         const bool near = glm::length(point - view.eye) <= sight::kDistance;
-        if (sight::clearLine(world, view.eye, point)) {
-            if (near && firstFill) return 1;
-            // Far off, what lies straight ahead is on its way into sight; what lies off to a side
-            // (across a square, down a gap) mostly is not.
-            const Vec3 d = point - view.eye;
-            const bool ahead = std::abs(glm::dot(d, view.right)) <= glm::dot(d, view.forward) * kAheadSlope;
-            return ahead ? (firstFill ? 2 : 1) : 4;
-        }
-        if (near && roundCorners) return firstFill ? 3 : 2;
+        if (near && firstFill) return 1;
+        // Far off, what lies straight ahead is on its way into sight; what lies off to a side
+        // (across a square, down a gap) mostly is not.
+        const Vec3 d = point - view.eye;
+        const bool ahead = std::abs(glm::dot(d, view.right)) <= glm::dot(d, view.forward) * kAheadSlope;
+        return ahead ? (firstFill ? 2 : 1) : 4;
     }
     if (!firstFill) return 0;
     return sight::ahead(view, point) ? 32 : 64;
 }
 
-void recycleOutOfView(World& world, std::vector<Ref<GameObject>>& spawned, const SightView& view, Vec3 center, float distance,
-                      bool roundCorners) {
+void recycleOutOfView(World& world, std::vector<Ref<GameObject>>& spawned, const SightView& view, Vec3 center, float distance) {
     if (!view.valid) return;
     std::erase_if(spawned, [&](const Ref<GameObject>& r) {
         GameObject* o = r.get();
         if (!o) return true;
         const Vec3 p = o->position() + Vec3(0, 1, 0);
         if (o->lifetime() != Lifetime::Ambient || flatDistance(p, center) <= distance) return false;
-        if (sight::inView(view, p, 10) &&
-            ((roundCorners && glm::length(p - view.eye) <= sight::kDistance) || sight::clearLine(world, view.eye, p)))
-            return false;
+        if (sight::inView(view, p, 10) && sight::clearLine(world, view.eye, p)) return false;
         world.destroy(o);
         return true;
     });

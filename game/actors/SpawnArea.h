@@ -35,20 +35,16 @@ bool outOfSight(const World& world, const SightView& view, Vec3 point, float dis
 SightView viewForSpawning(World& world, bool firstFill);
 
 // How much rarer a spot should be drawn than one the camera looks at down a clear line: 1 for
-// that; with `roundCorners` (for what turns into the street ahead, such as cars) 2 inside the view but
-// hidden by a building within the sight distance; elsewhere 0, never, since the camera will not
-// see it and it would be taken away again (recycleOutOfView). The first fill (`firstFill`), which
-// nobody sees being made, fills the view first: 1 in sight, 2 in view farther off, 3 hidden
-// within the sight distance (with `roundCorners`), 32 elsewhere ahead of the camera, 64 behind.
+// that; elsewhere 0, never, since the camera will not see it and it would be taken away again
+// (recycleOutOfView). The first fill (`firstFill`), which nobody sees being made, fills the view
+// first: 1 in sight, 2 in view farther off, 32 elsewhere ahead of the camera, 64 behind.
 // A spawner keeps a spot when a draw in [0, weight) comes up 0.
-int sightWeight(const World& world, const SightView& view, Vec3 point, bool firstFill, bool roundCorners);
+int sightWeight(const World& world, const SightView& view, Vec3 point, bool firstFill);
 
 // Forgets spawned objects that are gone and takes away the ambient ones farther than `distance`
-// from `center` that the camera will not see soon: outside its view, or hidden behind buildings
-// (with `roundCorners` only beyond the sight distance); so that new ones can come where the
-// player looks. A spawner calls it after cullFar.
-void recycleOutOfView(World& world, std::vector<Ref<GameObject>>& spawned, const SightView& view, Vec3 center, float distance,
-                      bool roundCorners);
+// from `center` that the camera will not see soon: outside its view, or hidden behind buildings;
+// so that new ones can come where the player looks. A spawner calls it after cullFar.
+void recycleOutOfView(World& world, std::vector<Ref<GameObject>>& spawned, const SightView& view, Vec3 center, float distance);
 
 // Forgets spawned objects that are gone and removes the ambient ones farther than `distance` from
 // `center` (what a mission placed is never culled).
