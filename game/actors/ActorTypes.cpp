@@ -2,6 +2,7 @@
 #include "engine/core/TypeInfo.h"
 #include "game/actors/ArrowLean.h"
 #include "game/actors/Civilian.h"
+#include "game/actors/CourierHandOver.h"
 #include "game/actors/ClampRotation.h"
 #include "game/actors/LoadPassenger.h"
 #include "game/actors/LoadPlayer.h"
@@ -27,6 +28,7 @@ void registerActorTypes() {
     TypeRegistry::add<ArrowLean>("ArrowLean");
     TypeRegistry::add<Civilian>("Civilian");
     TypeRegistry::add<ClampRotation>("ClampRotation");
+    TypeRegistry::add<CourierHandOver>("CourierHandOver");
     TypeRegistry::add<LoadPlayer>("LoadPlayer");
     TypeRegistry::add<LookAtTargetController>("LookAtTargetController");
     TypeRegistry::add<MovingArrow>("MovingArrow");

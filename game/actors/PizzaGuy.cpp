@@ -14,6 +14,15 @@ bool PizzaGuy::stopped() const {
     return a && a->getBool("stop");
 }
 
+void PizzaGuy::restart() {
+    if (Animator* a = anim.get()) {
+        a->setBool("stop", false);
+        a->setBool("walk", false);
+    }
+    walking_ = false;
+    walked_ = 0;
+}
+
 void PizzaGuy::update() {
     Animator* a = anim.get();
     if (!a || !(walkSpeed > 0) || stopped()) {

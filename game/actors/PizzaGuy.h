@@ -23,6 +23,8 @@ public:
 
     bool walking() const { return walking_; }
     bool stopped() const;
+    // Standing where he is, ready to set off again (his next delivery).
+    void restart();
 
     void start() override;
     void update() override;

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelAsset.h"
+#include "game/actors/CourierHandOver.h"
 #include "game/actors/PersonLook.h"
 #include "game/actors/PizzaGuy.h"
 #include "game/gameplay/GameplayFixture.h"
@@ -115,9 +116,9 @@ TEST_F(PizzaCourierTest, EachPizzaShopHasACourierWhoStepsOutToTheKerbWithTheBox)
         EXPECT_LT(glm::distance(p.courier->position(), p.door), 1e-3f);
         expectHandsOnTheBox(*p.courier);
     }
-    // The player pulls up (no city here: the shops' markers share one spot): they walk out towards
-    // the kerb, the box still in their hands...
-    player->setPosition(posts[0].marker->position());
+    // The player comes down the street (no city here: the shops' markers share one spot): they
+    // walk out towards the kerb, the box still in their hands...
+    player->setPosition(posts[0].marker->position() - posts[0].marker->forward() * 20.0f);
     frames(20);
     for (const Post& p : posts) {
         SCOPED_TRACE(p.courier->name());
@@ -142,6 +143,59 @@ TEST_F(PizzaCourierTest, EachPizzaShopHasACourierWhoStepsOutToTheKerbWithTheBox)
     for (size_t k = 0; k < posts.size(); ++k) {
         EXPECT_LT(glm::distance(posts[k].courier->position(), stood[k]), 1e-3f) << "he stays";
         expectHandsOnTheBox(*posts[k].courier);
+        EXPECT_FALSE(posts[k].courier->getComponent<CourierHandOver>()->handedOver()) << "not while the car is off";
+    }
+
+    // The car pulls up beside him: while the pick-up is elsewhere, he keeps his box...
+    auto boxShown = [](GameObject& courier) {
+        for (const PartOverride& o : courier.getComponent<MeshRenderer>()->partOverrides())
+            if (o.part == "Box") return o.visible;
+        return true;
+    };
+    const Vec3 beside = posts[0].stop->position() + posts[0].marker->right() * -2.0f;
+    player->setPosition(beside);
+    frames(30);
+    for (const Post& p : posts) EXPECT_FALSE(p.courier->getComponent<CourierHandOver>()->handedOver()) << p.courier->name();
+    // ...when it is at his shop, the box is handed over and he waves; then his arms come down.
+    GameObject* pickUp = world->instantiate("FreeDestination", posts[0].marker->position(), posts[0].marker->rotation());
+    ASSERT_NE(pickUp, nullptr);
+    pickUp->setActive(true);
+    player->setPosition(beside - posts[0].marker->forward() * 12.0f);
+    frames(2);
+    for (int f = 0; f < 30; ++f) { // driving in at 24 m/s: too fast for a hand-over
+        player->setPosition(player->position() + posts[0].marker->forward() * 0.4f);
+        frames(1);
+    }
+    for (const Post& p : posts) EXPECT_FALSE(p.courier->getComponent<CourierHandOver>()->handedOver()) << p.courier->name();
+    player->setPosition(beside);
+    frames(10);
+    for (const Post& p : posts) {
+        SCOPED_TRACE(p.courier->name());
+        EXPECT_TRUE(p.courier->getComponent<CourierHandOver>()->handedOver());
+        EXPECT_FALSE(boxShown(*p.courier));
+        EXPECT_TRUE(p.courier->getComponent<Animator>()->getBool("cheer"));
+        EXPECT_GT(glm::dot(armPointing(*p.courier, "Arm_L"), Vec3(0, 1, 0)), 0.5f) << "an arm up to wave";
+    }
+    seconds(3);
+    for (const Post& p : posts) EXPECT_FALSE(p.courier->getComponent<Animator>()->getBool("cheer")) << p.courier->name();
+
+    // The car drives off: each is back in his doorway with the next box, and steps out again for
+    // the next pick-up.
+    player->setPosition(Vec3(0, 0, 1000));
+    frames(2);
+    for (const Post& p : posts) {
+        SCOPED_TRACE(p.courier->name());
+        EXPECT_LT(glm::distance(p.courier->position(), p.door), 1e-3f);
+        EXPECT_TRUE(boxShown(*p.courier));
+        EXPECT_FALSE(p.guy->stopped());
+        EXPECT_FALSE(p.guy->walking());
+        expectHandsOnTheBox(*p.courier);
+    }
+    player->setPosition(posts[0].marker->position() - posts[0].marker->forward() * 20.0f);
+    seconds(6);
+    for (const Post& p : posts) {
+        EXPECT_TRUE(p.guy->stopped()) << p.courier->name();
+        EXPECT_GT(glm::distance(p.courier->position(), p.door), 1.5f) << p.courier->name();
     }
 }
 
