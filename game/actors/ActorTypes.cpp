@@ -21,6 +21,7 @@
 #include "game/actors/TrafficSpacing.h"
 #include "game/actors/TrafficSpawner.h"
 #include "game/actors/TrafficWheels.h"
+#include "game/actors/WaitingCustomer.h"
 
 namespace siren {
 
@@ -46,6 +47,7 @@ void registerActorTypes() {
     TypeRegistry::add<Paintwork>("Paintwork");
     TypeRegistry::add<PersonLook>("PersonLook");
     TypeRegistry::add<TrafficWheels>("TrafficWheels");
+    TypeRegistry::add<WaitingCustomer>("WaitingCustomer");
 }
 
 } // namespace siren

@@ -9,6 +9,12 @@
 
 namespace siren {
 
+bool freeDestinationNear(const World& world, Vec3 at, float radius) {
+    for (const GameObject* d : world.findAllWithTag(tags::kFree))
+        if (glm::length(d->position() - at) <= radius) return true;
+    return false;
+}
+
 void CourierHandOver::describe(Describe<CourierHandOver>& d) {
     d.field("pickUpNear", &CourierHandOver::pickUpNear)
         .field("reach", &CourierHandOver::reach)
@@ -42,9 +48,7 @@ void CourierHandOver::update() {
     if (waving_ > 0 && (waving_ -= dt) <= 0)
         if (Animator* a = guy->anim.get()) a->setBool("cheer", false);
     if (!handedOver_) {
-        if (!expecting_)
-            for (const GameObject* d : world().findAllWithTag(tags::kFree))
-                if (glm::length(d->position() - door_) <= pickUpNear) expecting_ = true;
+        if (!expecting_) expecting_ = freeDestinationNear(world(), door_, pickUpNear);
         if (expecting_ && guy->stopped() && away <= reach && speed <= slowSpeed) handOver(*guy);
     } else if (away > resetBeyond) {
         backToTheDoor(*guy);

@@ -12,6 +12,10 @@
 namespace siren {
 
 class PizzaGuy;
+class World;
+
+// A destination of the free run (tagged "free", active) within `radius` metres of `at`.
+bool freeDestinationNear(const World& world, Vec3 at, float radius);
 
 class CourierHandOver final : public Component {
 public:

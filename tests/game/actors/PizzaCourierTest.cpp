@@ -13,6 +13,7 @@
 #include "game/actors/CourierHandOver.h"
 #include "game/actors/PersonLook.h"
 #include "game/actors/PizzaGuy.h"
+#include "game/actors/WaitingCustomer.h"
 #include "game/gameplay/GameplayFixture.h"
 
 namespace siren::test {
@@ -197,6 +198,48 @@ TEST_F(PizzaCourierTest, EachPizzaShopHasACourierWhoStepsOutToTheKerbWithTheBox)
         EXPECT_TRUE(p.guy->stopped()) << p.courier->name();
         EXPECT_GT(glm::distance(p.courier->position(), p.door), 1.5f) << p.courier->name();
     }
+}
+
+// At each delivery address a customer waits at the door, and waves the car in while the delivery
+// is to that address and the car is near, and thanks it once it has delivered.
+TEST_F(PizzaCourierTest, TheCustomerWavesTheCarInWhileTheDeliveryIsToTheirDoor) {
+    ASSERT_NE(world->instantiate("FreeModeContent", Vec3(0), Quat(1, 0, 0, 0)), nullptr);
+    GameObject* markers = world->find("FreeModeContent/DeliveryMarkers");
+    ASSERT_NE(markers, nullptr);
+    std::vector<GameObject*> customers;
+    for (size_t i = 1; i <= markers->children().size(); ++i) {
+        GameObject* c = world->find("FreeModeContent/DeliveryMarkers/DeliveryMarker" + std::to_string(i) + "/Customer" +
+                                    std::to_string(i));
+        ASSERT_NE(c, nullptr) << i;
+        ASSERT_NE(c->getComponent<WaitingCustomer>(), nullptr);
+        EXPECT_NE(c->getComponent<MeshRenderer>()->model.rfind("person_", 0), std::string::npos);
+        customers.push_back(c);
+    }
+    ASSERT_GE(customers.size(), 3u);
+    auto waving = [&](GameObject& c) { return c.getComponent<Animator>()->getBool("cheer"); };
+    // (No city here: the addresses share one spot.) The car near, the delivery elsewhere: waiting.
+    player->setPosition(markers->children()[0]->position() + Vec3(0, 0, 20));
+    frames(5);
+    for (GameObject* c : customers) EXPECT_FALSE(waving(*c)) << c->name();
+    // The delivery to this door: the car far, then near.
+    GameObject* delivery = world->instantiate("FreeDestination", markers->children()[0]->position(), Quat(1, 0, 0, 0));
+    ASSERT_NE(delivery, nullptr);
+    delivery->setActive(true);
+    player->setPosition(Vec3(0, 0, 1000));
+    frames(5);
+    for (GameObject* c : customers) EXPECT_FALSE(waving(*c)) << c->name();
+    player->setPosition(markers->children()[0]->position() + Vec3(0, 0, 20));
+    frames(5);
+    for (GameObject* c : customers) {
+        EXPECT_TRUE(waving(*c)) << c->name();
+        EXPECT_GT(glm::dot(armPointing(*c, "Arm_R"), Vec3(0, 1, 0)), 0.5f) << c->name() << ": an arm up";
+    }
+    // Delivered (the destination gone): a wave of thanks, then waiting again.
+    delivery->setActive(false);
+    seconds(1);
+    for (GameObject* c : customers) EXPECT_TRUE(waving(*c)) << c->name();
+    seconds(2.5f);
+    for (GameObject* c : customers) EXPECT_FALSE(waving(*c)) << c->name();
 }
 
 TEST_F(PizzaCourierTest, ACourierWithNoStopZoneAheadStandsAfterHisWalkLimit) {
