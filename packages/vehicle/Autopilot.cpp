@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "packages/vehicle/PassingPlan.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace siren {
@@ -13,6 +14,12 @@ constexpr float kStuckAfter = 1.5f;    // seconds pushing without moving before 
 constexpr float kReverseFor = 1.5f;    // seconds spent backing out
 constexpr float kReplanMoved = 5.0f;   // the goal moved this far (m): plan again
 constexpr float kOffRoute = 15.0f;     // this far from the route (m): plan again
+constexpr float kLookAround = 60.0f;   // metres round the car where other cars are looked at
+constexpr float kRouteAhead = 70.0f;   // metres of route ahead the passing plan looks along
+constexpr float kKeepBehind = 7.0f;    // metres from our front to a car's rear: our zone stays off it
+constexpr float kKeepBody = 1.0f;      // the same for the body's own line while pulling out
+constexpr float kWaitLimit = 4.0f;     // seconds waiting at a standstill behind a car before pushing on
+constexpr float kPushOnFor = 3.0f;     // seconds of driving on regardless of the cars ahead
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float groundDistance(Vec3 a, Vec3 b) { return glm::length(flat(a - b)); }
@@ -42,6 +49,8 @@ void Autopilot::describe(Describe<Autopilot>& d) {
 
 void Autopilot::engage() {
     engaged_ = true;
+    passOffset_ = passTarget_ = 0;
+    trafficWait_ = pushOn_ = 0;
     arrived = false;
     replan_ = true;
     stuckTime_ = reverseTime_ = 0;
@@ -127,6 +136,33 @@ float Autopilot::speedPlan(Vec3 pos, float remaining, size_t next) const {
     return best;
 }
 
+PassingPlan Autopilot::sharePlan(Vec3 pos, Vec3 onRoute, const VehicleController& car) {
+    auto* roads = world().system<RoadService>();
+    const TrafficQuery* traffic = roads ? roads->traffic() : nullptr;
+    if (!traffic) return {};
+    users_.clear();
+    traffic->usersNear(pos, kLookAround, users_);
+    PassingInput in;
+    in.ahead.push_back(onRoute);
+    float length = 0;
+    for (size_t j = next_; j < route_.size() && length < kRouteAhead; ++j) {
+        length += groundDistance(in.ahead.back(), route_[j]);
+        in.ahead.push_back(route_[j]);
+    }
+    in.position = pos;
+    if (car.hasSpec() && !car.spec().wheels.empty()) {
+        float x = 0, z = 0;
+        for (const WheelSpec& w : car.spec().wheels) x = std::max(x, std::fabs(w.position.x)), z = std::max(z, std::fabs(w.position.z));
+        in.halfWidth = x + 0.2f;
+        in.halfLength = z + 0.95f;
+    }
+    in.offset = passOffset_;
+    in.target = passTarget_;
+    in.cruise = cruiseSpeedKmh / 3.6f;
+    if (car.hasSpec()) in.cruise = std::min(in.cruise, car.spec().topSpeed() * 0.9f);
+    return planPassing(in, users_, roads->ground());
+}
+
 void Autopilot::update() {
     if (!engaged_) return;
     auto* car = gameObject().getComponent<VehicleController>();
@@ -173,7 +209,17 @@ void Autopilot::update() {
     float remaining = groundDistance(onRoute, route_[next_]);
     for (size_t j = next_; j + 1 < route_.size(); ++j) remaining += groundDistance(route_[j], route_[j + 1]);
 
-    // Pure pursuit: aim at the point lookahead metres further along the route.
+    // Other cars: follow, stop behind or pass (PassingPlan.h); the pass shifts the line we steer at.
+    PassingPlan passing = sharePlan(pos, onRoute, *car);
+    {
+        const float rate = 1.5f + 0.3f * std::fabs(v); // metres a second sideways
+        const float step = rate * dt;
+        passOffset_ += std::clamp(passing.offset - passOffset_, -step, step);
+        passTarget_ = passing.offset;
+    }
+
+    // Pure pursuit: aim at the point lookahead metres further along the route (shifted sideways
+    // while passing).
     float lookahead = std::clamp(4.0f + std::fabs(v) * 0.6f, 5.0f, 22.0f);
     Vec3 aim = route_.back();
     {
@@ -183,6 +229,8 @@ void Autopilot::update() {
             float seg = groundDistance(p, route_[j]);
             if (seg >= left) {
                 aim = p + (route_[j] - p) * (left / seg);
+                Vec3 dir = flat(route_[j] - p) / seg;
+                aim += Vec3(-dir.z, 0, dir.x) * passOffset_;
                 break;
             }
             left -= seg;
@@ -198,6 +246,21 @@ void Autopilot::update() {
     float steer = std::fabs(alpha) > 1.4f ? (alpha > 0 ? 1.0f : -1.0f) : std::clamp(wheelAngle / limit, -1.0f, 1.0f);
 
     float want = speedPlan(pos, remaining, next_);
+    {
+        const float u = passing.aheadSpeed;
+        float room = std::sqrt(u * u + 2 * comfortBrake * std::max(passing.freeAhead - kKeepBehind, 0.0f));
+        room = std::min(room, std::sqrt(2 * comfortBrake * std::max(passing.freeBody - kKeepBody, 0.0f)));
+        // A car that waits for us as we wait for it (halted across our way, its zone on us) would
+        // hold both for good: after a while the autopilot pushes on regardless, as a player would.
+        const bool held = room < 0.5f && room < want && std::fabs(v) < 0.5f;
+        trafficWait_ = held ? trafficWait_ + dt : 0.0f;
+        if (trafficWait_ > kWaitLimit) {
+            trafficWait_ = 0;
+            pushOn_ = kPushOnFor;
+        }
+        if (pushOn_ > 0) pushOn_ -= dt;
+        else want = std::min(want, room);
+    }
     if (std::fabs(alpha) > 0.6f) want = std::min(want, 6.0f); // big turn ahead of the nose: crawl round
 
     if (reverseTime_ > 0) {

@@ -4,7 +4,8 @@
 // RoadService, else a straight line), pure-pursuit steering toward a point ahead on the route, speed
 // held down for corners and for the stop, and a short reverse when it is stuck against something.
 // It stops within arriveRadius of the target and holds the car there (`arrived`); a target that moves
-// away again is followed. With neither `target` nor `useTargetPoint` it drives to the RoadService's
+// away again is followed. Other cars on the road (RoadService::traffic()) are followed at a
+// distance, waited behind, or passed on the free side of the road (PassingPlan.h). With neither `target` nor `useTargetPoint` it drives to the RoadService's
 // current objective, asked afresh every frame, so a mission that moves on is followed from point to
 // point. Disengaged it does nothing and the player drives.
 #include <vector>
@@ -14,6 +15,9 @@
 #include "packages/vehicle/RoadService.h"
 
 namespace siren {
+
+struct PassingPlan;
+class VehicleController;
 
 class Autopilot : public Component {
 public:
@@ -43,6 +47,7 @@ private:
     bool goal(Vec3& out);
     void plan(Vec3 from, Vec3 to);
     float speedPlan(Vec3 pos, float remaining, size_t next) const;
+    PassingPlan sharePlan(Vec3 pos, Vec3 onRoute, const VehicleController& car);
 
     RoadRouter router_;
     bool engaged_ = false;
@@ -52,6 +57,11 @@ private:
     size_t next_ = 0;
     float stuckTime_ = 0;
     float reverseTime_ = 0;
+    float passOffset_ = 0;  // the line steered at now, metres left of the route
+    float passTarget_ = 0;  // the line the passing plan last asked for
+    float trafficWait_ = 0; // seconds held at a standstill by a car ahead
+    float pushOn_ = 0;      // seconds left of driving on regardless of the cars ahead
+    std::vector<RoadUser> users_;
 };
 
 } // namespace siren
