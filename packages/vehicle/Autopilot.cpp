@@ -16,10 +16,11 @@ constexpr float kReplanMoved = 5.0f;   // the goal moved this far (m): plan agai
 constexpr float kOffRoute = 15.0f;     // this far from the route (m): plan again
 constexpr float kLookAround = 60.0f;   // metres round the car where other cars are looked at
 constexpr float kRouteAhead = 70.0f;   // metres of route ahead the passing plan looks along
-constexpr float kKeepBehind = 7.0f;    // metres from our front to a car's rear: our zone stays off it
+constexpr float kKeepBehind = 8.5f;    // metres from our front to a car's rear: our zone stays off it
 constexpr float kKeepBody = 1.0f;      // the same for the body's own line while pulling out
-constexpr float kWaitLimit = 4.0f;     // seconds waiting at a standstill behind a car before pushing on
-constexpr float kPushOnFor = 3.0f;     // seconds of driving on regardless of the cars ahead
+constexpr float kZoneClear = 5.8f;     // metres from our front that our zone in front reaches, and a margin
+constexpr float kWaitLimit = 6.0f;     // seconds waiting at a standstill behind a car before pushing on
+constexpr float kPushOnFor = 4.0f;     // seconds of driving on regardless of the cars ahead
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float groundDistance(Vec3 a, Vec3 b) { return glm::length(flat(a - b)); }
@@ -51,6 +52,7 @@ void Autopilot::engage() {
     engaged_ = true;
     passOffset_ = passTarget_ = 0;
     trafficWait_ = pushOn_ = 0;
+    impatientPass_ = false;
     arrived = false;
     replan_ = true;
     stuckTime_ = reverseTime_ = 0;
@@ -158,6 +160,7 @@ PassingPlan Autopilot::sharePlan(Vec3 pos, Vec3 onRoute, const VehicleController
     }
     in.offset = passOffset_;
     in.target = passTarget_;
+    in.impatient = pushOn_ > 0 || impatientPass_;
     in.cruise = cruiseSpeedKmh / 3.6f;
     if (car.hasSpec()) in.cruise = std::min(in.cruise, car.spec().topSpeed() * 0.9f);
     return planPassing(in, users_, roads->ground());
@@ -216,6 +219,7 @@ void Autopilot::update() {
         const float step = rate * dt;
         passOffset_ += std::clamp(passing.offset - passOffset_, -step, step);
         passTarget_ = passing.offset;
+        impatientPass_ = passing.passing && (impatientPass_ || pushOn_ > 0);
     }
 
     // Pure pursuit: aim at the point lookahead metres further along the route (shifted sideways
@@ -248,18 +252,30 @@ void Autopilot::update() {
     float want = speedPlan(pos, remaining, next_);
     {
         const float u = passing.aheadSpeed;
-        float room = std::sqrt(u * u + 2 * comfortBrake * std::max(passing.freeAhead - kKeepBehind, 0.0f));
-        room = std::min(room, std::sqrt(2 * comfortBrake * std::max(passing.freeBody - kKeepBody, 0.0f)));
-        // A car that waits for us as we wait for it (halted across our way, its zone on us) would
-        // hold both for good: after a while the autopilot pushes on regardless, as a player would.
+        const float bodyRoom = std::sqrt(2 * comfortBrake * std::max(passing.freeBody - kKeepBody, 0.0f));
+        const float room = std::min(bodyRoom, std::sqrt(u * u + 2 * comfortBrake * std::max(passing.freeAhead - kKeepBehind, 0.0f)));
+        // Stopped with our zone on a halted car ahead: it waits for us as we wait for it. Back off
+        // until the zone is off it, so that it drives on a few seconds later.
+        if (passing.aheadSpeed <= 0 && passing.freeAhead < kZoneClear && std::fabs(v) < 1.0f && room < 0.5f && pushOn_ <= 0) {
+            in.brake = 0.35f; // at a standstill the brake pedal reverses
+            in.steer = 0;
+            car->setInput(in);
+            return;
+        }
+        // A car halted across our way for something else would hold us for good: after a while the
+        // autopilot pushes on regardless, as a player would.
         const bool held = room < 0.5f && room < want && std::fabs(v) < 0.5f;
         trafficWait_ = held ? trafficWait_ + dt : 0.0f;
         if (trafficWait_ > kWaitLimit) {
             trafficWait_ = 0;
             pushOn_ = kPushOnFor;
         }
-        if (pushOn_ > 0) pushOn_ -= dt;
-        else want = std::min(want, room);
+        if (pushOn_ > 0) {
+            pushOn_ -= dt;
+            if (passing.passing) want = std::min(want, bodyRoom); // pulling out past the queue
+        } else {
+            want = std::min(want, room);
+        }
     }
     if (std::fabs(alpha) > 0.6f) want = std::min(want, 6.0f); // big turn ahead of the nose: crawl round
 

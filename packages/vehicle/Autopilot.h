@@ -61,6 +61,7 @@ private:
     float passTarget_ = 0;  // the line the passing plan last asked for
     float trafficWait_ = 0; // seconds held at a standstill by a car ahead
     float pushOn_ = 0;      // seconds left of driving on regardless of the cars ahead
+    bool impatientPass_ = false; // the pass under way began after a long wait (PassingInput::impatient)
     std::vector<RoadUser> users_;
 };
 

@@ -147,8 +147,9 @@ PassingPlan planPassing(const PassingInput& in, const std::vector<RoadUser>& use
             for (const Placed& p : placed)
                 if (p.s > b->s && occupies(p, 0, 0.3f, 0) && !p.crossing && p.vs < slow && p.s - p.halfS - end < rules.queueGap)
                     end = std::max(end, p.s + p.halfS);
-            end += in.halfLength + rules.clearBeyond;
-            if (route.length() - s0 >= end && route.straightTo(s0 + end, rules.straightCos)) {
+            // Held long enough: past the queue, whatever the route does after it.
+            end += in.halfLength + (in.impatient ? 3.0f : rules.clearBeyond);
+            if (route.length() - s0 >= end && (in.impatient || route.straightTo(s0 + end, rules.straightCos))) {
                 const float horizon = (end + in.halfLength) / std::max(0.7f * in.cruise, 5.0f);
                 for (float o : rules.offsets)
                     if (lineFree(o, -in.halfLength - 2.0f, end, horizon) && onRoad(o, end)) {
@@ -169,7 +170,8 @@ PassingPlan planPassing(const PassingInput& in, const std::vector<RoadUser>& use
             if (p.vs < slow && !p.crossing && lineFree(target, 0, p.s + p.halfS + rules.clearBeyond, 2.0f)) need = rules.lookFor;
             if (!behind && gapTo(p) < need) back = false;
         }
-        if (back) target = 0;
+        // Never out of the lane into a turn: back in before the route bends, whatever is there.
+        if (back || (!in.impatient && !route.straightTo(s0 + in.halfLength + rules.backBeforeTurn, rules.straightCos))) target = 0;
     }
     out.offset = target;
     out.passing = target != 0;

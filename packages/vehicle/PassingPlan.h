@@ -10,7 +10,7 @@
 // the line at the passing offset is road (not pavement or grass) all the way and free of cars,
 // oncoming ones included for as long as the pass takes; it keeps to the passing line until the
 // cars it passed are far enough behind that their zone in front will not touch it, then pulls
-// back in. A car crossing the route is waited for, never passed.
+// back in, before the route bends. A car crossing the route is waited for, never passed.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -25,6 +25,8 @@ struct PassingInput {
     float offset = 0;        // the line the car drives at now, metres left of the route
     float target = 0;        // the line it was heading for (the last plan's `offset`)
     float cruise = 16;       // m/s on a free road
+    bool impatient = false;  // held behind halted cars for a while: pass them even where the route
+                             // turns soon after (into or through the junction they queue at)
 };
 
 struct PassingPlan {
@@ -44,6 +46,7 @@ struct PassingRules {
     float straightCos = 0.97f;  // the route may turn at most this much (cosine) over the pass
     float clearBeyond = 10.0f;  // metres of free line past the last car passed
     float queueGap = 20.0f;     // slow cars this close together are passed in one go
+    float backBeforeTurn = 15.0f; // metres before a bend in the route where a pass ends
     float offsets[3] = {3.5f, 5.0f, 7.0f}; // passing lines tried, nearest first
 };
 
