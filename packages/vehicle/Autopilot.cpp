@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "packages/vehicle/PassingPlan.h"
 #include "packages/vehicle/VehicleController.h"
 
@@ -16,9 +17,9 @@ constexpr float kReplanMoved = 5.0f;   // the goal moved this far (m): plan agai
 constexpr float kOffRoute = 15.0f;     // this far from the route (m): plan again
 constexpr float kLookAround = 60.0f;   // metres round the car where other cars are looked at
 constexpr float kRouteAhead = 70.0f;   // metres of route ahead the passing plan looks along
-constexpr float kKeepBehind = 8.5f;    // metres from our front to a car's rear: our zone stays off it
-constexpr float kKeepBody = 1.0f;      // the same for the body's own line while pulling out
-constexpr float kZoneClear = 5.8f;     // metres from our front that our zone in front reaches, and a margin
+constexpr float kKeepBehind = 3.0f;    // metres between our zone's front and a car's rear
+constexpr float kKeepBody = 1.0f;      // metres from our front to a car's rear while pulling out
+constexpr float kZoneClear = 0.8f;     // closer to our zone's front than this: back off
 constexpr float kWaitLimit = 6.0f;     // seconds waiting at a standstill behind a car before pushing on
 constexpr float kPushOnFor = 4.0f;     // seconds of driving on regardless of the cars ahead
 
@@ -53,6 +54,7 @@ void Autopilot::engage() {
     passOffset_ = passTarget_ = 0;
     trafficWait_ = pushOn_ = 0;
     impatientPass_ = false;
+    size_ = {};
     arrived = false;
     replan_ = true;
     stuckTime_ = reverseTime_ = 0;
@@ -152,18 +154,47 @@ PassingPlan Autopilot::sharePlan(Vec3 pos, Vec3 onRoute, const VehicleController
         in.ahead.push_back(route_[j]);
     }
     in.position = pos;
-    if (car.hasSpec() && !car.spec().wheels.empty()) {
-        float x = 0, z = 0;
-        for (const WheelSpec& w : car.spec().wheels) x = std::max(x, std::fabs(w.position.x)), z = std::max(z, std::fabs(w.position.z));
-        in.halfWidth = x + 0.2f;
-        in.halfLength = z + 0.95f;
-    }
+    measure(car);
+    in.halfWidth = size_.halfWidth;
+    in.halfLength = size_.halfLength;
     in.offset = passOffset_;
     in.target = passTarget_;
     in.impatient = pushOn_ > 0 || impatientPass_;
     in.cruise = cruiseSpeedKmh / 3.6f;
     if (car.hasSpec()) in.cruise = std::min(in.cruise, car.spec().topSpeed() * 0.9f);
-    return planPassing(in, users_, roads->ground());
+    PassingRules rules;
+    rules.zoneReach = size_.zoneReach + 0.5f;
+    return planPassing(in, users_, roads->ground(), rules);
+}
+
+// The body's box and how far the zone in front reaches beyond it: what halts a traffic car that
+// is in it. Without colliders, from the wheels.
+void Autopilot::measure(const VehicleController& car) {
+    if (size_.measured) return;
+    size_.measured = true;
+    std::vector<BoxCollider*> boxes;
+    gameObject().getComponentsInChildren(boxes, false);
+    bool body = false;
+    for (const BoxCollider* b : boxes)
+        if (!b->isTrigger() && &b->gameObject() == &gameObject()) {
+            size_.halfWidth = b->size().x * 0.5f;
+            size_.halfLength = b->size().z * 0.5f + std::fabs(b->center().z);
+            body = true;
+            break;
+        }
+    if (!body && car.hasSpec() && !car.spec().wheels.empty()) {
+        float x = 0, z = 0;
+        for (const WheelSpec& w : car.spec().wheels) x = std::max(x, std::fabs(w.position.x)), z = std::max(z, std::fabs(w.position.z));
+        size_.halfWidth = x + 0.2f;
+        size_.halfLength = z + 0.95f;
+    }
+    float reach = -1;
+    for (const BoxCollider* z : boxes)
+        if (z->isTrigger() && z->gameObject().parent() == &gameObject()) {
+            const float front = z->gameObject().localPosition().z + z->center().z + z->size().z * 0.5f;
+            reach = std::max(reach, front - size_.halfLength);
+        }
+    if (reach >= 0) size_.zoneReach = reach;
 }
 
 void Autopilot::update() {
@@ -253,10 +284,10 @@ void Autopilot::update() {
     {
         const float u = passing.aheadSpeed;
         const float bodyRoom = std::sqrt(2 * comfortBrake * std::max(passing.freeBody - kKeepBody, 0.0f));
-        const float room = std::min(bodyRoom, std::sqrt(u * u + 2 * comfortBrake * std::max(passing.freeAhead - kKeepBehind, 0.0f)));
+        const float room = std::min(bodyRoom, std::sqrt(u * u + 2 * comfortBrake * std::max(passing.freeAhead - size_.zoneReach - kKeepBehind, 0.0f)));
         // Stopped with our zone on a halted car ahead: it waits for us as we wait for it. Back off
         // until the zone is off it, so that it drives on a few seconds later.
-        if (passing.aheadSpeed <= 0 && passing.freeAhead < kZoneClear && std::fabs(v) < 1.0f && room < 0.5f && pushOn_ <= 0) {
+        if (passing.aheadSpeed <= 0 && passing.freeAhead < size_.zoneReach + kZoneClear && std::fabs(v) < 1.0f && room < 0.5f && pushOn_ <= 0) {
             in.brake = 0.35f; // at a standstill the brake pedal reverses
             in.steer = 0;
             car->setInput(in);
@@ -270,12 +301,8 @@ void Autopilot::update() {
             trafficWait_ = 0;
             pushOn_ = kPushOnFor;
         }
-        if (pushOn_ > 0) {
-            pushOn_ -= dt;
-            if (passing.passing) want = std::min(want, bodyRoom); // pulling out past the queue
-        } else {
-            want = std::min(want, room);
-        }
+        if (pushOn_ > 0) pushOn_ -= dt;
+        else want = std::min(want, room);
     }
     if (std::fabs(alpha) > 0.6f) want = std::min(want, 6.0f); // big turn ahead of the nose: crawl round
 

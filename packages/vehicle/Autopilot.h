@@ -48,6 +48,7 @@ private:
     void plan(Vec3 from, Vec3 to);
     float speedPlan(Vec3 pos, float remaining, size_t next) const;
     PassingPlan sharePlan(Vec3 pos, Vec3 onRoute, const VehicleController& car);
+    void measure(const VehicleController& car);
 
     RoadRouter router_;
     bool engaged_ = false;
@@ -63,6 +64,11 @@ private:
     float pushOn_ = 0;      // seconds left of driving on regardless of the cars ahead
     bool impatientPass_ = false; // the pass under way began after a long wait (PassingInput::impatient)
     std::vector<RoadUser> users_;
+    struct Size {
+        bool measured = false;
+        float halfWidth = 1.0f, halfLength = 2.3f;
+        float zoneReach = 5.0f; // metres the zone in front reaches beyond the body
+    } size_;
 };
 
 } // namespace siren
