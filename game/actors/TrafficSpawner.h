@@ -27,7 +27,7 @@ public:
     float spawnMax = 260;
     float hiddenMin = 30;               // never nearer than this
     float recycleDistance = 40;         // out of sight and this far off: taken away
-    int32_t sameWayRarer = 3;
+    int32_t sameWayRarer = 3;           // see above
     float cullDistance = 340;
     float spacing = 16;                 // metres to the next car on the spawn spot
     float minSpeed = 7, maxSpeed = 12;  // metres a second

@@ -4,10 +4,15 @@
 // RoadService, else a straight line), pure-pursuit steering toward a point ahead on the route, speed
 // held down for corners and for the stop, and a short reverse when it is stuck against something.
 // It stops within arriveRadius of the target and holds the car there (`arrived`); a target that moves
-// away again is followed. Other cars on the road (RoadService::traffic()) are followed at a
-// distance, waited behind, or passed on the free side of the road (PassingPlan.h). With neither `target` nor `useTargetPoint` it drives to the RoadService's
+// away again is followed. With neither `target` nor `useTargetPoint` it drives to the RoadService's
 // current objective, asked afresh every frame, so a mission that moves on is followed from point to
 // point. Disengaged it does nothing and the player drives.
+//
+// Other cars on the road (RoadService::traffic()) are followed with our zone in front off them (a
+// traffic car halts while the player's zone touches it), waited behind, or passed on the free side
+// of the road (PassingPlan.h). Stopped with the zone on a halted car, it backs off so that the car
+// can drive on; held at a standstill for a few seconds, it passes the queue even into a junction
+// or, where it cannot, pushes on as a player would.
 #include <vector>
 
 #include "engine/core/Component.h"
