@@ -22,6 +22,7 @@ constexpr float kKeepBody = 1.0f;      // metres from our front to a car's rear 
 constexpr float kZoneClear = 0.8f;     // closer to our zone's front than this: back off
 constexpr float kWaitLimit = 6.0f;     // seconds waiting at a standstill behind a car before pushing on
 constexpr float kPushOnFor = 4.0f;     // seconds of driving on regardless of the cars ahead
+constexpr float kBackOffStall = 1.0f;  // seconds backing off without moving before giving it up
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float groundDistance(Vec3 a, Vec3 b) { return glm::length(flat(a - b)); }
@@ -52,7 +53,7 @@ void Autopilot::describe(Describe<Autopilot>& d) {
 void Autopilot::engage() {
     engaged_ = true;
     passOffset_ = passTarget_ = 0;
-    trafficWait_ = pushOn_ = 0;
+    trafficWait_ = pushOn_ = backOffStall_ = 0;
     impatientPass_ = false;
     size_ = {};
     arrived = false;
@@ -286,8 +287,14 @@ void Autopilot::update() {
         const float bodyRoom = std::sqrt(2 * comfortBrake * std::max(passing.freeBody - kKeepBody, 0.0f));
         const float room = std::min(bodyRoom, std::sqrt(u * u + 2 * comfortBrake * std::max(passing.freeAhead - size_.zoneReach - kKeepBehind, 0.0f)));
         // Stopped with our zone on a halted car ahead: it waits for us as we wait for it. Back off
-        // until the zone is off it, so that it drives on a few seconds later.
-        if (passing.aheadSpeed <= 0 && passing.freeAhead < size_.zoneReach + kZoneClear && std::fabs(v) < 1.0f && room < 0.5f && pushOn_ <= 0) {
+        // until the zone is off it, so that it drives on a few seconds later. Backing into
+        // something (often a car halted behind us, for us) gets nowhere: give it up after a moment
+        // and wait as below, pushing on in the end, rather than press against it for good (the
+        // pressing slews the car round, its nose back into the zone of the car ahead).
+        const bool zoneOnHalted = passing.aheadSpeed <= 0 && passing.freeAhead < size_.zoneReach + kZoneClear && room < 0.5f;
+        if (!zoneOnHalted || pushOn_ > 0) backOffStall_ = 0;
+        if (zoneOnHalted && std::fabs(v) < 1.0f && pushOn_ <= 0 && backOffStall_ < kBackOffStall) {
+            backOffStall_ = std::fabs(v) < 0.2f ? backOffStall_ + dt : 0.0f;
             in.brake = 0.35f; // at a standstill the brake pedal reverses
             in.steer = 0;
             car->setInput(in);

@@ -11,8 +11,8 @@
 // Other cars on the road (RoadService::traffic()) are followed with our zone in front off them (a
 // traffic car halts while the player's zone touches it), waited behind, or passed on the free side
 // of the road (PassingPlan.h). Stopped with the zone on a halted car, it backs off so that the car
-// can drive on; held at a standstill for a few seconds, it passes the queue even into a junction
-// or, where it cannot, pushes on as a player would.
+// can drive on (unless something close behind stops it backing); held at a standstill for a few
+// seconds, it passes the queue even into a junction or, where it cannot, pushes on as a player would.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -67,6 +67,7 @@ private:
     float passTarget_ = 0;  // the line the passing plan last asked for
     float trafficWait_ = 0; // seconds held at a standstill by a car ahead
     float pushOn_ = 0;      // seconds left of driving on regardless of the cars ahead
+    float backOffStall_ = 0; // seconds backing off from a halted car without moving
     bool impatientPass_ = false; // the pass under way began after a long wait (PassingInput::impatient)
     std::vector<RoadUser> users_;
     struct Size {

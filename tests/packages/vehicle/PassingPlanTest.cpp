@@ -141,5 +141,32 @@ TEST_F(AutopilotPassingTest, DrivesRoundAHaltedCarAndBackIntoItsLane) {
     EXPECT_LT(std::fabs(obj->position().x), 1.5f) << "not back in its lane";
 }
 
+TEST_F(AutopilotPassingTest, BoxedInBetweenHaltedCarsItStopsBackingOffAndGoesRoundTheOneAhead) {
+    // Stopped with the zone on a halted car that stands where the route turns, and a car halted
+    // close behind: backing off gets nowhere, so it must give that up, wait and go round.
+    const std::vector<Vec3> route{{0, 0, -30}, {0, 0, 20}, {60, 0, 20}};
+    roads->setRouter([&](Vec3, Vec3) { return route; });
+    GameObject* ahead = addBox("Ahead", Vec3(0, 0.9f, 9.3f), Vec3(1.8f, 1.6f, 4.0f));
+    GameObject* behind = addBox("Behind", Vec3(0, 0.9f, -4.8f), Vec3(1.8f, 1.6f, 4.0f));
+    auto standing = std::make_shared<StandingCars>();
+    standing->cars = {ahead, behind};
+    roads->setTraffic(standing);
+    GameObject* goal = world.createObject("Objective");
+    goal->setPosition(route.back());
+    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0), Quat(1, 0, 0, 0), true);
+    auto* pilot = obj->getComponent<Autopilot>();
+    settle();
+    pilot->driveTo(goal);
+    float closestAhead = 1e9f;
+    int n = 0;
+    while (!pilot->arrived && n++ < 60 * 40) {
+        world.frame(input, 1.0f / 60);
+        const Vec3 p = obj->position();
+        closestAhead = std::min(closestAhead, std::hypot(p.x, p.z - 9.3f));
+    }
+    ASSERT_TRUE(pilot->arrived) << "held at " << obj->position().x << ", " << obj->position().z;
+    EXPECT_GT(closestAhead, 2.5f) << "touched the halted car ahead";
+}
+
 } // namespace
 } // namespace siren
