@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "packages/vehicle/Autopilot.h"
 #include "packages/vehicle/PassingPlan.h"
@@ -110,31 +111,44 @@ public:
     }
 };
 
-class AutopilotPassingTest : public VehicleFixture {};
+// A police car on the autopilot along `route` (from its start, heading +Z) among the halted
+// boxes given.
+class AutopilotPassingTest : public VehicleFixture {
+protected:
+    GameObject* obj = nullptr;
+    Autopilot* pilot = nullptr;
+
+    void start(const std::vector<Vec3>& route, std::vector<GameObject*> halted) {
+        roads->setRouter([route](Vec3, Vec3) { return route; });
+        auto standing = std::make_shared<StandingCars>();
+        standing->cars = std::move(halted);
+        roads->setTraffic(standing);
+        GameObject* goal = world.createObject("Objective");
+        goal->setPosition(route.back());
+        obj = spawn("PoliceCar", Vec3(0, 0.2f, 0), Quat(1, 0, 0, 0), true);
+        pilot = obj->getComponent<Autopilot>();
+        settle();
+        pilot->driveTo(goal);
+    }
+    // Drives until there (true) or `limit` seconds are up; `each` sees every frame.
+    bool driveThere(float limit, const std::function<void(Vec3)>& each) {
+        for (int n = 0; !pilot->arrived && n < int(limit * 60); ++n) {
+            world.frame(input, 1.0f / 60);
+            each(obj->position());
+        }
+        return pilot->arrived;
+    }
+};
 
 TEST_F(AutopilotPassingTest, DrivesRoundAHaltedCarAndBackIntoItsLane) {
     // A straight lane up +Z and a car halted in it halfway.
-    const std::vector<Vec3> lane{{0, 0, 0}, {0, 0, 160}};
-    roads->setRouter([&](Vec3, Vec3) { return lane; });
-    GameObject* halted = addBox("Halted", Vec3(0, 0.9f, 60), Vec3(1.8f, 1.6f, 4.0f));
-    auto standing = std::make_shared<StandingCars>();
-    standing->cars.push_back(halted);
-    roads->setTraffic(standing);
-    GameObject* goal = world.createObject("Objective");
-    goal->setPosition(lane.back());
-    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0), Quat(1, 0, 0, 0), true);
-    auto* pilot = obj->getComponent<Autopilot>();
-    settle();
-    pilot->driveTo(goal);
+    start({{0, 0, 0}, {0, 0, 160}}, {addBox("Halted", Vec3(0, 0.9f, 60), Vec3(1.8f, 1.6f, 4.0f))});
     float closest = 1e9f, widest = 0;
-    int n = 0;
-    while (!pilot->arrived && n++ < 60 * 40) {
-        world.frame(input, 1.0f / 60);
-        const Vec3 p = obj->position();
+    const bool there = driveThere(40, [&](Vec3 p) {
         closest = std::min(closest, std::hypot(p.x - 0, p.z - 60));
         widest = std::max(widest, std::fabs(p.x));
-    }
-    ASSERT_TRUE(pilot->arrived) << "at " << obj->position().x << ", " << obj->position().z;
+    });
+    ASSERT_TRUE(there) << "at " << obj->position().x << ", " << obj->position().z;
     EXPECT_GT(closest, 2.5f) << "touched the halted car";
     EXPECT_GT(widest, 2.5f) << "never pulled out";
     EXPECT_LT(widest, 6.0f) << "swung too wide";
@@ -144,27 +158,11 @@ TEST_F(AutopilotPassingTest, DrivesRoundAHaltedCarAndBackIntoItsLane) {
 TEST_F(AutopilotPassingTest, BoxedInBetweenHaltedCarsItStopsBackingOffAndGoesRoundTheOneAhead) {
     // Stopped with the zone on a halted car that stands where the route turns, and a car halted
     // close behind: backing off gets nowhere, so it must give that up, wait and go round.
-    const std::vector<Vec3> route{{0, 0, -30}, {0, 0, 20}, {60, 0, 20}};
-    roads->setRouter([&](Vec3, Vec3) { return route; });
-    GameObject* ahead = addBox("Ahead", Vec3(0, 0.9f, 9.3f), Vec3(1.8f, 1.6f, 4.0f));
-    GameObject* behind = addBox("Behind", Vec3(0, 0.9f, -4.8f), Vec3(1.8f, 1.6f, 4.0f));
-    auto standing = std::make_shared<StandingCars>();
-    standing->cars = {ahead, behind};
-    roads->setTraffic(standing);
-    GameObject* goal = world.createObject("Objective");
-    goal->setPosition(route.back());
-    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0), Quat(1, 0, 0, 0), true);
-    auto* pilot = obj->getComponent<Autopilot>();
-    settle();
-    pilot->driveTo(goal);
+    start({{0, 0, -30}, {0, 0, 20}, {60, 0, 20}},
+          {addBox("Ahead", Vec3(0, 0.9f, 9.3f), Vec3(1.8f, 1.6f, 4.0f)), addBox("Behind", Vec3(0, 0.9f, -4.8f), Vec3(1.8f, 1.6f, 4.0f))});
     float closestAhead = 1e9f;
-    int n = 0;
-    while (!pilot->arrived && n++ < 60 * 40) {
-        world.frame(input, 1.0f / 60);
-        const Vec3 p = obj->position();
-        closestAhead = std::min(closestAhead, std::hypot(p.x, p.z - 9.3f));
-    }
-    ASSERT_TRUE(pilot->arrived) << "held at " << obj->position().x << ", " << obj->position().z;
+    const bool there = driveThere(40, [&](Vec3 p) { closestAhead = std::min(closestAhead, std::hypot(p.x, p.z - 9.3f)); });
+    ASSERT_TRUE(there) << "held at " << obj->position().x << ", " << obj->position().z;
     EXPECT_GT(closestAhead, 2.5f) << "touched the halted car ahead";
 }
 
