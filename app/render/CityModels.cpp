@@ -2,7 +2,10 @@
 // 0 walls, 2 roof (its windows are in the walls' texture); "building_lit" adds lit window panes in
 // slot 1, for landmarks; "tree" stands on the origin, one unit tall (0 trunk, 1 leaves);
 // "person" is 1.8 m tall on the origin (0 skin, 1 shirt, 2 trousers) with limbs the renderer poses;
-// "fuel_pump" stands on the origin (0 body, 1 screen, 2 hose).
+// "fuel_pump" stands on the origin (0 body, 1 screen, 2 hose); "signal_lens" is a traffic light's
+// lit lamp, a disc of 0.12 m radius on the origin facing +Z (0 lens).
+#include <cmath>
+
 #include "app/render/ModelBuilder.h"
 #include "app/render/ModelLibrary.h"
 
@@ -71,6 +74,18 @@ ModelData fuelPump() {
     return b.build();
 }
 
+ModelData signalLens() {
+    ModelBuilder b("signal_lens");
+    constexpr int kSides = 10;
+    constexpr float kRadius = 0.12f;
+    auto rim = [&](int k) {
+        const float a = 6.2831853f * (float(k) + 0.5f) / float(kSides);
+        return Vec3(kRadius * std::cos(a), kRadius * std::sin(a), 0);
+    };
+    for (int k = 0; k < kSides; ++k) b.triangle(Vec3(0), rim(k), rim(k + 1), {0, 0, 1});
+    return b.build();
+}
+
 } // namespace
 
 void addCityModels(std::map<std::string, std::function<ModelData()>>& out) {
@@ -79,6 +94,7 @@ void addCityModels(std::map<std::string, std::function<ModelData()>>& out) {
     out["tree"] = tree;
     out["person"] = person;
     out["fuel_pump"] = fuelPump;
+    out["signal_lens"] = signalLens;
 }
 
 } // namespace siren

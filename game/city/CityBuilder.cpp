@@ -1,6 +1,7 @@
 #include "game/city/CityBuilder.h"
 #include "game/city/CityRoads.h"
 
+#include <cmath>
 #include <iterator>
 #include <mutex>
 
@@ -17,6 +18,7 @@
 #include "game/city/CityLanePaths.h"
 #include "game/city/CityMap.h"
 #include "game/city/CityModel.h"
+#include "game/city/TrafficSignals.h"
 
 namespace siren {
 
@@ -141,12 +143,11 @@ void dressProp(MeshRenderer& mr, const StreetProp& p) {
     }
     if (p.model == "street_lamp") mr.setPartEmissive("Lamp", 0.0f);
     if (p.model == "traffic_light") {
-        // Lenses by colour alone: a glow of their own would split every chunk they stand in into
-        // more draws. The lit one keeps its bright colour, the others go dark.
+        // Every lamp dark: the lit one is a lens of its own in front of it (SignalLenses), so the
+        // light stays merged while its signal changes.
         const Color off{0.05f, 0.05f, 0.05f, 1};
         for (const char* part : {"Signal_Red", "Signal_Amber", "Signal_Green"}) mr.setPartEmissive(part, 0.0f);
-        mr.setMaterialTint(p.go ? "signal_red" : "signal_green", off);
-        mr.setMaterialTint("signal_amber", off);
+        for (const char* material : {"signal_red", "signal_amber", "signal_green"}) mr.setMaterialTint(material, off);
     }
 }
 
@@ -242,9 +243,32 @@ void CityBuilder::createObjects(const CityModel& city) {
         // The banks seen from the water; kept under the surface slabs so the two never fight.
         meshBox(w, ground, "bank", below(b, -city.style.slabThickness), "box", {"sidewalk"});
     }
-    for (const SurfaceSlab& s : city.surfaces)
+    const float kerbTop = city.style.sidewalkTop;
+    for (const SurfaceSlab& s : city.surfaces) {
         meshBox(w, ground, surfaceName(s.kind), s.box, s.kind == SurfaceKind::Asphalt ? "road" : "box",
                 {surfaceMaterial(s.kind)});
+        // The raised pavement stands on the land: wheels climb the kerb, walkers stand on top.
+        if (colliders && s.kind == SurfaceKind::Sidewalk)
+            addStaticBox(*boxObject(w, ground, "kerb", below(s.box, kerbTop)), Ground);
+    }
+    for (const CityBox& b : city.kerbStones) meshBox(w, ground, "kerb stones", b, "box", {"kerb"});
+    for (const KerbRamp& r : city.kerbRamps) {
+        // A slab whose top runs from the kerb line down to the road.
+        constexpr float kRampThickness = 0.1f;
+        const glm::vec3 up(0, 1, 0);
+        const float slope = std::sqrt(r.depth * r.depth + kerbTop * kerbTop);
+        const glm::vec3 down = (r.outward * r.depth - up * kerbTop) / slope; // along the top, downhill
+        const glm::vec3 normal = (r.outward * kerbTop + up * r.depth) / slope;
+        const glm::mat3 axes(down, normal, glm::cross(down, normal));
+        GameObject* o = w.createObject("dropped kerb", ground);
+        o->setPositionAndRotation(r.kerbPoint + down * (slope * 0.5f) - normal * (kRampThickness * 0.5f), glm::quat_cast(axes));
+        o->setLocalScale({slope, kRampThickness, r.length});
+        auto* mr = o->addComponent<MeshRenderer>();
+        mr->model = "box";
+        mr->materials = {"sidewalk"};
+        mr->isStatic = true;
+        if (colliders) addStaticBox(*o, Ground);
+    }
 
     GameObject* water = group(w, "Water", root);
     for (const CityBox& b : city.waterSurfaces) meshBox(w, water, "surface", b, "water", {"water"});
@@ -294,6 +318,7 @@ void CityBuilder::createObjects(const CityModel& city) {
     }
 
     GameObject* dressing = group(w, "Dressing", root);
+    auto* signals = dressing->addComponent<SignalLenses>();
     for (const StreetProp& p : city.props) {
         GameObject* o = w.createObject(p.model, dressing);
         o->setPositionAndRotation(p.position, lookRotation(p.forward));
@@ -303,6 +328,13 @@ void CityBuilder::createObjects(const CityModel& city) {
         mr->isStatic = true; // merged into the renderer's chunks with the looks set here, once
         dressProp(*mr, p);
         if (colliders && p.collider.x > 0) addPostCollider(*o, p.collider, p.scale);
+        if (p.model == "traffic_light") {
+            GameObject* lens = w.createObject("lit lens", o);
+            auto* lit = lens->addComponent<MeshRenderer>();
+            lit->model = "signal_lens";
+            lit->castShadows = false;
+            signals->add(*lit, p.signalOffset, p.signalAlongZ);
+        }
     }
 
     if (markings) {

@@ -24,7 +24,9 @@ class CityMap;
 struct CityStyle {
     float laneOffset = 3.5f;     // road centre line to a lane's centre
     float sidewalkWidth = 3.0f;  // pavement inside each road tile, along its non-road sides
-    float sidewalkTop = 0.05f;   // pavement slabs sit this much above the road
+    float sidewalkTop = 0.14f;   // raised pavements: the kerb's height above the road
+    float kerbStoneWidth = 0.3f; // the light stone edge along a pavement's kerb
+    float kerbRampDepth = 0.8f;  // a dropped kerb at a crossing reaches this far into the road
     float slabThickness = 0.3f;  // visible ground cover; colliders lie under it, meshes below it
     float buildingInset = 1.0f;  // gap between a building and its lot's edge
     float groundDepth = 6.0f;    // land colliders reach down to the river bed
@@ -51,6 +53,15 @@ struct SurfaceSlab {
     SurfaceKind kind = SurfaceKind::Asphalt;
 };
 
+// A dropped kerb where a crossing meets a pavement: a slab sloping from the pavement's top at the
+// kerb line down to the road, `depth` out into it, `length` along the kerb.
+struct KerbRamp {
+    glm::vec3 kerbPoint{0}; // middle of its top edge, on the kerb line at the pavement's top
+    glm::vec3 outward{0};   // horizontal, from the pavement into the road
+    float length = 0;
+    float depth = 0;
+};
+
 struct BuildingBlock {
     CityBox box;
     int heightClass = 1;  // 1..6 from the legend
@@ -75,7 +86,8 @@ struct StreetProp {
     float scale = 1;
     glm::vec3 collider{0};  // a static box of this size standing on the position; zero for none
     int paint = -1;         // parked cars: index into the parked-car colours
-    bool go = false;        // traffic lights: showing green (red otherwise)
+    bool signalAlongZ = false; // traffic lights: on the street along Z (else along X)
+    float signalOffset = 0;    // traffic lights: their junction's start in the cycle, seconds
     bool parkedCar = false; // its lights are off
 };
 
@@ -115,6 +127,8 @@ struct CityModel {
     std::vector<CityBox> waterSurfaces;    // the visible water, under bridges too
     std::vector<CityBox> riverBeds;        // floor under water and bridges
     std::vector<SurfaceSlab> surfaces;     // visible ground: roads, pavements, grass, lots
+    std::vector<CityBox> kerbStones;       // along every pavement edge that meets the road
+    std::vector<KerbRamp> kerbRamps;       // dropped kerbs, at both ends of every crossing
     std::vector<BuildingBlock> buildings;
     std::vector<Tree> trees;
     std::vector<StreetProp> props;        // lamps, signals, benches, parked cars, landmark frontages

@@ -8,6 +8,7 @@
 
 #include "game/city/CityMap.h"
 #include "game/city/CityModel.h"
+#include "game/city/TrafficSignals.h"
 
 namespace siren {
 namespace {
@@ -259,15 +260,28 @@ TEST_F(ShippedCity, EveryJunctionHasSignalsAndCrossings) {
         const int mask = map().roadMask(n.tile.row, n.tile.col);
         if (std::popcount(static_cast<unsigned>(mask)) < 3) continue;
         int lights = 0, stripes = 0;
+        std::vector<const StreetProp*> signals;
         for (const StreetProp& p : city().props)
             if (p.model == "traffic_light" && glm::length(p.position - n.position) < T * 0.75f) {
                 ++lights;
-                // Facing the cars that arrive from its side of the junction.
+                signals.push_back(&p);
+                // Facing the cars that arrive from its side of the junction, on the street it
+                // stands at.
                 EXPECT_GT(glm::dot(p.forward, p.position - n.position), 0.0f);
+                EXPECT_EQ(p.signalAlongZ, std::abs(p.forward.z) > 0.5f);
             }
+        // The lights of a junction run one cycle: never open on both streets at once.
+        for (double time = 0; time < SignalTiming{}.cycle(); time += 0.25) {
+            bool openZ = false, openX = false;
+            for (const StreetProp* p : signals) {
+                const bool open = signalColour(time, p->signalOffset, p->signalAlongZ) != SignalColour::Red;
+                (p->signalAlongZ ? openZ : openX) |= open;
+            }
+            ASSERT_FALSE(openZ && openX) << "junction at row " << n.tile.row << " col " << n.tile.col << " at " << time << " s";
+        }
         for (const LaneMarking& m : city().markings)
             if (m.width > city().style.stopLineWidth && city().grid.tileAt((m.a + m.b) * 0.5f) == n.tile) ++stripes;
-        EXPECT_GE(lights, 1) << "junction at row " << n.tile.row << " col " << n.tile.col;
+        EXPECT_EQ(lights, std::popcount(static_cast<unsigned>(mask))) << "junction at row " << n.tile.row << " col " << n.tile.col;
         EXPECT_EQ(stripes, 5 * std::popcount(static_cast<unsigned>(mask))) << "junction at row " << n.tile.row << " col " << n.tile.col;
     }
 }
