@@ -286,6 +286,53 @@ TEST_F(ShippedCity, EveryJunctionHasSignalsAndCrossings) {
     }
 }
 
+// Pavements are raised with a stone edge along the road, and dropped to it where walkers cross.
+TEST_F(ShippedCity, KerbsEdgeEveryPavementAndDropAtEveryCrossing) {
+    const float T = city().grid.tile, top = city().style.sidewalkTop;
+    ASSERT_GE(top, 0.12f);
+    ASSERT_LE(top, 0.15f);
+    // Each stone lies on a kerb line: pavement on its inner side, road on its outer.
+    ASSERT_GT(city().kerbStones.size(), 200u);
+    for (const CityBox& b : city().kerbStones) {
+        const bool alongZ = b.size.z > b.size.x;
+        const glm::vec3 across = alongZ ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+        const glm::vec3 mid = b.centre, step = across * (b.size.x < b.size.z ? b.size.x : b.size.z);
+        const auto inner = city().surfaceAt(mid - step), outer = city().surfaceAt(mid + step);
+        const bool edge = (inner == SurfaceKind::Sidewalk && outer == SurfaceKind::Asphalt) ||
+                          (inner == SurfaceKind::Asphalt && outer == SurfaceKind::Sidewalk);
+        EXPECT_TRUE(edge) << "stone at " << b.centre.x << "," << b.centre.z;
+        EXPECT_NEAR(b.centre.y + b.size.y * 0.5f, top, 0.02f);
+    }
+    // Two dropped kerbs at every crossing, one at each end, where its stripes meet the pavement;
+    // no stone stands across a crossing's end.
+    size_t crossings = 0;
+    for (const RoadNode& n : city().lanes.nodes()) {
+        const int mask = map().roadMask(n.tile.row, n.tile.col);
+        if (std::popcount(static_cast<unsigned>(mask)) < 3) continue;
+        for (Dir side : kAllDirs) {
+            if (!(mask & dirBit(side))) continue;
+            ++crossings;
+            const glm::vec3 out = dirVec(side), across = rightOf(out);
+            const glm::vec3 middle = n.position + out * (T * 0.5f - city().style.sidewalkWidth * 0.5f);
+            const float halfRoad = T * 0.5f - city().style.sidewalkWidth;
+            for (float s : {-1.0f, 1.0f}) {
+                const glm::vec3 end = middle + across * (s * halfRoad);
+                int ramps = 0;
+                for (const KerbRamp& r : city().kerbRamps)
+                    if (glm::length(glm::vec2(r.kerbPoint.x - end.x, r.kerbPoint.z - end.z)) < 0.05f) {
+                        ++ramps;
+                        EXPECT_NEAR(glm::dot(r.outward, across), -s, 1e-4f) << "slopes down into the crossing";
+                        EXPECT_NEAR(r.kerbPoint.y, top, 1e-4f);
+                    }
+                EXPECT_EQ(ramps, 1) << "crossing at row " << n.tile.row << " col " << n.tile.col;
+                for (const CityBox& b : city().kerbStones)
+                    ASSERT_FALSE(insideXZ(b, end, -0.1f)) << "a stone across the crossing at row " << n.tile.row << " col " << n.tile.col;
+            }
+        }
+    }
+    EXPECT_EQ(city().kerbRamps.size(), 2 * crossings);
+}
+
 TEST_F(ShippedCity, LandmarksShowWhatTheyAreFromTheStreet) {
     const std::map<std::string, std::vector<std::string>> dressing = {
         {"police", {"police_station_front", "police_sedan"}}, {"prison", {"prison_gate", "prison_wall"}},
