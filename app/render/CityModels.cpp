@@ -3,7 +3,9 @@
 // slot 1, for landmarks; "tree" stands on the origin, one unit tall (0 trunk, 1 leaves);
 // "person" is 1.8 m tall on the origin (0 skin, 1 shirt, 2 trousers) with limbs the renderer poses;
 // "fuel_pump" stands on the origin (0 body, 1 screen, 2 hose); "signal_lens" is a traffic light's
-// lit lamp, a disc of 0.12 m radius on the origin facing +Z (0 lens).
+// lit lamp, a disc of 0.12 m radius on the origin facing +Z (0 lens). Roof items stand on the
+// origin facing +Z, in the sizes of roofItemSize (game/city/CityModel.h): "ac_unit" (0 casing,
+// 1 fan grille), "water_tank" (0 tank, 1 legs and frame), "stair_hut" (0 walls, 1 door), "roof_vent" (0 pipe and cap).
 #include <cmath>
 
 #include "app/render/ModelBuilder.h"
@@ -15,9 +17,9 @@ namespace {
 
 ModelData building() {
     ModelBuilder b("building");
-    // The roof is only ever seen from above: one face, not a slab.
+    // The roof is only ever seen from above: one face, not a slab; the parapet hides its edge.
     b.slot(0).box({0, 0, 0}, {1, 1, 1});
-    b.slot(2).quadY({0, 0.502f, 0}, {0.96f, 0.96f});
+    b.slot(2).quadY({0, 0.502f, 0}, {1, 1});
     return b.build();
 }
 
@@ -41,6 +43,23 @@ ModelData litBuilding() {
     }
     // The roof is only ever seen from above: one face, not a slab (a fifth of a building's corners).
     b.detail(false).slot(2).quadY({0, 0.502f, 0}, {0.96f, 0.96f});
+    return b.build();
+}
+
+// The low wall round a roof: a ring of outer, top and inner faces (no ends or bottom to pay for),
+// from y = 0 to 1 round the unit square, its wall a fixed part of the width either way.
+ModelData roofParapet() {
+    ModelBuilder b("roof_parapet");
+    constexpr float o = 0.5f, i = 0.5f - 0.018f;
+    const Vec3 corner[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    for (int k = 0; k < 4; ++k) {
+        const Vec3 a = corner[k], c = corner[(k + 1) % 4];
+        const Vec3 out = glm::normalize(Vec3(a.x + c.x, 0, a.z + c.z)); // this side's outward normal
+        auto at = [](Vec3 p, float r, float y) { return Vec3(p.x * r, y, p.z * r); };
+        b.quad(at(a, o, 0), at(c, o, 0), at(c, o, 1), at(a, o, 1), out);
+        b.quad(at(a, i, 0), at(c, i, 0), at(c, i, 1), at(a, i, 1), -out);
+        b.quad(at(a, o, 1), at(c, o, 1), at(c, i, 1), at(a, i, 1), {0, 1, 0});
+    }
     return b.build();
 }
 
@@ -86,15 +105,51 @@ ModelData signalLens() {
     return b.build();
 }
 
+ModelData acUnit() {
+    ModelBuilder b("ac_unit");
+    b.slot(0).box({0, 0.5f, 0}, {1.6f, 1.0f, 1.2f});
+    // The fan on top reads from above; the stand lifts it off the roof.
+    b.slot(1).cylinder({0.3f, 1.03f, 0}, 0.42f, 0.06f, 10).box({0, 0.05f, 0}, {1.5f, 0.1f, 1.1f});
+    return b.build();
+}
+
+ModelData waterTank() {
+    ModelBuilder b("water_tank");
+    b.slot(0).cylinder({0, 2.1f, 0}, 1.25f, 2.0f, 10).cone({0, 3.1f, 0}, 1.3f, 0.3f, 10);
+    b.slot(1).box({0, 1.05f, 0}, {2.2f, 0.1f, 2.2f});
+    for (float x : {-0.9f, 0.9f})
+        for (float z : {-0.9f, 0.9f}) b.box({x, 0.5f, z}, {0.14f, 1.0f, 0.14f});
+    return b.build();
+}
+
+ModelData stairHut() {
+    ModelBuilder b("stair_hut");
+    // Wide enough (over 5 m) to be merged with the blocks and seen from afar.
+    b.slot(0).box({0, 1.5f, 0}, {5.2f, 3.0f, 3.6f});
+    b.slot(1).quad({-1.6f, 0, 1.802f}, {-0.6f, 0, 1.802f}, {-0.6f, 2.2f, 1.802f}, {-1.6f, 2.2f, 1.802f}, {0, 0, 1});
+    return b.build();
+}
+
+ModelData roofVent() {
+    ModelBuilder b("roof_vent");
+    b.slot(0).cylinder({0, 0.35f, 0}, 0.18f, 0.7f, 8).cone({0, 0.7f, 0}, 0.3f, 0.2f, 8);
+    return b.build();
+}
+
 } // namespace
 
 void addCityModels(std::map<std::string, std::function<ModelData()>>& out) {
     out["building"] = building;
     out["building_lit"] = litBuilding;
+    out["roof_parapet"] = roofParapet;
     out["tree"] = tree;
     out["person"] = person;
     out["fuel_pump"] = fuelPump;
     out["signal_lens"] = signalLens;
+    out["ac_unit"] = acUnit;
+    out["water_tank"] = waterTank;
+    out["stair_hut"] = stairHut;
+    out["roof_vent"] = roofVent;
 }
 
 } // namespace siren

@@ -118,6 +118,19 @@ const TreeModel& treeModel(TreeSpecies s) {
     return kModels[static_cast<int>(s)];
 }
 
+struct RoofLook {
+    const char* model;
+    std::vector<std::string> materials;
+};
+
+const RoofLook& roofLook(RoofItemKind k) {
+    static const RoofLook kLooks[] = {{"ac_unit", {"roof_metal", "metal_dark"}},
+                                      {"water_tank", {"water_tank", "metal_dark"}},
+                                      {"stair_hut", {"parapet", "metal_dark"}},
+                                      {"roof_vent", {"roof_metal"}}};
+    return kLooks[static_cast<int>(k)];
+}
+
 // A static box of `size` (metres) standing on the object's origin, on an object scaled evenly.
 void addPostCollider(GameObject& o, glm::vec3 size, float scale) {
     auto* c = o.addComponent<BoxCollider>();
@@ -212,7 +225,7 @@ bool CityBuilder::build() {
     }
     lanePaths_.reset();
     // A rebuild replaces the objects of the last build.
-    for (const char* name : {"Ground", "Water", "Bridges", "Buildings", "Trees", "Markings", "Landmarks", "Dressing"})
+    for (const char* name : {"Ground", "Water", "Bridges", "Buildings", "Roofs", "Trees", "Markings", "Landmarks", "Dressing"})
         if (GameObject* old = gameObject().child(name)) {
             old->setName(std::string(name) + " (old)");
             world().destroy(old);
@@ -301,6 +314,22 @@ void CityBuilder::createObjects(const CityModel& city) {
         const CityBox shops{{b.box.centre.x, kShopStorey * 0.5f, b.box.centre.z},
                             {b.box.size.x + 2 * kShopFrontOut, kShopStorey, b.box.size.z + 2 * kShopFrontOut}};
         meshBox(w, buildings, "shop fronts", shops, "box", {"shops_" + std::to_string(b.colour)});
+    }
+
+    GameObject* roofs = group(w, "Roofs", root);
+    for (const CityBox& b : city.parapets) {
+        // The ring's model stands on its origin: put that on the roof.
+        const CityBox onRoof{b.centre - glm::vec3(0, b.size.y * 0.5f, 0), b.size};
+        meshBox(w, roofs, "parapet", onRoof, "roof_parapet", {"parapet"});
+    }
+    for (const RoofItem& item : city.roofItems) {
+        const RoofLook& look = roofLook(item.kind);
+        GameObject* o = w.createObject(look.model, roofs);
+        o->setPositionAndRotation(item.position, lookRotation(item.forward));
+        auto* mr = o->addComponent<MeshRenderer>();
+        mr->model = look.model;
+        mr->materials = look.materials;
+        mr->isStatic = true;
     }
 
     GameObject* trees = group(w, "Trees", root);

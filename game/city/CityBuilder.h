@@ -7,6 +7,8 @@
 //   Bridges    decks and railings
 //   Buildings  one box per building (lots cut into buildings up to two tiles a side) and a
 //              slightly larger one round its street-level storey (shop fronts)
+//   Roofs      a parapet round every building's roof and its roof items: stair huts, water tanks,
+//              air conditioners and vents (the renderer's models, see CityModels.cpp)
 //   Trees      park and plaza trees of three kinds (model files), their trunks as colliders
 //   Markings   lane lines, stop lines and zebra crossings
 //   Dressing   street lamps, traffic lights, benches, bins, hydrants, parked cars and the

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "game/city/CityMap.h"
 #include "game/city/CityModel.h"
@@ -46,6 +48,10 @@ struct Dresser {
         StreetProp p;
         p.model = model;
         p.position = at;
+        // Street furniture stands on the raised pavement (frontages and cars on the lot and road).
+        static const std::string_view kFurniture[] = {"street_lamp", "traffic_light", "bench", "bin", "hydrant"};
+        if (std::find(std::begin(kFurniture), std::end(kFurniture), model) != std::end(kFurniture) && onPavement(at))
+            p.position.y = m.style.sidewalkTop;
         p.forward = forward;
         p.collider = collider;
         m.props.push_back(std::move(p));

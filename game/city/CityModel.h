@@ -38,6 +38,8 @@ struct CityStyle {
     float markingWidth = 0.25f;
     float stopLineWidth = 0.5f;
     float edgeLineOffset = 6.5f;  // edge lines, from the centre line
+    float parapetHeight = 0.7f;   // above the roof
+    float parapetThickness = 0.7f; // at most (the renderer's ring is 1.8 % of the roof's width)
 };
 
 // Axis-aligned box.
@@ -61,6 +63,27 @@ struct KerbRamp {
     float length = 0;
     float depth = 0;
 };
+
+// What stands on a roof, read from above: each stands on `position` (the roof's top) with its
+// front towards `forward`. Sizes are the renderer's models' (CityModels.cpp), see kRoofItemSize.
+enum class RoofItemKind { AirConditioner, WaterTank, StairHut, Vent };
+
+struct RoofItem {
+    RoofItemKind kind = RoofItemKind::Vent;
+    glm::vec3 position{0};
+    glm::vec3 forward{0, 0, 1};
+};
+
+// Width (x), height and depth (z) of each roof item, in metres, facing +Z.
+inline glm::vec3 roofItemSize(RoofItemKind k) {
+    switch (k) {
+    case RoofItemKind::AirConditioner: return {1.6f, 1.1f, 1.2f};
+    case RoofItemKind::WaterTank: return {2.6f, 3.4f, 2.6f};
+    case RoofItemKind::StairHut: return {5.2f, 3.0f, 3.6f};
+    case RoofItemKind::Vent: return {0.6f, 0.9f, 0.6f};
+    }
+    return {1, 1, 1};
+}
 
 struct BuildingBlock {
     CityBox box;
@@ -130,6 +153,8 @@ struct CityModel {
     std::vector<CityBox> kerbStones;       // along every pavement edge that meets the road
     std::vector<KerbRamp> kerbRamps;       // dropped kerbs, at both ends of every crossing
     std::vector<BuildingBlock> buildings;
+    std::vector<CityBox> parapets;         // the low wall round every block's roof, one a block
+    std::vector<RoofItem> roofItems;       // air conditioners, water tanks, stair huts, vents
     std::vector<Tree> trees;
     std::vector<StreetProp> props;        // lamps, signals, benches, parked cars, landmark frontages
     std::vector<LaneMarking> markings;

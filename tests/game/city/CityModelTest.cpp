@@ -243,6 +243,9 @@ TEST_F(ShippedCity, StreetFurnitureStaysClearOfLanesAndWalkers) {
         auto it = laneClearance.find(p.model);
         if (it == laneClearance.end()) continue;
         ++checked;
+        if (!p.parkedCar && city().surfaceAt(p.position) == SurfaceKind::Sidewalk) {
+            EXPECT_NEAR(p.position.y, city().style.sidewalkTop, 1e-4f) << p.model << " stands in the pavement, not on it";
+        }
         EXPECT_GT(city().lanes.nearestLane(p.position).distance, it->second) << p.model << " at " << p.position.x << "," << p.position.z;
         for (const SidewalkLoop& loop : city().sidewalks)
             ASSERT_GT(distanceToLoop(loop, p.position), 0.9f) << p.model << " at " << p.position.x << "," << p.position.z;
@@ -331,6 +334,45 @@ TEST_F(ShippedCity, KerbsEdgeEveryPavementAndDropAtEveryCrossing) {
         }
     }
     EXPECT_EQ(city().kerbRamps.size(), 2 * crossings);
+}
+
+// Every block's roof has a parapet on its edge and a few items inside it, none overlapping
+// another, and the roofs differ from block to block.
+TEST_F(ShippedCity, RoofsHaveAParapetAndItemsInsideIt) {
+    ASSERT_EQ(city().parapets.size(), city().buildings.size());
+    std::map<RoofItemKind, int> kinds;
+    std::map<size_t, int> perBlock;
+    for (size_t i = 0; i < city().buildings.size(); ++i) {
+        const CityBox& b = city().buildings[i].box;
+        const CityBox& p = city().parapets[i];
+        EXPECT_NEAR(p.centre.y - p.size.y * 0.5f, b.centre.y + b.size.y * 0.5f, 1e-3f) << "stands on its roof";
+        EXPECT_NEAR(p.size.y, city().style.parapetHeight, 1e-4f);
+        EXPECT_LT(glm::length(glm::vec2(p.centre.x - b.centre.x, p.centre.z - b.centre.z)), 1e-3f);
+        EXPECT_NEAR(p.size.x, b.size.x, 1e-3f);
+        EXPECT_NEAR(p.size.z, b.size.z, 1e-3f);
+    }
+    const float wall = city().style.parapetThickness;
+    for (size_t n = 0; n < city().roofItems.size(); ++n) {
+        const RoofItem& item = city().roofItems[n];
+        ++kinds[item.kind];
+        const glm::vec3 size = roofItemSize(item.kind);
+        const float reach = std::max(size.x, size.z) * 0.5f;
+        const BuildingBlock* on = nullptr;
+        for (const BuildingBlock& b : city().buildings)
+            if (insideXZ(b.box, item.position, wall + reach)) on = &b;
+        ASSERT_NE(on, nullptr) << "roof item " << n << " is not inside a roof's parapet";
+        ++perBlock[size_t(on - city().buildings.data())];
+        EXPECT_NEAR(item.position.y, on->box.centre.y + on->box.size.y * 0.5f, 1e-3f);
+        for (size_t o = n + 1; o < city().roofItems.size(); ++o) {
+            const RoofItem& other = city().roofItems[o];
+            const float apart = glm::length(glm::vec2(other.position.x - item.position.x, other.position.z - item.position.z));
+            const glm::vec3 os = roofItemSize(other.kind);
+            EXPECT_GT(apart, reach + std::max(os.x, os.z) * 0.5f) << "roof items " << n << " and " << o << " overlap";
+        }
+    }
+    for (RoofItemKind k : {RoofItemKind::AirConditioner, RoofItemKind::WaterTank, RoofItemKind::StairHut, RoofItemKind::Vent})
+        EXPECT_GT(kinds[k], int(city().buildings.size() / 10)) << "kind " << int(k);
+    EXPECT_GT(perBlock.size(), city().buildings.size() * 9 / 10) << "most roofs have something on them";
 }
 
 TEST_F(ShippedCity, LandmarksShowWhatTheyAreFromTheStreet) {
