@@ -5,7 +5,7 @@
 // "fuel_pump" stands on the origin (0 body, 1 screen, 2 hose); "signal_lens" is a traffic light's
 // lit lamp, a disc of 0.12 m radius on the origin facing +Z (0 lens). Roof items stand on the
 // origin facing +Z, in the sizes of roofItemSize (game/city/CityModel.h): "ac_unit" (0 casing,
-// 1 fan grille), "water_tank" (0 tank, 1 legs and frame), "stair_hut" (0 walls, 1 door), "roof_vent" (0 pipe and cap).
+// 1 fan grille), "water_tank" (0 tank, 1 its stand), "stair_hut" (0 walls, 1 door), "roof_vent" (0 pipe and cap).
 #include <cmath>
 
 #include "app/render/ModelBuilder.h"
@@ -50,6 +50,7 @@ ModelData litBuilding() {
 // from y = 0 to 1 round the unit square, its wall a fixed part of the width either way.
 ModelData roofParapet() {
     ModelBuilder b("roof_parapet");
+    b.detail(true); // a pixel's rim from afar: the far chunks leave it out
     constexpr float o = 0.5f, i = 0.5f - 0.018f;
     const Vec3 corner[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
     for (int k = 0; k < 4; ++k) {
@@ -105,34 +106,57 @@ ModelData signalLens() {
     return b.build();
 }
 
+// A post's round wall and a pointed cap, with no faces underneath: roof items are seen from
+// above, and there are thousands of them.
+void roundWall(ModelBuilder& b, float y0, float y1, float radius, int segments) {
+    for (int k = 0; k < segments; ++k) {
+        const float a0 = 6.2831853f * float(k) / float(segments), a1 = 6.2831853f * float(k + 1) / float(segments);
+        const Vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
+        b.quad(d0 * radius + Vec3(0, y0, 0), d1 * radius + Vec3(0, y0, 0), d1 * radius + Vec3(0, y1, 0),
+               d0 * radius + Vec3(0, y1, 0), glm::normalize(d0 + d1));
+    }
+}
+
+void pointedCap(ModelBuilder& b, float y, float radius, float height, int segments) {
+    for (int k = 0; k < segments; ++k) {
+        const float a0 = 6.2831853f * float(k) / float(segments), a1 = 6.2831853f * float(k + 1) / float(segments);
+        const Vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
+        b.triangle(d0 * radius + Vec3(0, y, 0), d1 * radius + Vec3(0, y, 0), Vec3(0, y + height, 0),
+                   glm::normalize(d0 + d1) + Vec3(0, radius / height, 0));
+    }
+}
+
 ModelData acUnit() {
     ModelBuilder b("ac_unit");
     b.slot(0).box({0, 0.5f, 0}, {1.6f, 1.0f, 1.2f});
-    // The fan on top reads from above; the stand lifts it off the roof.
-    b.slot(1).cylinder({0.3f, 1.03f, 0}, 0.42f, 0.06f, 10).box({0, 0.05f, 0}, {1.5f, 0.1f, 1.1f});
+    b.slot(1).quadY({0.3f, 1.005f, 0}, {0.8f, 0.8f}); // the fan's grille, read from above
     return b.build();
 }
 
 ModelData waterTank() {
     ModelBuilder b("water_tank");
-    b.slot(0).cylinder({0, 2.1f, 0}, 1.25f, 2.0f, 10).cone({0, 3.1f, 0}, 1.3f, 0.3f, 10);
-    b.slot(1).box({0, 1.05f, 0}, {2.2f, 0.1f, 2.2f});
-    for (float x : {-0.9f, 0.9f})
-        for (float z : {-0.9f, 0.9f}) b.box({x, 0.5f, z}, {0.14f, 1.0f, 0.14f});
-    return b.build();
-}
-
-ModelData stairHut() {
-    ModelBuilder b("stair_hut");
-    // Wide enough (over 5 m) to be merged with the blocks and seen from afar.
-    b.slot(0).box({0, 1.5f, 0}, {5.2f, 3.0f, 3.6f});
-    b.slot(1).quad({-1.6f, 0, 1.802f}, {-0.6f, 0, 1.802f}, {-0.6f, 2.2f, 1.802f}, {-1.6f, 2.2f, 1.802f}, {0, 0, 1});
+    b.slot(0);
+    roundWall(b, 1.1f, 3.1f, 1.25f, 8);
+    pointedCap(b, 3.1f, 1.3f, 0.3f, 8);
+    b.slot(1).box({0, 0.55f, 0}, {2.0f, 1.1f, 2.0f}); // the stand
     return b.build();
 }
 
 ModelData roofVent() {
     ModelBuilder b("roof_vent");
-    b.slot(0).cylinder({0, 0.35f, 0}, 0.18f, 0.7f, 8).cone({0, 0.7f, 0}, 0.3f, 0.2f, 8);
+    b.slot(0);
+    roundWall(b, 0, 0.7f, 0.18f, 6);
+    pointedCap(b, 0.7f, 0.3f, 0.2f, 6);
+    return b.build();
+}
+
+ModelData stairHut() {
+    ModelBuilder b("stair_hut");
+    // Wide enough (over 5 m) to be merged with the blocks rather than drawn as street furniture;
+    // left out of the far chunks all the same.
+    b.detail(true);
+    b.slot(0).box({0, 1.5f, 0}, {5.2f, 3.0f, 3.6f});
+    b.slot(1).quad({-1.6f, 0, 1.802f}, {-0.6f, 0, 1.802f}, {-0.6f, 2.2f, 1.802f}, {-1.6f, 2.2f, 1.802f}, {0, 0, 1});
     return b.build();
 }
 

@@ -41,7 +41,7 @@ void addRoofItems(const CityBox& b, const CityStyle& s, std::vector<RoofItem>& o
     if (h % 10 < 7) groups[0] = RoofItemKind::StairHut;
     if ((h >> 4) % 3 == 0) groups[1] = RoofItemKind::WaterTank;
     if ((h >> 8) % 4 == 0) groups[3] = RoofItemKind::AirConditioner;
-    const int count = 2 + static_cast<int>((h >> 12) % 3); // two to four groups
+    const int count = 1 + static_cast<int>((h >> 12) % 3); // one to three groups
     const float top = b.centre.y + b.size.y * 0.5f;
     const float clear = s.parapetThickness + 0.6f; // from the roof's edge
     for (int i = 0; i < count; ++i) {
@@ -51,9 +51,10 @@ void addRoofItems(const CityBox& b, const CityStyle& s, std::vector<RoofItem>& o
         const RoofItemKind kind = groups[static_cast<size_t>(i)];
         const bool facingZ = (h >> (20 + i)) & 1;
         const glm::vec3 forward = facingZ ? glm::vec3(0, 0, sz) : glm::vec3(sx, 0, 0);
-        // Air conditioners and vents stand in rows of one to three, side by side.
-        const bool row = kind == RoofItemKind::AirConditioner || kind == RoofItemKind::Vent;
-        const int n = row ? 1 + static_cast<int>((h >> (24 + i)) % 3) : 1;
+        // Air conditioners stand in rows of one or two, vents of one to three, side by side.
+        const int n = kind == RoofItemKind::AirConditioner ? 1 + static_cast<int>((h >> (24 + i)) % 2)
+                      : kind == RoofItemKind::Vent         ? 1 + static_cast<int>((h >> (24 + i)) % 3)
+                                                           : 1;
         const glm::vec3 size = roofItemSize(kind);
         const float reach = std::max(size.x, size.z) * 0.5f; // either way round
         const float spacing = 2 * reach + 0.4f;
