@@ -139,11 +139,13 @@ void addPostCollider(GameObject& o, glm::vec3 size, float scale) {
     c->setCenter(glm::vec3(0, size.y * 0.5f, 0) / scale);
 }
 
+constexpr float kLampGlow = 0.35f; // of the lamp's full emissive
+
 // Parked cars' paint, sRGB, as the traffic models' own colours.
 constexpr uint32_t kParkedPaint[] = {0xC8201C, 0x2456B8, 0xECECE8, 0x26272B, 0x8C8F94, 0x2E7D46, 0x6B3A8C, 0xD8731E, 0x3FA7C6};
 
 // What a prop shows in daylight: parked cars with their lights off and their own paint, street
-// lamps dark, each traffic light with one signal lit.
+// lamps faintly lit, traffic lights with every lamp dark (SignalLenses lights one).
 void dressProp(MeshRenderer& mr, const StreetProp& p) {
     if (p.parkedCar) {
         for (const char* part : {"Headlights", "TailLights", "BrakeLights", "ReverseLights", "LightBar"})
@@ -154,7 +156,9 @@ void dressProp(MeshRenderer& mr, const StreetProp& p) {
             mr.setMaterialTint("paint", Color{channel(16), channel(8), channel(0), 1});
         }
     }
-    if (p.model == "street_lamp") mr.setPartEmissive("Lamp", 0.0f);
+    // Lamp heads lit, faintly: it is daylight. One emissive colour for every lamp, so each prop
+    // cell draws them in one more batch at most.
+    if (p.model == "street_lamp") mr.setPartEmissive("Lamp", kLampGlow);
     if (p.model == "traffic_light") {
         // Every lamp dark: the lit one is a lens of its own in front of it (SignalLenses), so the
         // light stays merged while its signal changes.
@@ -258,11 +262,11 @@ void CityBuilder::createObjects(const CityModel& city) {
     }
     const float kerbTop = city.style.sidewalkTop;
     for (const SurfaceSlab& s : city.surfaces) {
-        meshBox(w, ground, surfaceName(s.kind), s.box, s.kind == SurfaceKind::Asphalt ? "road" : "box",
-                {surfaceMaterial(s.kind)});
-        // The raised pavement stands on the land: wheels climb the kerb, walkers stand on top.
-        if (colliders && s.kind == SurfaceKind::Sidewalk)
-            addStaticBox(*boxObject(w, ground, "kerb", below(s.box, kerbTop)), Ground);
+        GameObject* o = meshBox(w, ground, surfaceName(s.kind), s.box, s.kind == SurfaceKind::Asphalt ? "road" : "box",
+                                {surfaceMaterial(s.kind)});
+        // The raised pavement is solid (its slab reaches below the land's top): wheels climb the
+        // kerb, walkers stand on top.
+        if (colliders && s.kind == SurfaceKind::Sidewalk) addStaticBox(*o, Ground);
     }
     for (const CityBox& b : city.kerbStones) meshBox(w, ground, "kerb stones", b, "box", {"kerb"});
     for (const KerbRamp& r : city.kerbRamps) {
