@@ -106,23 +106,15 @@ ModelData signalLens() {
     return b.build();
 }
 
-// A post's round wall and a pointed cap, with no faces underneath: roof items are seen from
-// above, and there are thousands of them.
-void roundWall(ModelBuilder& b, float y0, float y1, float radius, int segments) {
+// A round wall from y0 to y1 under a pointed cap (capRadius wide, capHeight tall), with no faces
+// underneath: roof items are seen from above, and there are thousands of them.
+void cappedRound(ModelBuilder& b, float y0, float y1, float radius, float capRadius, float capHeight, int segments) {
     for (int k = 0; k < segments; ++k) {
         const float a0 = 6.2831853f * float(k) / float(segments), a1 = 6.2831853f * float(k + 1) / float(segments);
-        const Vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
-        b.quad(d0 * radius + Vec3(0, y0, 0), d1 * radius + Vec3(0, y0, 0), d1 * radius + Vec3(0, y1, 0),
-               d0 * radius + Vec3(0, y1, 0), glm::normalize(d0 + d1));
-    }
-}
-
-void pointedCap(ModelBuilder& b, float y, float radius, float height, int segments) {
-    for (int k = 0; k < segments; ++k) {
-        const float a0 = 6.2831853f * float(k) / float(segments), a1 = 6.2831853f * float(k + 1) / float(segments);
-        const Vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
-        b.triangle(d0 * radius + Vec3(0, y, 0), d1 * radius + Vec3(0, y, 0), Vec3(0, y + height, 0),
-                   glm::normalize(d0 + d1) + Vec3(0, radius / height, 0));
+        const Vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1)), out = glm::normalize(d0 + d1);
+        const Vec3 lo(0, y0, 0), hi(0, y1, 0);
+        b.quad(lo + d0 * radius, lo + d1 * radius, hi + d1 * radius, hi + d0 * radius, out);
+        b.triangle(hi + d0 * capRadius, hi + d1 * capRadius, hi + Vec3(0, capHeight, 0), out + Vec3(0, capRadius / capHeight, 0));
     }
 }
 
@@ -136,8 +128,7 @@ ModelData acUnit() {
 ModelData waterTank() {
     ModelBuilder b("water_tank");
     b.slot(0);
-    roundWall(b, 1.1f, 3.1f, 1.25f, 8);
-    pointedCap(b, 3.1f, 1.3f, 0.3f, 8);
+    cappedRound(b, 1.1f, 3.1f, 1.25f, 1.3f, 0.3f, 8);
     b.slot(1).box({0, 0.55f, 0}, {2.0f, 1.1f, 2.0f}); // the stand
     return b.build();
 }
@@ -145,8 +136,7 @@ ModelData waterTank() {
 ModelData roofVent() {
     ModelBuilder b("roof_vent");
     b.slot(0);
-    roundWall(b, 0, 0.7f, 0.18f, 6);
-    pointedCap(b, 0.7f, 0.3f, 0.2f, 6);
+    cappedRound(b, 0, 0.7f, 0.18f, 0.3f, 0.2f, 6);
     return b.build();
 }
 
