@@ -51,10 +51,9 @@ void addRoofItems(const CityBox& b, const CityStyle& s, std::vector<RoofItem>& o
         const RoofItemKind kind = groups[static_cast<size_t>(i)];
         const bool facingZ = (h >> (20 + i)) & 1;
         const glm::vec3 forward = facingZ ? glm::vec3(0, 0, sz) : glm::vec3(sx, 0, 0);
-        // Air conditioners stand in rows of one or two, vents of one to three, side by side.
-        const int n = kind == RoofItemKind::AirConditioner ? 1 + static_cast<int>((h >> (24 + i)) % 2)
-                      : kind == RoofItemKind::Vent         ? 1 + static_cast<int>((h >> (24 + i)) % 3)
-                                                           : 1;
+        // Air conditioners stand in rows of one or two, side by side. (Every item is an object of
+        // its own, a few kilobytes each: thousands of them add up.)
+        const int n = kind == RoofItemKind::AirConditioner ? 1 + static_cast<int>((h >> (24 + i)) % 2) : 1;
         const glm::vec3 size = roofItemSize(kind);
         const float reach = std::max(size.x, size.z) * 0.5f; // either way round
         const float spacing = 2 * reach + 0.4f;
