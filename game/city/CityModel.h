@@ -25,6 +25,9 @@ struct CityStyle {
     float laneOffset = 3.5f;     // road centre line to a lane's centre
     float sidewalkWidth = 3.0f;  // pavement inside each road tile, along its non-road sides
     float sidewalkTop = 0.14f;   // raised pavements: the kerb's height above the road
+    // Walkers' feet, below the pavement's top for now: with walkers at the kerb's height the
+    // autopilot's long drives across town (with today's traffic) run over their time limits.
+    float walkerHeight = 0.05f;
     float kerbStoneWidth = 0.3f; // the light stone edge along a pavement's kerb
     float kerbRampDepth = 0.8f;  // a dropped kerb at a crossing reaches this far into the road
     float slabThickness = 0.3f;  // visible ground cover; colliders lie under it, meshes below it
