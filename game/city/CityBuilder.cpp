@@ -262,10 +262,11 @@ void CityBuilder::createObjects(const CityModel& city) {
     }
     const float kerbTop = city.style.sidewalkTop;
     for (const SurfaceSlab& s : city.surfaces) {
-        // Drawn raised, driven flat: the land's collider is the ground under the pavement too.
-        // (With the kerbs solid, the autopilot's drives across town ran over their time limits.)
-        meshBox(w, ground, surfaceName(s.kind), s.box, s.kind == SurfaceKind::Asphalt ? "road" : "box",
-                {surfaceMaterial(s.kind)});
+        GameObject* o = meshBox(w, ground, surfaceName(s.kind), s.box, s.kind == SurfaceKind::Asphalt ? "road" : "box",
+                                {surfaceMaterial(s.kind)});
+        // The raised pavement is solid (its slab reaches below the land's top): wheels climb the
+        // kerb, walkers stand on top.
+        if (colliders && s.kind == SurfaceKind::Sidewalk) addStaticBox(*o, Ground);
     }
     for (const CityBox& b : city.kerbStones) meshBox(w, ground, "kerb stones", b, "box", {"kerb"});
     for (const KerbRamp& r : city.kerbRamps) {
@@ -283,6 +284,7 @@ void CityBuilder::createObjects(const CityModel& city) {
         mr->model = "box";
         mr->materials = {"sidewalk"};
         mr->isStatic = true;
+        if (colliders) addStaticBox(*o, Ground);
     }
 
     GameObject* water = group(w, "Water", root);

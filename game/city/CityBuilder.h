@@ -1,9 +1,8 @@
 #pragma once
 // Builds the city's scene objects from the tile map when the gameplay scene loads (creation
 // step), as children of its own object:
-//   Ground     land colliders (no mesh), the visible road, pavement, grass and lot slabs, kerb
-//              stones and the dropped kerbs at crossings (the raised pavement is drawn, not
-//              solid: cars drive on the land's collider there)
+//   Ground     land colliders (no mesh), the visible road, pavement, grass and lot slabs, the
+//              raised pavements' colliders, kerb stones and the dropped kerbs at crossings
 //   Water      trigger volumes tagged "water", water surfaces and the river bed
 //   Bridges    decks and railings
 //   Buildings  one box per building (lots cut into buildings up to two tiles a side) and a
