@@ -2,6 +2,7 @@
 #include "engine/core/TypeInfo.h"
 #include "game/actors/ArrowLean.h"
 #include "game/actors/Civilian.h"
+#include "game/actors/CourierHandOver.h"
 #include "game/actors/ClampRotation.h"
 #include "game/actors/LoadPassenger.h"
 #include "game/actors/LoadPlayer.h"
@@ -20,6 +21,7 @@
 #include "game/actors/TrafficSpacing.h"
 #include "game/actors/TrafficSpawner.h"
 #include "game/actors/TrafficWheels.h"
+#include "game/actors/WaitingCustomer.h"
 
 namespace siren {
 
@@ -27,6 +29,7 @@ void registerActorTypes() {
     TypeRegistry::add<ArrowLean>("ArrowLean");
     TypeRegistry::add<Civilian>("Civilian");
     TypeRegistry::add<ClampRotation>("ClampRotation");
+    TypeRegistry::add<CourierHandOver>("CourierHandOver");
     TypeRegistry::add<LoadPlayer>("LoadPlayer");
     TypeRegistry::add<LookAtTargetController>("LookAtTargetController");
     TypeRegistry::add<MovingArrow>("MovingArrow");
@@ -44,6 +47,7 @@ void registerActorTypes() {
     TypeRegistry::add<Paintwork>("Paintwork");
     TypeRegistry::add<PersonLook>("PersonLook");
     TypeRegistry::add<TrafficWheels>("TrafficWheels");
+    TypeRegistry::add<WaitingCustomer>("WaitingCustomer");
 }
 
 } // namespace siren

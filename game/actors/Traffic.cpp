@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/actors/TrafficRoadUsers.h"
 #include "game/core/GameConstants.h"
 #include "packages/motion/ConstantMove.h"
 #include "packages/motion/ConstantRotate.h"
@@ -33,6 +34,7 @@ void Traffic::setKinematic(bool on) {
 }
 
 void Traffic::start() {
+    TrafficRoadUsers::connect(world()); // the autopilot drives round the traffic
     // A car that cannot drive is a content error: say which one, and leave it parked.
     auto* mover = gameObject().getComponent<PathMover>();
     if (!mover) {

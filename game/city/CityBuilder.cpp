@@ -1,6 +1,7 @@
 #include "game/city/CityBuilder.h"
 #include "game/city/CityRoads.h"
 
+#include <cmath>
 #include <iterator>
 #include <mutex>
 
@@ -17,6 +18,7 @@
 #include "game/city/CityLanePaths.h"
 #include "game/city/CityMap.h"
 #include "game/city/CityModel.h"
+#include "game/city/TrafficSignals.h"
 
 namespace siren {
 
@@ -116,6 +118,19 @@ const TreeModel& treeModel(TreeSpecies s) {
     return kModels[static_cast<int>(s)];
 }
 
+struct RoofLook {
+    const char* model;
+    std::vector<std::string> materials;
+};
+
+const RoofLook& roofLook(RoofItemKind k) {
+    static const RoofLook kLooks[] = {{"ac_unit", {"roof_metal", "metal_dark"}},
+                                      {"water_tank", {"water_tank", "metal_dark"}},
+                                      {"stair_hut", {"parapet", "metal_dark"}},
+                                      {"roof_vent", {"roof_metal"}}};
+    return kLooks[static_cast<int>(k)];
+}
+
 // A static box of `size` (metres) standing on the object's origin, on an object scaled evenly.
 void addPostCollider(GameObject& o, glm::vec3 size, float scale) {
     auto* c = o.addComponent<BoxCollider>();
@@ -124,11 +139,13 @@ void addPostCollider(GameObject& o, glm::vec3 size, float scale) {
     c->setCenter(glm::vec3(0, size.y * 0.5f, 0) / scale);
 }
 
+constexpr float kLampGlow = 0.35f; // of the lamp's full emissive
+
 // Parked cars' paint, sRGB, as the traffic models' own colours.
 constexpr uint32_t kParkedPaint[] = {0xC8201C, 0x2456B8, 0xECECE8, 0x26272B, 0x8C8F94, 0x2E7D46, 0x6B3A8C, 0xD8731E, 0x3FA7C6};
 
 // What a prop shows in daylight: parked cars with their lights off and their own paint, street
-// lamps dark, each traffic light with one signal lit.
+// lamps faintly lit, traffic lights with every lamp dark (SignalLenses lights one).
 void dressProp(MeshRenderer& mr, const StreetProp& p) {
     if (p.parkedCar) {
         for (const char* part : {"Headlights", "TailLights", "BrakeLights", "ReverseLights", "LightBar"})
@@ -139,14 +156,15 @@ void dressProp(MeshRenderer& mr, const StreetProp& p) {
             mr.setMaterialTint("paint", Color{channel(16), channel(8), channel(0), 1});
         }
     }
-    if (p.model == "street_lamp") mr.setPartEmissive("Lamp", 0.0f);
+    // Lamp heads lit, faintly: it is daylight. One emissive colour for every lamp, so each prop
+    // cell draws them in one more batch at most.
+    if (p.model == "street_lamp") mr.setPartEmissive("Lamp", kLampGlow);
     if (p.model == "traffic_light") {
-        // Lenses by colour alone: a glow of their own would split every chunk they stand in into
-        // more draws. The lit one keeps its bright colour, the others go dark.
+        // Every lamp dark: the lit one is a lens of its own in front of it (SignalLenses), so the
+        // light stays merged while its signal changes.
         const Color off{0.05f, 0.05f, 0.05f, 1};
         for (const char* part : {"Signal_Red", "Signal_Amber", "Signal_Green"}) mr.setPartEmissive(part, 0.0f);
-        mr.setMaterialTint(p.go ? "signal_red" : "signal_green", off);
-        mr.setMaterialTint("signal_amber", off);
+        for (const char* material : {"signal_red", "signal_amber", "signal_green"}) mr.setMaterialTint(material, off);
     }
 }
 
@@ -211,7 +229,7 @@ bool CityBuilder::build() {
     }
     lanePaths_.reset();
     // A rebuild replaces the objects of the last build.
-    for (const char* name : {"Ground", "Water", "Bridges", "Buildings", "Trees", "Markings", "Landmarks", "Dressing"})
+    for (const char* name : {"Ground", "Water", "Bridges", "Buildings", "Roofs", "Trees", "Markings", "Landmarks", "Dressing"})
         if (GameObject* old = gameObject().child(name)) {
             old->setName(std::string(name) + " (old)");
             world().destroy(old);
@@ -242,9 +260,32 @@ void CityBuilder::createObjects(const CityModel& city) {
         // The banks seen from the water; kept under the surface slabs so the two never fight.
         meshBox(w, ground, "bank", below(b, -city.style.slabThickness), "box", {"sidewalk"});
     }
-    for (const SurfaceSlab& s : city.surfaces)
-        meshBox(w, ground, surfaceName(s.kind), s.box, s.kind == SurfaceKind::Asphalt ? "road" : "box",
-                {surfaceMaterial(s.kind)});
+    const float kerbTop = city.style.sidewalkTop;
+    for (const SurfaceSlab& s : city.surfaces) {
+        GameObject* o = meshBox(w, ground, surfaceName(s.kind), s.box, s.kind == SurfaceKind::Asphalt ? "road" : "box",
+                                {surfaceMaterial(s.kind)});
+        // The raised pavement is solid (its slab reaches below the land's top): wheels climb the
+        // kerb, walkers stand on top.
+        if (colliders && s.kind == SurfaceKind::Sidewalk) addStaticBox(*o, Ground);
+    }
+    for (const CityBox& b : city.kerbStones) meshBox(w, ground, "kerb stones", b, "box", {"kerb"});
+    for (const KerbRamp& r : city.kerbRamps) {
+        // A slab whose top runs from the kerb line down to the road.
+        constexpr float kRampThickness = 0.1f;
+        const glm::vec3 up(0, 1, 0);
+        const float slope = std::sqrt(r.depth * r.depth + kerbTop * kerbTop);
+        const glm::vec3 down = (r.outward * r.depth - up * kerbTop) / slope; // along the top, downhill
+        const glm::vec3 normal = (r.outward * kerbTop + up * r.depth) / slope;
+        const glm::mat3 axes(down, normal, glm::cross(down, normal));
+        GameObject* o = w.createObject("dropped kerb", ground);
+        o->setPositionAndRotation(r.kerbPoint + down * (slope * 0.5f) - normal * (kRampThickness * 0.5f), glm::quat_cast(axes));
+        o->setLocalScale({slope, kRampThickness, r.length});
+        auto* mr = o->addComponent<MeshRenderer>();
+        mr->model = "box";
+        mr->materials = {"sidewalk"};
+        mr->isStatic = true;
+        if (colliders) addStaticBox(*o, Ground);
+    }
 
     GameObject* water = group(w, "Water", root);
     for (const CityBox& b : city.waterSurfaces) meshBox(w, water, "surface", b, "water", {"water"});
@@ -279,6 +320,22 @@ void CityBuilder::createObjects(const CityModel& city) {
         meshBox(w, buildings, "shop fronts", shops, "box", {"shops_" + std::to_string(b.colour)});
     }
 
+    GameObject* roofs = group(w, "Roofs", root);
+    for (const CityBox& b : city.parapets) {
+        // The ring's model stands on its origin: put that on the roof.
+        const CityBox onRoof{b.centre - glm::vec3(0, b.size.y * 0.5f, 0), b.size};
+        meshBox(w, roofs, "parapet", onRoof, "roof_parapet", {"parapet"});
+    }
+    for (const RoofItem& item : city.roofItems) {
+        const RoofLook& look = roofLook(item.kind);
+        GameObject* o = w.createObject(look.model, roofs);
+        o->setPositionAndRotation(item.position, lookRotation(item.forward));
+        auto* mr = o->addComponent<MeshRenderer>();
+        mr->model = look.model;
+        mr->materials = look.materials;
+        mr->isStatic = true;
+    }
+
     GameObject* trees = group(w, "Trees", root);
     for (const Tree& t : city.trees) {
         const TreeModel& kind = treeModel(t.species);
@@ -294,6 +351,7 @@ void CityBuilder::createObjects(const CityModel& city) {
     }
 
     GameObject* dressing = group(w, "Dressing", root);
+    auto* signals = dressing->addComponent<SignalLenses>();
     for (const StreetProp& p : city.props) {
         GameObject* o = w.createObject(p.model, dressing);
         o->setPositionAndRotation(p.position, lookRotation(p.forward));
@@ -303,6 +361,13 @@ void CityBuilder::createObjects(const CityModel& city) {
         mr->isStatic = true; // merged into the renderer's chunks with the looks set here, once
         dressProp(*mr, p);
         if (colliders && p.collider.x > 0) addPostCollider(*o, p.collider, p.scale);
+        if (p.model == "traffic_light") {
+            GameObject* lens = w.createObject("lit lens", o);
+            auto* lit = lens->addComponent<MeshRenderer>();
+            lit->model = "signal_lens";
+            lit->castShadows = false;
+            signals->add(*lit, p.signalOffset, p.signalAlongZ);
+        }
     }
 
     if (markings) {

@@ -1,11 +1,14 @@
 #pragma once
 // Builds the city's scene objects from the tile map when the gameplay scene loads (creation
 // step), as children of its own object:
-//   Ground     land colliders (no mesh) and the visible road, pavement, grass and lot slabs
+//   Ground     land colliders (no mesh), the visible road, pavement, grass and lot slabs, the
+//              raised pavements' colliders, kerb stones and the dropped kerbs at crossings
 //   Water      trigger volumes tagged "water", water surfaces and the river bed
 //   Bridges    decks and railings
 //   Buildings  one box per building (lots cut into buildings up to two tiles a side) and a
 //              slightly larger one round its street-level storey (shop fronts)
+//   Roofs      a parapet round every building's roof and its roof items: stair huts, water tanks,
+//              air conditioners and vents (the renderer's models, see CityModels.cpp)
 //   Trees      park and plaza trees of three kinds (model files), their trunks as colliders
 //   Markings   lane lines, stop lines and zebra crossings
 //   Dressing   street lamps, traffic lights, benches, bins, hydrants, parked cars and the

@@ -1,4 +1,8 @@
-// Building blocks and park trees of the city model.
+// Building blocks and park trees of the city model, and what reads of a roof from above: a
+// parapet round its edge and a few roof items, varied from block to block.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "game/city/CityMap.h"
@@ -18,6 +22,55 @@ uint32_t hashTile(int r, int c, uint32_t salt) {
 }
 
 float hashUnit(uint32_t h) { return static_cast<float>(h & 0xffff) / 65535.0f; }
+
+namespace {
+
+// The parapet: a ring standing on the roof's edge, as wide as the block.
+void addParapet(const CityBox& b, const CityStyle& s, std::vector<CityBox>& out) {
+    const float top = b.centre.y + b.size.y * 0.5f;
+    out.push_back({{b.centre.x, top + s.parapetHeight * 0.5f, b.centre.z}, {b.size.x, s.parapetHeight, b.size.z}});
+}
+
+// A few groups of items on the roof, one to each quarter of it at most, picked by the block's own
+// hash: most blocks have a stair hut, some a water tank, and rows of air conditioners and vents
+// in between.
+void addRoofItems(const CityBox& b, const CityStyle& s, std::vector<RoofItem>& out) {
+    const uint32_t h = hashTile(static_cast<int>(std::floor(b.centre.x)), static_cast<int>(std::floor(b.centre.z)), 31);
+    std::array<RoofItemKind, 4> groups{RoofItemKind::AirConditioner, RoofItemKind::Vent, RoofItemKind::AirConditioner,
+                                       RoofItemKind::Vent};
+    if (h % 10 < 7) groups[0] = RoofItemKind::StairHut;
+    if ((h >> 4) % 3 == 0) groups[1] = RoofItemKind::WaterTank;
+    if ((h >> 8) % 4 == 0) groups[3] = RoofItemKind::AirConditioner;
+    const int count = 1 + static_cast<int>((h >> 12) % 3); // one to three groups
+    const float top = b.centre.y + b.size.y * 0.5f;
+    const float clear = s.parapetThickness + 0.6f; // from the roof's edge
+    for (int i = 0; i < count; ++i) {
+        // Quarters in a turn that starts where the hash says.
+        const int q = (i + static_cast<int>((h >> 16) % 4)) % 4;
+        const float sx = q & 1 ? 1.0f : -1.0f, sz = q & 2 ? 1.0f : -1.0f;
+        const RoofItemKind kind = groups[static_cast<size_t>(i)];
+        const bool facingZ = (h >> (20 + i)) & 1;
+        const glm::vec3 forward = facingZ ? glm::vec3(0, 0, sz) : glm::vec3(sx, 0, 0);
+        // Air conditioners stand in rows of one or two, side by side. (Every item is an object of
+        // its own, a few kilobytes each: thousands of them add up.)
+        const int n = kind == RoofItemKind::AirConditioner ? 1 + static_cast<int>((h >> (24 + i)) % 2) : 1;
+        const glm::vec3 size = roofItemSize(kind);
+        const float reach = std::max(size.x, size.z) * 0.5f; // either way round
+        const float spacing = 2 * reach + 0.4f;
+        const glm::vec3 side = facingZ ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1); // along the row
+        const float rowHalf = spacing * float(n - 1) * 0.5f;
+        const float reachX = reach + (facingZ ? rowHalf : 0), reachZ = reach + (facingZ ? 0 : rowHalf);
+        const float quarterX = b.size.x * 0.25f, quarterZ = b.size.z * 0.25f;
+        // Towards the quarter's outer part, clear of the parapet and of the other quarters.
+        const float ox = std::min(quarterX * (0.6f + 0.6f * hashUnit(h >> i)), b.size.x * 0.5f - clear - reachX);
+        const float oz = std::min(quarterZ * (0.6f + 0.6f * hashUnit(h >> (i + 3))), b.size.z * 0.5f - clear - reachZ);
+        if (ox < reachX || oz < reachZ) continue; // a roof too small for it
+        const glm::vec3 centre{b.centre.x + sx * ox, top, b.centre.z + sz * oz};
+        for (int k = 0; k < n; ++k) out.push_back({kind, centre + side * (spacing * float(k) - rowHalf), forward});
+    }
+}
+
+} // namespace
 
 void buildBuildings(const CityMap& map, CityModel& m) {
     const CityGrid& g = m.grid;
@@ -50,6 +103,8 @@ void buildBuildings(const CityMap& map, CityModel& m) {
                 b.heightClass = t.heightClass;
                 b.colour = 1 + static_cast<int>(hashTile(r0, c0, 1) % 6);
                 m.buildings.push_back(b);
+                addParapet(b.box, m.style, m.parapets);
+                addRoofItems(b.box, m.style, m.roofItems);
                 c0 += w;
             }
             r0 += h;

@@ -2,7 +2,8 @@
 // every street and landmark gets it:
 //   straight streets  lamps every third tile on the two pavements in turn, benches, bins, hydrants,
 //                     parked cars in the kerb strip (never in front of a landmark's entrance)
-//   junctions         traffic lights on the near right corners of one street's two approaches
+//   junctions         a traffic light on the near right corner of every approach, the junction's
+//                     lights sharing one start in the signal cycle
 //   bridges           lamps along the railings
 //   plazas and parks  palms or broadleaf trees, benches and lamps on the open lots
 //   landmarks         their frontage on the building's face (police station with its cars on a
@@ -14,11 +15,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "game/city/CityMap.h"
 #include "game/city/CityModel.h"
 #include "game/city/CityModelParts.h"
+#include "game/city/TrafficSignals.h"
 
 namespace siren {
 
@@ -44,6 +48,10 @@ struct Dresser {
         StreetProp p;
         p.model = model;
         p.position = at;
+        // Street furniture stands on the raised pavement (frontages and cars on the lot and road).
+        static const std::string_view kFurniture[] = {"street_lamp", "traffic_light", "bench", "bin", "hydrant"};
+        if (std::find(std::begin(kFurniture), std::end(kFurniture), model) != std::end(kFurniture) && onPavement(at))
+            p.position.y = m.style.sidewalkTop;
         p.forward = forward;
         p.collider = collider;
         m.props.push_back(std::move(p));
@@ -81,12 +89,12 @@ struct Dresser {
             }
     }
 
-    // Lights for the two approaches along one street, the streets taking turns from junction to
-    // junction.
+    // A light for every approach, on the right of the cars arriving. The junctions start their
+    // cycles at scattered times, so a drive down a street meets reds and greens.
     void junction(TileCoord tile, glm::vec3 centre, int mask) {
-        const bool alongZ = (tile.row + tile.col) % 2 == 0;
+        const float offset = hashUnit(hashTile(tile.row, tile.col, 23)) * SignalTiming{}.cycle();
         for (Dir d : kAllDirs) {
-            if (!(mask & dirBit(d)) || (d == Dir::N || d == Dir::S) != alongZ) continue;
+            if (!(mask & dirBit(d))) continue;
             // Cars arriving from d see the light on their right as they reach the junction.
             const glm::vec3 out = dirVec(d);
             // On the corner's kerb, clear of the walkers going round it.
@@ -94,7 +102,8 @@ struct Dresser {
             const glm::vec3 at = centre + out * corner + rightOf(-out) * corner;
             if (!onPavement(at)) continue;
             add("traffic_light", at, out);
-            m.props.back().go = d == Dir::N || d == Dir::S;
+            m.props.back().signalAlongZ = d == Dir::N || d == Dir::S;
+            m.props.back().signalOffset = offset;
         }
     }
 

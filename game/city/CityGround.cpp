@@ -1,4 +1,10 @@
-// Ground, water and bridges of the city model.
+// Ground, water and bridges of the city model, and the kerbs: raised pavements with a stone edge
+// along the road, dropped to the road where a crossing meets them.
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <tuple>
+
 #include "game/city/CityMap.h"
 #include "game/city/CityModel.h"
 #include "game/city/CityModelParts.h"
@@ -16,6 +22,47 @@ CityBox tileBox(const CityGrid& g, const CellRect& r, float y0, float y1) {
 }
 
 enum TileLabel { kLand = 0, kBridge = 1, kWater = 2 };
+
+// A pavement cell's side that meets the road, on the fine grid of buildGround: the side's line
+// (x or z, world) and its extent along the line.
+struct KerbSide {
+    int dir;    // Dir as an int: which side of the pavement cell (the road lies that way)
+    float line; // world x (E, W) or z (N, S) of the kerb line
+    float from, to;
+};
+
+// Kerb stones along the kerb lines, each straight run one stone strip.
+void addKerbStones(std::vector<KerbSide> sides, const CityStyle& s, std::vector<CityBox>& stones) {
+    std::sort(sides.begin(), sides.end(), [](const KerbSide& a, const KerbSide& b) {
+        return std::tie(a.dir, a.line, a.from) < std::tie(b.dir, b.line, b.from);
+    });
+    const float proud = 0.02f; // the stone's face stands this far in front of the slab's
+    const float y0 = -0.02f, y1 = s.sidewalkTop + 0.012f;
+    for (size_t i = 0; i < sides.size();) {
+        KerbSide run = sides[i++];
+        while (i < sides.size() && sides[i].dir == run.dir && sides[i].line == run.line && sides[i].from <= run.to + 1e-3f)
+            run.to = std::max(run.to, sides[i++].to);
+        const glm::vec3 out = dirVec(static_cast<Dir>(run.dir));
+        const float across = (s.kerbStoneWidth + proud) * 0.5f;
+        const float mid = run.line + (proud - s.kerbStoneWidth) * 0.5f * (out.x + out.z); // towards the road by proud
+        const float along = (run.from + run.to) * 0.5f, length = run.to - run.from;
+        CityBox b;
+        b.centre.y = (y0 + y1) * 0.5f;
+        b.size.y = y1 - y0;
+        if (out.x != 0) {
+            b.centre.x = mid;
+            b.centre.z = along;
+            b.size.x = across * 2;
+            b.size.z = length;
+        } else {
+            b.centre.z = mid;
+            b.centre.x = along;
+            b.size.z = across * 2;
+            b.size.x = length;
+        }
+        stones.push_back(b);
+    }
+}
 
 } // namespace
 
@@ -99,6 +146,35 @@ void buildGround(const CityMap& map, CityModel& m) {
     m.surfaceCells.assign(fine.begin(), fine.end()); // SurfaceKind values and -1 fit a byte
     auto edgeX = [&](int fc) { return (fc / 3) * T + cut[fc % 3] - g.width() * 0.5f; };
     auto edgeZ = [&](int fr) { return g.depth() * 0.5f - ((fr / 3) * T + cut[fr % 3]); };
+    // Kerbs: every side where a pavement cell meets a road cell. Where a crossing lands (a
+    // junction tile's corner, towards the junction's own road) the kerb drops to the road.
+    std::vector<KerbSide> kerbs;
+    const int pavement = static_cast<int>(SurfaceKind::Sidewalk), road = static_cast<int>(SurfaceKind::Asphalt);
+    for (int fr = 0; fr < FR; ++fr)
+        for (int fc = 0; fc < FC; ++fc) {
+            if (fine[static_cast<size_t>(fr * FC + fc)] != pavement) continue;
+            const int r = fr / 3, c = fc / 3, i = fr % 3, j = fc % 3;
+            const bool junctionCorner = i != 1 && j != 1 && map.drivable(r, c) &&
+                                        std::popcount(static_cast<unsigned>(map.roadMask(r, c))) >= 3;
+            for (Dir d : kAllDirs) {
+                const int nr = fr + dirRow(d), nc = fc + dirCol(d);
+                if (nr < 0 || nc < 0 || nr >= FR || nc >= FC || fine[static_cast<size_t>(nr * FC + nc)] != road) continue;
+                const bool vertical = d == Dir::E || d == Dir::W; // the kerb line runs along Z
+                const float line = vertical ? edgeX(d == Dir::E ? fc + 1 : fc) : edgeZ(d == Dir::S ? fr + 1 : fr);
+                float from = vertical ? edgeZ(fr + 1) : edgeX(fc), to = vertical ? edgeZ(fr) : edgeX(fc + 1);
+                if (junctionCorner && nr / 3 == r && nc / 3 == c) {
+                    // The crossing's stripes stop 0.3 m short of the corner's two ends.
+                    const float mid = (from + to) * 0.5f, length = to - from - 0.6f;
+                    const glm::vec3 out = dirVec(d);
+                    glm::vec3 at = vertical ? glm::vec3(line, s.sidewalkTop, mid) : glm::vec3(mid, s.sidewalkTop, line);
+                    m.kerbRamps.push_back({at, out, length, s.kerbRampDepth});
+                    continue;
+                }
+                kerbs.push_back({static_cast<int>(d), line, from, to});
+            }
+        }
+    addKerbStones(std::move(kerbs), s, m.kerbStones);
+
     const float slab = s.slabThickness;
     for (const CellRect& r : mergeCells(FR, FC, fine)) {
         auto kind = static_cast<SurfaceKind>(r.label);

@@ -81,7 +81,7 @@ CityModel CityModel::build(const CityMap& map, const CityStyle& style) {
     buildGround(map, m);
     buildBuildings(map, m);
     buildMarkings(map, m);
-    m.sidewalks = buildSidewalkLoops(map, style.sidewalkWidth * 0.5f, style.sidewalkTop);
+    m.sidewalks = buildSidewalkLoops(map, style.sidewalkWidth * 0.5f, style.walkerHeight);
     buildLandmarks(map, m);
     buildDressing(map, m);
     return m;

@@ -24,7 +24,12 @@ class CityMap;
 struct CityStyle {
     float laneOffset = 3.5f;     // road centre line to a lane's centre
     float sidewalkWidth = 3.0f;  // pavement inside each road tile, along its non-road sides
-    float sidewalkTop = 0.05f;   // pavement slabs sit this much above the road
+    float sidewalkTop = 0.14f;   // raised pavements: the kerb's height above the road
+    // Walkers' feet, below the pavement's top for now: with walkers at the kerb's height the
+    // autopilot's long drives across town (with today's traffic) run over their time limits.
+    float walkerHeight = 0.05f;
+    float kerbStoneWidth = 0.3f; // the light stone edge along a pavement's kerb
+    float kerbRampDepth = 0.8f;  // a dropped kerb at a crossing reaches this far into the road
     float slabThickness = 0.3f;  // visible ground cover; colliders lie under it, meshes below it
     float buildingInset = 1.0f;  // gap between a building and its lot's edge
     float groundDepth = 6.0f;    // land colliders reach down to the river bed
@@ -36,6 +41,8 @@ struct CityStyle {
     float markingWidth = 0.25f;
     float stopLineWidth = 0.5f;
     float edgeLineOffset = 6.5f;  // edge lines, from the centre line
+    float parapetHeight = 0.7f;   // above the roof
+    float parapetThickness = 0.7f; // at most (the renderer's ring is 1.8 % of the roof's width)
 };
 
 // Axis-aligned box.
@@ -50,6 +57,36 @@ struct SurfaceSlab {
     CityBox box;  // top at y = 0 (pavement: sidewalkTop)
     SurfaceKind kind = SurfaceKind::Asphalt;
 };
+
+// A dropped kerb where a crossing meets a pavement: a slab sloping from the pavement's top at the
+// kerb line down to the road, `depth` out into it, `length` along the kerb.
+struct KerbRamp {
+    glm::vec3 kerbPoint{0}; // middle of its top edge, on the kerb line at the pavement's top
+    glm::vec3 outward{0};   // horizontal, from the pavement into the road
+    float length = 0;
+    float depth = 0;
+};
+
+// What stands on a roof, read from above: each stands on `position` (the roof's top) with its
+// front towards `forward`. Sizes are the renderer's models' (CityModels.cpp), see kRoofItemSize.
+enum class RoofItemKind { AirConditioner, WaterTank, StairHut, Vent };
+
+struct RoofItem {
+    RoofItemKind kind = RoofItemKind::Vent;
+    glm::vec3 position{0};
+    glm::vec3 forward{0, 0, 1};
+};
+
+// Width (x), height and depth (z) of each roof item, in metres, facing +Z.
+inline glm::vec3 roofItemSize(RoofItemKind k) {
+    switch (k) {
+    case RoofItemKind::AirConditioner: return {1.6f, 1.1f, 1.2f};
+    case RoofItemKind::WaterTank: return {2.6f, 3.4f, 2.6f};
+    case RoofItemKind::StairHut: return {5.2f, 3.0f, 3.6f};
+    case RoofItemKind::Vent: return {0.6f, 0.9f, 0.6f};
+    }
+    return {1, 1, 1};
+}
 
 struct BuildingBlock {
     CityBox box;
@@ -75,7 +112,8 @@ struct StreetProp {
     float scale = 1;
     glm::vec3 collider{0};  // a static box of this size standing on the position; zero for none
     int paint = -1;         // parked cars: index into the parked-car colours
-    bool go = false;        // traffic lights: showing green (red otherwise)
+    bool signalAlongZ = false; // traffic lights: on the street along Z (else along X)
+    float signalOffset = 0;    // traffic lights: their junction's start in the cycle, seconds
     bool parkedCar = false; // its lights are off
 };
 
@@ -115,7 +153,11 @@ struct CityModel {
     std::vector<CityBox> waterSurfaces;    // the visible water, under bridges too
     std::vector<CityBox> riverBeds;        // floor under water and bridges
     std::vector<SurfaceSlab> surfaces;     // visible ground: roads, pavements, grass, lots
+    std::vector<CityBox> kerbStones;       // along every pavement edge that meets the road
+    std::vector<KerbRamp> kerbRamps;       // dropped kerbs, at both ends of every crossing
     std::vector<BuildingBlock> buildings;
+    std::vector<CityBox> parapets;         // the low wall round every block's roof, one a block
+    std::vector<RoofItem> roofItems;       // air conditioners, water tanks, stair huts, vents
     std::vector<Tree> trees;
     std::vector<StreetProp> props;        // lamps, signals, benches, parked cars, landmark frontages
     std::vector<LaneMarking> markings;

@@ -28,6 +28,7 @@
 #include "game/gameplay/DoneSceneFadeInOut.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/LevelTables.h"
+#include "game/gameplay/PlaceAtLandmark.h"
 #include "game/gameplay/Timer.h"
 #include "packages/vehicle/PoliceSiren.h"
 
@@ -518,6 +519,9 @@ void GamePlayManager::placeDestination(const std::vector<Ref<GameObject>>& marke
         Log::warning(std::string("GamePlayManager: no ") + (source ? kind : "randomDestinationObj") +
                      " to place the free-mode destination at");
     } else {
+        // The first destination is placed as the run starts, before the markers have gone onto
+        // their landmarks by themselves.
+        if (auto* place = marker->getComponent<PlaceAtLandmark>()) place->placeNow();
         GameObject* copy = world().clone(*source, marker->position(), marker->rotation());
         if (copy) copy->setActive(true);
     }

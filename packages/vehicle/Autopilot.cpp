@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "packages/vehicle/PassingPlan.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace siren {
@@ -13,6 +15,13 @@ constexpr float kStuckAfter = 1.5f;    // seconds pushing without moving before 
 constexpr float kReverseFor = 1.5f;    // seconds spent backing out
 constexpr float kReplanMoved = 5.0f;   // the goal moved this far (m): plan again
 constexpr float kOffRoute = 15.0f;     // this far from the route (m): plan again
+constexpr float kLookAround = 60.0f;   // metres round the car where other cars are looked at
+constexpr float kRouteAhead = 70.0f;   // metres of route ahead the passing plan looks along
+constexpr float kKeepBehind = 3.0f;    // metres between our zone's front and a car's rear
+constexpr float kKeepBody = 1.0f;      // metres from our front to a car's rear while pulling out
+constexpr float kZoneClear = 0.8f;     // closer to our zone's front than this: back off
+constexpr float kWaitLimit = 6.0f;     // seconds waiting at a standstill behind a car before pushing on
+constexpr float kPushOnFor = 4.0f;     // seconds of driving on regardless of the cars ahead
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float groundDistance(Vec3 a, Vec3 b) { return glm::length(flat(a - b)); }
@@ -42,6 +51,10 @@ void Autopilot::describe(Describe<Autopilot>& d) {
 
 void Autopilot::engage() {
     engaged_ = true;
+    passOffset_ = passTarget_ = 0;
+    trafficWait_ = pushOn_ = 0;
+    impatientPass_ = false;
+    size_ = {};
     arrived = false;
     replan_ = true;
     stuckTime_ = reverseTime_ = 0;
@@ -127,6 +140,63 @@ float Autopilot::speedPlan(Vec3 pos, float remaining, size_t next) const {
     return best;
 }
 
+PassingPlan Autopilot::sharePlan(Vec3 pos, Vec3 onRoute, const VehicleController& car) {
+    auto* roads = world().system<RoadService>();
+    const TrafficQuery* traffic = roads ? roads->traffic() : nullptr;
+    if (!traffic) return {};
+    users_.clear();
+    traffic->usersNear(pos, kLookAround, users_);
+    PassingInput in;
+    in.ahead.push_back(onRoute);
+    float length = 0;
+    for (size_t j = next_; j < route_.size() && length < kRouteAhead; ++j) {
+        length += groundDistance(in.ahead.back(), route_[j]);
+        in.ahead.push_back(route_[j]);
+    }
+    in.position = pos;
+    measure(car);
+    in.halfWidth = size_.halfWidth;
+    in.halfLength = size_.halfLength;
+    in.offset = passOffset_;
+    in.target = passTarget_;
+    in.impatient = pushOn_ > 0 || impatientPass_;
+    in.cruise = cruiseSpeedKmh / 3.6f;
+    if (car.hasSpec()) in.cruise = std::min(in.cruise, car.spec().topSpeed() * 0.9f);
+    PassingRules rules;
+    rules.zoneReach = size_.zoneReach + 0.5f;
+    return planPassing(in, users_, roads->ground(), rules);
+}
+
+// The body's box and how far the zone in front reaches beyond it: what halts a traffic car that
+// is in it. Without colliders, from the wheels.
+void Autopilot::measure(const VehicleController& car) {
+    if (size_.measured) return;
+    size_.measured = true;
+    std::vector<BoxCollider*> boxes;
+    gameObject().getComponentsInChildren(boxes, false);
+    bool body = false;
+    for (const BoxCollider* b : boxes)
+        if (!b->isTrigger() && &b->gameObject() == &gameObject()) {
+            size_.halfWidth = b->size().x * 0.5f;
+            size_.halfLength = b->size().z * 0.5f + std::fabs(b->center().z);
+            body = true;
+            break;
+        }
+    if (!body && car.hasSpec() && !car.spec().wheels.empty()) {
+        float x = 0, z = 0;
+        for (const WheelSpec& w : car.spec().wheels) x = std::max(x, std::fabs(w.position.x)), z = std::max(z, std::fabs(w.position.z));
+        size_.halfWidth = x + 0.2f;
+        size_.halfLength = z + 0.95f;
+    }
+    float reach = -1;
+    for (const BoxCollider* z : boxes)
+        if (z->isTrigger() && z->gameObject().parent() == &gameObject()) {
+            const float front = z->gameObject().localPosition().z + z->center().z + z->size().z * 0.5f;
+            reach = std::max(reach, front - size_.halfLength);
+        }
+    if (reach >= 0) size_.zoneReach = reach;
+}
+
 void Autopilot::update() {
     if (!engaged_) return;
     auto* car = gameObject().getComponent<VehicleController>();
@@ -173,7 +243,18 @@ void Autopilot::update() {
     float remaining = groundDistance(onRoute, route_[next_]);
     for (size_t j = next_; j + 1 < route_.size(); ++j) remaining += groundDistance(route_[j], route_[j + 1]);
 
-    // Pure pursuit: aim at the point lookahead metres further along the route.
+    // Other cars: follow, stop behind or pass (PassingPlan.h); the pass shifts the line we steer at.
+    PassingPlan passing = sharePlan(pos, onRoute, *car);
+    {
+        const float rate = 1.5f + 0.3f * std::fabs(v); // metres a second sideways
+        const float step = rate * dt;
+        passOffset_ += std::clamp(passing.offset - passOffset_, -step, step);
+        passTarget_ = passing.offset;
+        impatientPass_ = passing.passing && (impatientPass_ || pushOn_ > 0);
+    }
+
+    // Pure pursuit: aim at the point lookahead metres further along the route (shifted sideways
+    // while passing).
     float lookahead = std::clamp(4.0f + std::fabs(v) * 0.6f, 5.0f, 22.0f);
     Vec3 aim = route_.back();
     {
@@ -183,6 +264,8 @@ void Autopilot::update() {
             float seg = groundDistance(p, route_[j]);
             if (seg >= left) {
                 aim = p + (route_[j] - p) * (left / seg);
+                Vec3 dir = flat(route_[j] - p) / seg;
+                aim += Vec3(-dir.z, 0, dir.x) * passOffset_;
                 break;
             }
             left -= seg;
@@ -198,6 +281,29 @@ void Autopilot::update() {
     float steer = std::fabs(alpha) > 1.4f ? (alpha > 0 ? 1.0f : -1.0f) : std::clamp(wheelAngle / limit, -1.0f, 1.0f);
 
     float want = speedPlan(pos, remaining, next_);
+    {
+        const float u = passing.aheadSpeed;
+        const float bodyRoom = std::sqrt(2 * comfortBrake * std::max(passing.freeBody - kKeepBody, 0.0f));
+        const float room = std::min(bodyRoom, std::sqrt(u * u + 2 * comfortBrake * std::max(passing.freeAhead - size_.zoneReach - kKeepBehind, 0.0f)));
+        // Stopped with our zone on a halted car ahead: it waits for us as we wait for it. Back off
+        // until the zone is off it, so that it drives on a few seconds later.
+        if (passing.aheadSpeed <= 0 && passing.freeAhead < size_.zoneReach + kZoneClear && std::fabs(v) < 1.0f && room < 0.5f && pushOn_ <= 0) {
+            in.brake = 0.35f; // at a standstill the brake pedal reverses
+            in.steer = 0;
+            car->setInput(in);
+            return;
+        }
+        // A car halted across our way for something else would hold us for good: after a while the
+        // autopilot pushes on regardless, as a player would.
+        const bool held = room < 0.5f && room < want && std::fabs(v) < 0.5f;
+        trafficWait_ = held ? trafficWait_ + dt : 0.0f;
+        if (trafficWait_ > kWaitLimit) {
+            trafficWait_ = 0;
+            pushOn_ = kPushOnFor;
+        }
+        if (pushOn_ > 0) pushOn_ -= dt;
+        else want = std::min(want, room);
+    }
     if (std::fabs(alpha) > 0.6f) want = std::min(want, 6.0f); // big turn ahead of the nose: crawl round
 
     if (reverseTime_ > 0) {

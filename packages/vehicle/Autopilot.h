@@ -7,6 +7,12 @@
 // away again is followed. With neither `target` nor `useTargetPoint` it drives to the RoadService's
 // current objective, asked afresh every frame, so a mission that moves on is followed from point to
 // point. Disengaged it does nothing and the player drives.
+//
+// Other cars on the road (RoadService::traffic()) are followed with our zone in front off them (a
+// traffic car halts while the player's zone touches it), waited behind, or passed on the free side
+// of the road (PassingPlan.h). Stopped with the zone on a halted car, it backs off so that the car
+// can drive on; held at a standstill for a few seconds, it passes the queue even into a junction
+// or, where it cannot, pushes on as a player would.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,6 +20,9 @@
 #include "packages/vehicle/RoadService.h"
 
 namespace siren {
+
+struct PassingPlan;
+class VehicleController;
 
 class Autopilot : public Component {
 public:
@@ -43,6 +52,8 @@ private:
     bool goal(Vec3& out);
     void plan(Vec3 from, Vec3 to);
     float speedPlan(Vec3 pos, float remaining, size_t next) const;
+    PassingPlan sharePlan(Vec3 pos, Vec3 onRoute, const VehicleController& car);
+    void measure(const VehicleController& car);
 
     RoadRouter router_;
     bool engaged_ = false;
@@ -52,6 +63,17 @@ private:
     size_t next_ = 0;
     float stuckTime_ = 0;
     float reverseTime_ = 0;
+    float passOffset_ = 0;  // the line steered at now, metres left of the route
+    float passTarget_ = 0;  // the line the passing plan last asked for
+    float trafficWait_ = 0; // seconds held at a standstill by a car ahead
+    float pushOn_ = 0;      // seconds left of driving on regardless of the cars ahead
+    bool impatientPass_ = false; // the pass under way began after a long wait (PassingInput::impatient)
+    std::vector<RoadUser> users_;
+    struct Size {
+        bool measured = false;
+        float halfWidth = 1.0f, halfLength = 2.3f;
+        float zoneReach = 5.0f; // metres the zone in front reaches beyond the body
+    } size_;
 };
 
 } // namespace siren

@@ -36,7 +36,8 @@ void VehicleLook::describe(Describe<VehicleLook>& d) {
         .field("pitchPerG", &VehicleLook::pitchPerG)
         .field("maxLean", &VehicleLook::maxLean)
         .field("springRate", &VehicleLook::springRate)
-        .field("damping", &VehicleLook::damping);
+        .field("damping", &VehicleLook::damping)
+        .field("wheelsLean", &VehicleLook::wheelsLean);
 }
 
 void VehicleLook::findLeaning() {
@@ -50,10 +51,13 @@ void VehicleLook::findLeaning() {
                 break;
             }
     }
-    if (MeshRenderer* mr = model.get(); mr && findModelParts(*mr)) return;
     std::vector<GameObject*> objects;
     for (const Ref<GameObject>& r : leaning)
         if (GameObject* o = r.get()) objects.push_back(o);
+    if (MeshRenderer* mr = model.get(); mr && findModelParts(*mr)) {
+        for (GameObject* o : objects) lean_.push_back({o, o->localRotation()});
+        return;
+    }
     if (objects.empty()) {
         if (GameObject* body = gameObject().child("Body")) objects.push_back(body);
         if (auto* siren = gameObject().getComponentInChildren<PoliceSiren>(true); siren && &siren->gameObject() != &gameObject())
@@ -159,8 +163,10 @@ void VehicleLook::poseModel(MeshRenderer& mr) {
     const Quat lean = leanOf(roll_, pitch_);
     for (const Part& p : parts_) {
         if (p.wheel >= 0) {
-            if (auto pose = car ? car->wheelPose(size_t(p.wheel)) : std::nullopt)
-                mr.setPartPose(p.name, pose->position, pose->rotation * p.rotation, p.scale);
+            if (auto pose = car ? car->wheelPose(size_t(p.wheel)) : std::nullopt) {
+                const Quat tilt = wheelsLean ? lean : Quat(1, 0, 0, 0);
+                mr.setPartPose(p.name, tilt * pose->position, tilt * pose->rotation * p.rotation, p.scale);
+            }
         } else {
             mr.setPartPose(p.name, lean * p.position, lean * p.rotation, p.scale);
         }

@@ -10,8 +10,11 @@
 // On a model file (`model`, or the first MeshRenderer here or below whose model has a "Body" part)
 // it poses the model's parts: each "Wheel_*" part where the VehicleController has the nearest of
 // its wheels (steered, spinning, on the suspension), every other part of the body leaned, and the
-// "BrakeLights" and "ReverseLights" parts lit by the pedals. Without one, the objects that lean are
-// `leaning` or, when that is empty, the "Body" child and the object of the PoliceSiren below.
+// "BrakeLights" and "ReverseLights" parts lit by the pedals; the objects of `leaning` (a rider on
+// it) lean with it. Without one, the objects that lean are `leaning` or, when that is empty, the
+// "Body" child and the object of the PoliceSiren below.
+// A two-wheeler leans into its turns instead (a negative `rollPerG`) and, with `wheelsLean`, its
+// wheels lean with the body, all about the ground under the model's origin.
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@ public:
     float maxLean = 6.0f;    // degrees, either way
     float springRate = 9.0f; // 1/s: the body's natural frequency (radians a second)
     float damping = 0.6f;    // share of critical damping: below 1 sways a little
+    bool wheelsLean = false; // the wheels lean with the body (a motorbike)
 
     float roll() const { return roll_; }   // radians about the car's forward axis; > 0 leans to its right
     float pitch() const { return pitch_; } // radians about the car's right axis; > 0 dips the nose

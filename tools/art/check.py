@@ -259,7 +259,8 @@ def check_model(manifest, name, entry, model):
     limit = manifest["limits"]["fileBytes"]
     if model.bytes > limit:
         problems.append(f"{model.bytes} bytes, limit {limit}")
-    if abs(model.lo[1]) > 0.03:
+    # a rider sits in the saddle: its lowest point is its boots on the pegs
+    if abs(model.lo[1]) > 0.03 and entry["kind"] != "rider":
         problems.append(f"lowest point at y = {model.lo[1]:.3f}, models stand on y = 0")
     wheels = entry.get("wheels", {})
     for part, centre in wheels.items():

@@ -9,6 +9,7 @@ its left side at +X. Heights come from the manifest; proportions from the BUILDS
 Clothes use the tinted materials skin / hair / shirt / trousers (the game picks colours from the
 model's variants) except where a character wears fixed colours.
 """
+import math
 import os
 import sys
 
@@ -126,4 +127,108 @@ def hair(head, style, hc, hr, k):
         head.box((0, top - 0.01, -hr * 0.55), (hr * 0.8, hr * 0.7, hr * 0.8), "hair", top_scale=(0.7, 0.7))
 
 
-artlib.build_selected({name: person for name in OUTFITS})
+def _beam(mesh, a, b, width, depth, mat, top_scale=(1.0, 1.0)):
+    """A box from point a to point b (the part's frame), `width` across x and `depth` across the
+    other side; tapered towards b by `top_scale`."""
+    d = [b[i] - a[i] for i in range(3)]
+    length = math.sqrt(sum(c * c for c in d))
+    u = [c / length for c in d]
+    x = [1 - u[0] * u[0], -u[0] * u[1], -u[0] * u[2]]
+    n = math.sqrt(sum(c * c for c in x))
+    x = [c / n for c in x]
+    z = [x[1] * u[2] - x[2] * u[1], x[2] * u[0] - x[0] * u[2], x[0] * u[1] - x[1] * u[0]]
+    mid = [(a[i] + b[i]) / 2 for i in range(3)]
+    faces = mesh.box((0, 0, 0), (width, length, depth), mat, top_scale=top_scale)
+    for v in {v for f in faces for v in f.verts}:
+        px, py, pz = v.co[0], v.co[2], -v.co[1]  # Blender's frame back to glTF's
+        v.co = artlib.to_blender([mid[i] + px * x[i] + py * u[i] + pz * z[i] for i in range(3)])
+    for f in faces:
+        f.normal_update()
+    return faces
+
+
+def _lean(p, angle, pivot=(0.0, 0.0, 0.0)):
+    """p turned about the x axis through `pivot`, the top towards +Z by `angle` radians."""
+    y, z = p[1] - pivot[1], p[2] - pivot[2]
+    c, s = math.cos(angle), math.sin(angle)
+    return (p[0], pivot[1] + y * c - z * s, pivot[2] + y * s + z * c)
+
+
+def rider(name):
+    """The police rider, modelled in the saddle: the figure's origin is where it stands on the
+    bike, the hips on the seat, the torso leant forward to the bars, the boots on the pegs. Police
+    blue jacket and trousers, white helmet with a dark visor, black boots and gloves."""
+    model = Model(name)
+    e = model.entry
+    H = e["height"]
+    k = H / 1.75
+    seat = e["seat"]
+    hip = seat["hips"]
+    grip = seat["grips"]
+    peg = seat["pegs"]
+    b = BUILDS[e["build"]]
+    limb = b["limb"] * k
+    chest = b["chest"] * k
+    sw = b["shoulder"] * k
+    lean = math.radians(22)
+    waist_up = (0.575 - 0.52) * H
+    shoulder_up = (0.815 - 0.575) * H
+    neck_up = (0.845 - 0.575) * H
+
+    hips = model.part("Hips", tuple(hip))
+    hips.box((0, 0.02 * H, 0), (2 * b["hip"] * k + limb, 0.11 * H, chest * 0.95), "police_blue", bevel=0.015)
+
+    for part, sgn in (("Leg_L", 1), ("Leg_R", -1)):
+        leg = model.part(part, (sgn * b["hip"] * k, 0, 0), "Hips")
+        # the knees hug the tank; the shins come back down to the pegs
+        knee = (sgn * (peg[0] + 0.02 - b["hip"] * k), 0.8 - hip[1], 0.4)
+        ankle = (sgn * (peg[0] - b["hip"] * k), peg[1] + 0.06 - hip[1], peg[2])
+        _beam(leg, (0, 0, -0.02), knee, limb * 1.05, limb * 1.15, "police_blue", top_scale=(0.95, 0.95))
+        _beam(leg, knee, ankle, limb * 0.95, limb * 1.0, "suit_dark", top_scale=(1.05, 1.05))
+        leg.box((ankle[0], ankle[1] - 0.06, ankle[2] + 0.05), (limb * 1.05, 0.1 * k, 0.27 * k), "shoes")
+
+    torso = model.part("Torso", (0, waist_up, 0), "Hips", smooth_angle=35)
+    t_h = shoulder_up + 0.02 * H
+    torso.box((0, t_h / 2 - 0.01 * H, 0), (2 * sw * 0.82, t_h, chest), "police_blue", bevel=0.02,
+              top_scale=(1.18, 0.9))
+    # a white belt and a reflective band across the chest
+    torso.box((0, 0.0, 0), (2 * sw * 0.84, 0.035 * H, chest * 1.04), "white")
+    torso.box((0, t_h * 0.62, 0), (2 * sw * 0.98, 0.04 * H, chest * 0.96), "gold")
+    for v in torso.bm.verts:  # the whole torso leans forward from the waist
+        v.co = artlib.to_blender(_lean((v.co[0], v.co[2], -v.co[1]), lean))
+    for f in torso.bm.faces:
+        f.normal_update()
+
+    waist = (0, hip[1] + waist_up, hip[2])
+    for part, sgn in (("Arm_L", 1), ("Arm_R", -1)):
+        shoulder = _lean((sgn * sw, shoulder_up, 0), lean)
+        arm = model.part(part, shoulder, "Torso")
+        at = (sgn * sw, waist[1] + shoulder[1], waist[2] + shoulder[2])  # the shoulder on the bike
+        hand = (sgn * grip[0] - at[0], grip[1] - at[1], grip[2] - at[2])
+        reach = math.sqrt(sum(c * c for c in hand))
+        upper, lower = 0.17 * H, 0.15 * H + 0.04 * H
+        # the elbow bends outwards and down as far as the arm is longer than the reach
+        slack = max(0.0, (upper + lower) ** 2 / 4 - reach * reach / 4)
+        bend = math.sqrt(slack)
+        elbow = (hand[0] * upper / (upper + lower) + sgn * bend * 0.8, hand[1] * upper / (upper + lower) - bend * 0.6,
+                 hand[2] * upper / (upper + lower))
+        _beam(arm, (0, 0.02, 0), elbow, limb * 0.95, limb, "police_blue", top_scale=(0.95, 0.95))
+        _beam(arm, elbow, hand, limb * 0.8, limb * 0.85, "police_blue")
+        arm.box(hand, (limb * 0.9, 0.07 * k, limb * 1.0), "trim")  # glove round the grip
+
+    neck = _lean((0, neck_up, 0), lean)
+    head = model.part("Head", neck, "Torso", smooth_angle=50)
+    head.box((0, 0.015 * H, 0), (0.09 * k, 0.05 * H, 0.09 * k), "skin")
+    hr = 0.105 * k
+    hc = H - 0.845 * H - hr
+    # the helmet: a white shell over the head, a dark visor, a blue stripe over the crown
+    head.sphere((0, hc + 0.01, 0), hr * 1.28, "white", rings=4, sides=8, scale=(0.95, 1.0, 1.05))
+    head.box((0, hc - 0.005, hr * 1.05), (hr * 1.6, hr * 0.75, hr * 0.32), "glass", top_scale=(1.0, 0.8))
+    head.box((0, hc + hr * 1.05, -0.01), (hr * 0.35, hr * 0.4, hr * 2.2), "police_blue", top_scale=(1.0, 0.9))
+    head.box((0, hc - hr * 0.75, hr * 0.55), (hr * 0.9, hr * 0.4, hr * 0.5), "skin")  # chin below the visor
+    return model
+
+
+BUILDERS = {name: person for name in OUTFITS}
+BUILDERS["person_rider"] = rider
+artlib.build_selected(BUILDERS)

@@ -1,7 +1,7 @@
 """Renders a street from a chase camera's height with the committed models and textures, to
 judge the art together: a police car with traffic, people and props on a textured road, with
-buildings whose walls use the facade atlas exactly as docs/art.md tells the city builder (one
-quad per storey, U = metres along the wall / 16, V over the storey's strip).
+buildings whose walls use the city's tiles as the renderer maps them (a tile every 3.5 m of wall
+both ways, the street-level storey of shop fronts).
 
     blender -b --factory-startup --python-exit-code 1 -P tools/art/street_preview.py -- OUT.png
 
@@ -38,11 +38,16 @@ def textured(name, image, tint="#FFFFFF"):
     bsdf.inputs["Specular"].default_value = 0.2
     tex = nt.nodes.new("ShaderNodeTexImage")
     tex.image = bpy.data.images.load(os.path.join(TEX, image), check_existing=True)
+    # As the renderer does: the tint multiplies the texel as far as its alpha says.
+    tinted = nt.nodes.new("ShaderNodeMixRGB")
+    tinted.blend_type = "MULTIPLY"
+    tinted.inputs["Fac"].default_value = 1.0
+    tinted.inputs["Color2"].default_value = linear(tint)
+    nt.links.new(tex.outputs["Color"], tinted.inputs["Color1"])
     mix = nt.nodes.new("ShaderNodeMixRGB")
-    mix.blend_type = "MULTIPLY"
-    mix.inputs["Fac"].default_value = 1.0
-    mix.inputs["Color2"].default_value = linear(tint)
+    nt.links.new(tex.outputs["Alpha"], mix.inputs["Fac"])
     nt.links.new(tex.outputs["Color"], mix.inputs["Color1"])
+    nt.links.new(tinted.outputs["Color"], mix.inputs["Color2"])
     nt.links.new(mix.outputs["Color"], bsdf.inputs["Base Color"])
     return mat
 
@@ -64,32 +69,22 @@ def ground_strip(name, x0, x1, y0, y1, z, mat, metres):
          [(x0 / metres, y0 / metres), (x1 / metres, y0 / metres), (x1 / metres, y1 / metres), (x0 / metres, y1 / metres)], mat)
 
 
-def strip_v(region):
-    x, y, w, h = MANIFEST["textures"]["facade.png"]["regions"][region]["rect"]
-    H = MANIFEST["textures"]["facade.png"]["size"][1]
-    return 1 - (y + h - 0.5) / H, 1 - (y + 0.5) / H
-
-
-def building(x_face, y0, y1, storeys, upper, tint, facing):
-    """A wall on the plane x = x_face from y0 to y1 (street side `facing` +1 or -1), the ground
-    storey of shops, `storeys - 1` of `upper`, the parapet on top; a box behind it."""
-    mat = textured(f"facade_{tint}", "facade.png", tint)
-    length = abs(y1 - y0)
-    z = 0.0
-    for i in range(storeys + 1):
-        region = "shops" if i == 0 else "parapet" if i == storeys else upper
-        h = 1.0 if region == "parapet" else 3.0
-        vb, vt = strip_v(region)
-        u1 = length / 16
-        a, b = (y0, y1) if facing > 0 else (y1, y0)
-        quad("wall", [(x_face, a, z), (x_face, b, z), (x_face, b, z + h), (x_face, a, z + h)],
-             [(0, vb), (u1, vb), (u1, vt), (0, vt)], mat)
-        z += h
+def building(x_face, y0, y1, storeys, walls, shops, tint, facing):
+    """A wall on the plane x = x_face from y0 to y1 (street side `facing` +1 or -1): the street-level
+    storey of `shops`, then `storeys - 1` of `walls` (city tiles, 3.5 m a tile); a roof behind it."""
+    length, bay = abs(y1 - y0), 3.5
+    a, b = (y0, y1) if facing > 0 else (y1, y0)
+    u1 = length / bay
+    quad("shops", [(x_face, a, 0), (x_face, b, 0), (x_face, b, bay), (x_face, a, bay)],
+         [(0, 0), (u1, 0), (u1, 1), (0, 1)], textured(f"shops_{tint}", "city/" + shops, tint))
+    top = bay * storeys
+    quad("wall", [(x_face, a, bay), (x_face, b, bay), (x_face, b, top), (x_face, a, top)],
+         [(0, 0), (u1, 0), (u1, storeys - 1), (0, storeys - 1)], textured(f"walls_{tint}", "city/" + walls, tint))
     depth = 14
-    roof = bpy.data.materials.new("roof")
-    roof.diffuse_color = (0.2, 0.2, 0.21, 1)
+    roof = textured("roof", "city/roof.png", "#4D4845")
     xb = x_face - facing * depth
-    quad("roof", [(x_face, y0, z), (x_face, y1, z), (xb, y1, z), (xb, y0, z)], [(0, 0)] * 4, roof)
+    quad("roof", [(x_face, y0, top), (x_face, y1, top), (xb, y1, top), (xb, y0, top)],
+         [(0, 0), (0, length / 6), (depth / 6, length / 6), (depth / 6, 0)], roof)
 
 
 def place(name, x, y, turn_deg=0.0):
@@ -132,11 +127,11 @@ def main():
     sun.rotation_euler = (math.radians(45), math.radians(15), math.radians(-30))
     scene.collection.objects.link(sun)
 
-    road = textured("road", "road.png", "#7A7A7E")
-    pave = textured("pavement", "pavement.png", "#D8D4CC")
-    ground_strip("road", -7, 7, -120, 20, 0.0, road, 4)
-    ground_strip("pave_l", 7, 10, -120, 20, 0.05, pave, 2)
-    ground_strip("pave_r", -10, -7, -120, 20, 0.05, pave, 2)
+    road = textured("road", "city/asphalt.png", "#3D3D42")
+    pave = textured("pavement", "city/sidewalk.png", "#9E9C94")
+    ground_strip("road", -7, 7, -120, 20, 0.0, road, 6)
+    ground_strip("pave_l", 7, 10, -120, 20, 0.14, pave, 2)
+    ground_strip("pave_r", -10, -7, -120, 20, 0.14, pave, 2)
     line = bpy.data.materials.new("line")
     line.diffuse_color = (0.95, 0.95, 0.9, 1)
     line.use_nodes = True
@@ -145,12 +140,15 @@ def main():
         quad("dash", [(-0.12, y, 0.01), (0.12, y, 0.01), (0.12, y + 3, 0.01), (-0.12, y + 3, 0.01)], [(0, 0)] * 4, line)
 
     # buildings on both sides: storeys and strips as the city builder would map them
-    for (y0, y1, n, upper, tint) in ((-2, 18, 4, "residential", "#E8D9C0"), (-30, -4, 6, "office", "#B9C4CF"),
-                                     (-62, -32, 3, "brick", "#F0E2D8"), (-95, -64, 8, "residential", "#D9C1A8")):
-        building(10, y0, y1, n, upper, tint, -1)
-    for (y0, y1, n, upper, tint) in ((-16, 18, 5, "brick", "#EFE0D2"), (-50, -18, 3, "residential", "#CFE0D6"),
-                                     (-95, -52, 7, "office", "#C9CDD6")):
-        building(-10, y0, y1, n, upper, tint, 1)
+    for (y0, y1, n, walls, shops, tint) in ((-2, 18, 4, "facade.png", "shopfront.png", "#C7B89E"),
+                                            (-30, -4, 6, "facade_office.png", "shopfront_green.png", "#8C99A8"),
+                                            (-62, -32, 3, "facade_brick.png", "shopfront.png", "#9E7361"),
+                                            (-95, -64, 8, "facade.png", "shopfront_green.png", "#DBD6C7")):
+        building(10, y0, y1, n, walls, shops, tint, -1)
+    for (y0, y1, n, walls, shops, tint) in ((-16, 18, 5, "facade_brick.png", "shopfront_green.png", "#B38F6B"),
+                                            (-50, -18, 3, "facade.png", "shopfront.png", "#C7B89E"),
+                                            (-95, -52, 7, "facade_office.png", "shopfront.png", "#737885")):
+        building(-10, y0, y1, n, walls, shops, tint, 1)
 
     # traffic keeps to the right: the police car and the cars ahead of it at x = -1.75
     place("police_sedan", -1.75, 4.0)

@@ -1,11 +1,13 @@
-"""Draws the game's texture atlases into assets/textures/ from the layouts in the manifest.
+"""Draws the game's textures into assets/textures/ from the layouts in the manifest: the models'
+atlases (livery, signs) and the city's tiles (city/*.png), which the renderer stacks into one
+texture array so that a whole chunk of the city draws with one texture.
 
 Run by scripts/art inside Blender's Python (it needs PIL and numpy, not bpy):
     blender -b --factory-startup --python-exit-code 1 -P tools/art/textures.py [-- NAME.png ...]
 Each atlas is drawn at four times its size and filtered down, so edges are smooth at any scale.
 Every region is drawn into the rectangle the manifest gives it; change a layout there.
 
-Sections: palette and helpers, livery, signs, facade, road and pavement, main.
+Sections: palette and helpers, livery, signs, city tiles (ground, walls, shop fronts), main.
 """
 import json
 import math
@@ -268,153 +270,218 @@ def signs():
 
 
 # ------------------------------------------------------------------------------------------
-# Facade
+# City tiles
 # ------------------------------------------------------------------------------------------
-PX_M = 64  # facade pixels a metre
+# Square tiles that repeat both ways: the renderer maps them by world position, a tile every
+# textureScale metres (assets/materials.json), onto every face of the city's merged chunks. The
+# alpha says how much the surface's colour tints a texel: walls, slabs and asphalt take it,
+# glass, frames and awnings keep their own. Walls are one bay a storey high (3.5 m).
+TILE = 256
 GLASS = (62, 82, 106)
 GLASS_HI = (104, 130, 158)
 
 
-def window(c, x0, y0, x1, y1, frame, frame_w=4):
-    c.fill((x0, y0, x1, y1), frame)
-    c.fill((x0 + frame_w, y0 + frame_w, x1 - frame_w, y1 - frame_w), GLASS)
-    # a soft diagonal reflection so glass reads as glass at a distance
-    w, h = x1 - x0, y1 - y0
-    c.polygon([(x0 + frame_w, y1 - frame_w - h * 0.25), (x0 + frame_w, y1 - frame_w - h * 0.45),
-               (x0 + w * 0.6, y0 + frame_w), (x0 + w * 0.8, y0 + frame_w)], GLASS_HI)
+def value_noise(rng, cells, octaves=4):
+    """Tileable value noise in 0..1: random grids upsampled with wrap-around, summed by octave."""
+    total = np.zeros((TILE, TILE))
+    amp, norm = 1.0, 0.0
+    for _ in range(octaves):
+        grid = rng.random((cells, cells))
+        x = np.arange(TILE) * cells / TILE
+        x0 = np.floor(x).astype(int)
+        t = x - x0
+        t = t * t * (3 - 2 * t)
+        x1 = (x0 + 1) % cells
+        rows = grid[x0][:, x0] * (1 - t)[None, :] + grid[x0][:, x1] * t[None, :]
+        rows1 = grid[x1][:, x0] * (1 - t)[None, :] + grid[x1][:, x1] * t[None, :]
+        total += amp * (rows * (1 - t)[:, None] + rows1 * t[:, None])
+        norm += amp
+        amp *= 0.5
+        cells *= 2
+        if cells > TILE:
+            break
+    return total / norm
 
 
-def facade():
-    c = Canvas("facade.png", (230, 228, 222))
-    m = PX_M
-    # residential: plaster, two windows with sills a 4 m bay
-    x, y, w, h = c.rect("residential")
-    c.fill((x, y, x + w, y + h), (236, 232, 224))
-    c.fill((x, y + h - 0.18 * m, x + w, y + h), (214, 208, 198))  # storey band
-    for bay in range(int(w / (4 * m))):
-        for k in (0, 1):
-            wx = x + bay * 4 * m + (0.55 + k * 1.7) * m
-            window(c, wx, y + 0.7 * m, wx + 1.2 * m, y + 2.2 * m, (250, 250, 248), 5)
-            c.fill((wx - 0.08 * m, y + 2.2 * m, wx + 1.28 * m, y + 2.32 * m), (206, 200, 190))
-            c.fill((wx + 0.58 * m, y + 0.7 * m, wx + 0.62 * m, y + 2.2 * m), (250, 250, 248))
-    # office: glass band between concrete spandrels, mullions every metre
-    x, y, w, h = c.rect("office")
-    c.fill((x, y, x + w, y + h), (214, 216, 218))
-    c.fill((x, y + 0.35 * m, x + w, y + 2.1 * m), GLASS)
-    for i in range(int(w / m) + 1):  # the last mullion wraps onto the first
-        mx = x + i * m
-        c.polygon([(mx + 4, y + 1.6 * m), (mx + 4, y + 1.2 * m), (mx + 0.7 * m, y + 0.35 * m), (mx + 0.95 * m, y + 0.35 * m)],
-                  (84, 106, 132))
-        c.fill((mx - 2, y + 0.35 * m, mx + 3, y + 2.1 * m), (120, 124, 130))
-    c.fill((x, y + 2.1 * m, x + w, y + 2.18 * m), (160, 164, 170))
-    # brick: courses of 0.25 x 0.075 m, tall windows with stone lintels, three a bay
-    x, y, w, h = c.rect("brick")
-    c.fill((x, y, x + w, y + h), (200, 190, 178))  # mortar
-    course = 0.075 * m
-    for r in range(int(h / course) + 1):
-        off = 0 if r % 2 == 0 else 0.125 * m
-        for i in range(-1, int(w / (0.25 * m)) + 1):
-            bx = x + off + i * 0.25 * m
-            tone = 226 + ((r * 7 + i * 13) % 5) * 4
-            c.fill((max(x, bx + 1), y + r * course + 1, min(x + w, bx + 0.25 * m - 1), min(y + h, y + (r + 1) * course - 1)),
-                   (tone, tone - 22, tone - 38))
-    for bay in range(int(w / (4 * m))):
-        for k in range(3):
-            wx = x + bay * 4 * m + (0.35 + k * 1.2) * m
-            c.fill((wx - 0.1 * m, y + 0.42 * m, wx + 1.0 * m, y + 0.6 * m), (232, 226, 212))
-            window(c, wx, y + 0.6 * m, wx + 0.9 * m, y + 2.5 * m, (244, 242, 236), 4)
-            c.fill((wx - 0.05 * m, y + 2.5 * m, wx + 0.95 * m, y + 2.6 * m), (232, 226, 212))
-    # shops: 8 m a shop: sign band, striped awning, window and door
-    x, y, w, h = c.rect("shops")
-    c.fill((x, y, x + w, y + h), (226, 222, 214))
-    colours = [(200, 40, 36), (34, 120, 80), (30, 70, 150), (220, 150, 30)]
-    for shop in range(int(w / (8 * m))):
-        sx = x + shop * 8 * m
-        col = colours[shop % len(colours)]
-        c.fill((sx + 0.3 * m, y + 0.15 * m, sx + 7.7 * m, y + 0.6 * m), col)
-        for i in range(14):
-            c.fill((sx + 0.3 * m + i * 7.4 * m / 14, y + 0.6 * m, sx + 0.3 * m + (i + 1) * 7.4 * m / 14, y + 0.95 * m),
-                   col if i % 2 == 0 else (244, 244, 240))
-        window(c, sx + 0.5 * m, y + 1.0 * m, sx + 5.6 * m, y + 2.85 * m, (70, 72, 78), 5)
-        c.fill((sx + 6.0 * m, y + 1.0 * m, sx + 7.5 * m, y + 3.0 * m), (70, 72, 78))
-        c.fill((sx + 6.1 * m, y + 1.1 * m, sx + 7.4 * m, y + 3.0 * m), (92, 122, 150))
-        c.fill((sx + 6.15 * m, y + 1.95 * m, sx + 6.25 * m, y + 2.2 * m), (210, 210, 214))
-    # lobby: stone base, glass double doors every 8 m between windows
-    x, y, w, h = c.rect("lobby")
-    c.fill((x, y, x + w, y + h), (218, 212, 200))
-    c.fill((x, y + 0.2 * m, x + w, y + 0.34 * m), (196, 190, 178))
-    for unit in range(int(w / (8 * m))):
-        ux = x + unit * 8 * m
-        c.fill((ux + 2.9 * m, y + 0.5 * m, ux + 5.1 * m, y + 0.7 * m), (60, 62, 68))  # canopy
-        for k in (0, 1):
-            dx = ux + (3.0 + k * 1.0) * m
-            window(c, dx, y + 0.7 * m, dx + 1.0 * m, y + 3.0 * m, (60, 62, 68), 4)
-        for wx in (0.6, 6.0):
-            window(c, ux + wx * m, y + 0.9 * m, ux + (wx + 1.4) * m, y + 2.4 * m, (236, 234, 228), 5)
-    # parapet: coping, cornice with a dentil row
-    x, y, w, h = c.rect("parapet")
-    c.fill((x, y, x + w, y + h), (210, 206, 198))
-    c.fill((x, y, x + w, y + 0.14 * m), (240, 238, 232))
-    c.fill((x, y + 0.62 * m, x + w, y + 0.74 * m), (238, 234, 226))
-    for i in range(int(w / (0.25 * m))):
-        dx = x + i * 0.25 * m
-        c.fill((dx + 0.04 * m, y + 0.74 * m, dx + 0.16 * m, y + 0.86 * m), (232, 228, 220))
-    c.fill((x, y + h - 0.08 * m, x + w, y + h), (170, 166, 158))
-    c.save()
+def save_tile(name, rgba):
+    """rgba: TILE x TILE x 4 floats in 0..1 (rgb as sRGB)."""
+    spec = LAYOUT[name]
+    assert list(rgba.shape[:2]) == spec["size"][::-1], name
+    path = os.path.join(OUT, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    img = np.clip(rgba * 255 + 0.5, 0, 255).astype(np.uint8)
+    Image.fromarray(img, "RGBA").save(path, optimize=True)
+    print(f"art: wrote {os.path.relpath(path, REPO)}: {TILE} x {TILE}, {os.path.getsize(path)} bytes")
 
 
-# ------------------------------------------------------------------------------------------
-# Road and pavement (tile both ways)
-# ------------------------------------------------------------------------------------------
-def periodic_blur(a, radius):
-    out = a.copy()
-    for axis in (0, 1):
-        acc = np.zeros_like(out)
-        for d in range(-radius, radius + 1):
-            acc += np.roll(out, d, axis=axis)
-        out = acc / (2 * radius + 1)
+def grey_tile(v):
+    out = np.ones((TILE, TILE, 4))
+    out[..., 0:3] = np.asarray(v)[..., None] if np.ndim(v) else v
     return out
 
 
-def save_array(name, rgb):
-    path = os.path.join(OUT, name)
-    Image.fromarray(np.clip(rgb, 0, 255).astype(np.uint8), "RGB").save(path, optimize=True)
-    h, w = rgb.shape[:2]
-    print(f"art: wrote {os.path.relpath(path, REPO)}: {w} x {h}, {os.path.getsize(path)} bytes")
+class Wall:
+    """A wall tile drawn at SS times its size in metres (3.5 m a side) and filtered down, so the
+    frames' edges stay smooth. Rectangles are in metres from the tile's top-left corner; what is
+    drawn keeps inside the tile, so the tile repeats without seams."""
+    METRES = 3.5
+
+    def __init__(self, wall, seed):
+        n = TILE * SS
+        self.px = n / self.METRES
+        self.a = np.ones((n, n, 4))
+        self.a[..., 0:3] = np.array(wall) / 255.0
+        grain = np.kron(value_noise(np.random.default_rng(seed), 16), np.ones((SS, SS)))
+        self.a[..., 0:3] *= (0.95 + (grain - 0.5) * 0.1)[..., None]
+
+    def rect(self, x0, y0, x1, y1, colour, tint=False):
+        p = self.px
+        r = (slice(int(round(y0 * p)), int(round(y1 * p))), slice(int(round(x0 * p)), int(round(x1 * p))))
+        self.a[r[0], r[1], 0:3] = np.array(colour) / 255.0
+        self.a[r[0], r[1], 3] = 1.0 if tint else 0.0
+
+    def window(self, x0, y0, x1, y1, frame, frame_w=0.06):
+        """A framed pane with a soft diagonal reflection, so glass reads as glass at a distance."""
+        self.rect(x0, y0, x1, y1, frame)
+        self.rect(x0 + frame_w, y0 + frame_w, x1 - frame_w, y1 - frame_w, GLASS)
+        p, a = self.px, self.a
+        ys, xs = np.mgrid[int(y0 * p):int(y1 * p), int(x0 * p):int(x1 * p)]
+        u = (xs / p - x0) / (x1 - x0)
+        v = (ys / p - y0) / (y1 - y0)
+        inner = (xs / p > x0 + frame_w) & (xs / p < x1 - frame_w) & (ys / p > y0 + frame_w) & (ys / p < y1 - frame_w)
+        band = inner & (np.abs(u + v - 0.8) < 0.12)
+        a[ys[band], xs[band], 0:3] = np.array(GLASS_HI) / 255.0
+
+    def save(self, name):
+        n = TILE
+        out = self.a.reshape(n, SS, n, SS, 4).mean(axis=(1, 3))
+        save_tile(name, out)
 
 
-def road():
-    w, h = LAYOUT["road.png"]["size"]
+def facade_residential():
+    """Plaster, two windows with sills and a storey band: the plain blocks."""
+    w = Wall((236, 232, 224), 1)
+    w.rect(0, 3.32, 3.5, 3.5, (214, 208, 198), tint=True)  # storey band
+    for x in (0.45, 2.0):
+        w.window(x, 0.85, x + 1.05, 2.4, (250, 250, 248))
+        w.rect(x + 0.5, 0.85, x + 0.55, 2.4, (250, 250, 248))  # mullion
+        w.rect(x - 0.08, 2.4, x + 1.13, 2.52, (206, 200, 190), tint=True)  # sill
+    w.save("city/facade.png")
+
+
+def facade_brick():
+    """Light brick in courses, two tall windows with stone lintels and sills."""
+    w = Wall((200, 190, 178), 2)  # mortar
+    courses, bricks = 46, 14  # 0.076 m courses, 0.25 m bricks: whole numbers a tile, so it repeats
+    ch, bw = 3.5 / courses, 3.5 / bricks
+    for r in range(courses):
+        off = 0 if r % 2 == 0 else bw / 2
+        for i in range(-1, bricks + 1):
+            x0 = max(0.0, off + i * bw + 0.012)
+            x1 = min(3.5, off + (i + 1) * bw - 0.012)
+            if x1 <= x0:
+                continue
+            tone = 226 + ((r * 7 + i * 13) % 5) * 4
+            w.rect(x0, r * ch + 0.012, x1, (r + 1) * ch - 0.012, (tone, tone - 22, tone - 38), tint=True)
+    for x in (0.55, 2.05):
+        w.rect(x - 0.1, 0.45, x + 1.0, 0.62, (232, 226, 212))  # lintel
+        w.window(x, 0.62, x + 0.9, 2.65, (244, 242, 236))
+        w.rect(x - 0.05, 2.65, x + 0.95, 2.76, (232, 226, 212))  # sill
+    w.save("city/facade_brick.png")
+
+
+def facade_office():
+    """A band of glass between concrete spandrels, mullions every 0.875 m."""
+    w = Wall((214, 216, 218), 3)
+    w.rect(0, 0.45, 3.5, 2.7, GLASS)
+    p, a = w.px, w.a
+    ys, xs = np.mgrid[int(0.45 * p):int(2.7 * p), 0:int(3.5 * p)]
+    u = (xs / p) % 0.875 / 0.875
+    v = (ys / p - 0.45) / 2.25
+    band = np.abs(u + v * 0.5 - 0.7) < 0.12
+    a[ys[band], xs[band], 0:3] = np.array((84, 106, 132)) / 255.0
+    for i in range(4):
+        mx = i * 0.875
+        w.rect(max(0.0, mx - 0.03), 0.45, mx + 0.04, 2.7, (120, 124, 130))
+    w.rect(3.5 - 0.03, 0.45, 3.5, 2.7, (120, 124, 130))  # the first mullion's other half
+    w.rect(0, 2.7, 3.5, 2.8, (160, 164, 170))
+    w.save("city/facade_office.png")
+
+
+def shopfront(name, awning, seed):
+    """The street-level storey (the tile's foot on the pavement): a sign band and a striped
+    awning in the shop's own colour over the window, a glass door beside it."""
+    w = Wall((226, 222, 214), seed)
+    w.rect(0.1, 0.22, 3.4, 0.5, awning)  # sign band
+    stripes = 8
+    for i in range(stripes):
+        x0 = 0.1 + i * 3.3 / stripes
+        w.rect(x0, 0.5, x0 + 3.3 / stripes, 0.95, awning if i % 2 == 0 else (244, 244, 240))
+    w.rect(0.1, 0.95, 3.4, 1.02, tuple(int(c * 0.6) for c in awning))  # valance
+    w.window(0.2, 1.15, 2.2, 2.95, (70, 72, 78))
+    w.rect(0.15, 2.95, 2.25, 3.5, (150, 150, 146), tint=True)  # stall riser
+    w.rect(2.45, 1.1, 3.3, 3.5, (70, 72, 78))  # door frame, down to the pavement
+    w.rect(2.52, 1.17, 3.23, 3.5, (92, 122, 150))
+    w.rect(2.52, 2.4, 3.23, 2.45, (210, 210, 214))  # push bar
+    w.save(name)
+
+
+def asphalt():
     rng = np.random.default_rng(16)
-    grain = rng.normal(0, 1, (h, w))
-    blotch = periodic_blur(rng.normal(0, 1, (h, w)), 12)
-    blotch /= blotch.std() + 1e-9
-    tone = 118 + grain * 5 + blotch * 4
-    speck = rng.random((h, w)) > 0.985
-    tone = np.where(speck, tone + 26, tone)
-    rgb = np.stack([tone, tone, tone * 1.02], axis=-1)
-    save_array("road.png", rgb)
+    n = value_noise(rng, 8, 5)
+    grain = rng.normal(0, 1, (TILE, TILE))
+    speck = (rng.random((TILE, TILE)) > 0.985) * 0.12
+    save_tile("city/asphalt.png", grey_tile(0.86 + (n - 0.5) * 0.2 + grain * 0.015 + speck))
 
 
-def pavement():
-    w, h = LAYOUT["pavement.png"]["size"]
+def sidewalk():
+    """Paving slabs, four to a side, each a shade of its own, with darker joints."""
     rng = np.random.default_rng(17)
-    slab = w // 4
-    tone = np.full((h, w), 184.0)
+    slab = TILE // 4
+    v = 0.92 + (value_noise(rng, 16, 4) - 0.5) * 0.1
     for r in range(4):
-        for col in range(4):
-            tone[r * slab:(r + 1) * slab, col * slab:(col + 1) * slab] += rng.normal(0, 4)
-    tone += rng.normal(0, 3, (h, w))
-    for k in range(4):
-        for d in (0, 1):
-            tone[(k * slab + d) % h, :] = 150
-            tone[:, (k * slab + d) % w] = 150
-    rgb = np.stack([tone, tone * 0.985, tone * 0.95], axis=-1)
-    save_array("pavement.png", rgb)
+        for c in range(4):
+            v[r * slab:(r + 1) * slab, c * slab:(c + 1) * slab] += rng.normal(0, 0.02)
+    y, x = np.mgrid[0:TILE, 0:TILE]
+    joint = ((x % slab) < 3) | ((y % slab) < 3)
+    v = np.where(joint, v * 0.74, v)
+    out = grey_tile(v)
+    out[..., 2] *= 0.97
+    save_tile("city/sidewalk.png", out)
 
 
-DRAWERS = {"livery_police.png": livery, "signs.png": signs, "facade.png": facade, "road.png": road,
-           "pavement.png": pavement}
+def grass():
+    rng = np.random.default_rng(18)
+    v = 0.78 + (value_noise(rng, 16, 5) - 0.5) * 0.45 + rng.random((TILE, TILE)) * 0.18 - 0.09
+    out = grey_tile(v)
+    out[..., 0] *= 0.95
+    out[..., 1] *= 1.05
+    out[..., 2] *= 0.85
+    save_tile("city/grass.png", out)
+
+
+def roof():
+    """Bitumen felt: mottled, with a faint seam every metre and a half."""
+    rng = np.random.default_rng(19)
+    v = 0.85 + (value_noise(rng, 32, 4) - 0.5) * 0.3 + (rng.random((TILE, TILE)) - 0.5) * 0.1
+    y, x = np.mgrid[0:TILE, 0:TILE]
+    v = np.where((y % (TILE // 4)) < 2, v * 0.85, v)
+    save_tile("city/roof.png", grey_tile(v))
+
+
+def water():
+    rng = np.random.default_rng(20)
+    y, x = np.mgrid[0:TILE, 0:TILE] / TILE * 2 * np.pi
+    ripple = 0.5 + 0.25 * np.sin(3 * x + 2 * np.sin(2 * y)) + 0.25 * np.sin(5 * y + np.sin(3 * x))
+    save_tile("city/water.png", grey_tile(0.82 + (ripple - 0.5) * 0.25 + (value_noise(rng, 8, 3) - 0.5) * 0.15))
+
+
+DRAWERS = {"livery_police.png": livery, "signs.png": signs, "city/asphalt.png": asphalt, "city/sidewalk.png": sidewalk,
+           "city/grass.png": grass, "city/roof.png": roof, "city/water.png": water,
+           "city/facade.png": facade_residential, "city/facade_brick.png": facade_brick,
+           "city/facade_office.png": facade_office,
+           "city/shopfront.png": lambda: shopfront("city/shopfront.png", (200, 40, 36), 4),
+           "city/shopfront_green.png": lambda: shopfront("city/shopfront_green.png", (34, 120, 80), 5)}
 
 
 def main():

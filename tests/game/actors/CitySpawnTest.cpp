@@ -61,9 +61,9 @@ TEST_F(LivingCity, CarsAndPeopleFillTheStreetsRoundThePlayerAndGoWhenFarBehind) 
 }
 
 // Drives the stand-in car along the middle of a street across the west island under the real
-// chase camera and counts, four times a second, the people in its sight (Sight.h: in the view of
-// a 16:9 screen, within 140 m, no building in between), as long as the street runs on ahead for
-// that far.
+// chase camera and counts, four times a second, the people and the cars in its sight (Sight.h: in
+// the view of a 16:9 screen, within 140 m, no building in between), as long as the street runs on
+// ahead for that far. On the centre line the stand-in is clear of both lanes: no car halts for it.
 struct StreetView : LivingCity {
     Camera* camera = nullptr;
     void SetUp() override {
@@ -84,15 +84,15 @@ struct StreetView : LivingCity {
         int fewest = 1 << 30;
         double mean = 0;
     };
-    // Drives from `from` to `to` on the centre line (clear of both lanes) at `speed`.
-    Counts drive(Vec3 from, Vec3 to, float speed, const char* tag) {
+    // Drives from `from` to `to` on the centre line at `speed`; the counts for each tag.
+    std::vector<Counts> drive(Vec3 from, Vec3 to, float speed, const std::vector<const char*>& tagsCounted) {
         const Vec3 dir = glm::normalize(to - from);
         const float yaw = glm::degrees(std::atan2(dir.x, dir.z));
         park(from, yaw);
         camera->gameObject().getComponent<ChaseCamera>()->snap();
         GameObject* life = world.instantiate("CityLife", Vec3(0), identityQuat());
         EXPECT_NE(life, nullptr);
-        Counts c;
+        std::vector<Counts> c(tagsCounted.size());
         int samples = 0;
         const int total = int(glm::length(to - from) / speed * 60);
         for (int k = 0; k < total; ++k) {
@@ -103,17 +103,19 @@ struct StreetView : LivingCity {
             // Counted from the second second (the camera has swung in behind) while the street
             // still runs on for the whole sight distance ahead.
             if (k < 60 || k % 15 != 0 || glm::length(to - at) < sight::kDistance) continue;
-            const int n = inSight(tag);
-            c.fewest = std::min(c.fewest, n);
-            c.mean += n;
+            for (size_t t = 0; t < tagsCounted.size(); ++t) {
+                const int n = inSight(tagsCounted[t]);
+                c[t].fewest = std::min(c[t].fewest, n);
+                c[t].mean += n;
+            }
             ++samples;
         }
-        c.mean /= std::max(samples, 1);
+        for (Counts& one : c) one.mean /= std::max(samples, 1);
         return c;
     }
 };
 
-TEST_F(StreetView, AtLeastTenPeopleAreInSightAllAlongAMainStreet) {
+TEST_F(StreetView, AtLeastTenPeopleAndSixCarsAreInSightAllAlongAMainStreet) {
     // An avenue right across the west island (a junction at both ends), driven both ways.
     const CityGrid& grid = city->model()->grid;
     int row = -1;
@@ -122,8 +124,9 @@ TEST_F(StreetView, AtLeastTenPeopleAreInSightAllAlongAMainStreet) {
     ASSERT_GE(row, 0);
     const Vec3 west = grid.tileCentre(row, 2), east = grid.tileCentre(row, 42);
     for (auto [from, to] : {std::pair{west, east}, std::pair{east, west}}) {
-        const Counts c = drive(from, to, 14, tags::kCivilian);
-        EXPECT_GE(c.fewest, 10) << "mean " << c.mean;
+        const auto c = drive(from, to, 14, {tags::kCivilian, tags::kVehicle});
+        EXPECT_GE(c[0].fewest, 10) << "people, mean " << c[0].mean;
+        EXPECT_GE(c[1].fewest, 6) << "cars, mean " << c[1].mean;
         for (GameObject* r : world.roots())
             if (r->name() == "CityLife" || r->lifetime() == Lifetime::Ambient) world.destroy(r);
         frames(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "game/city/CityBuilder.h"
 #include "game/city/CityModel.h"
+#include "game/city/TrafficSignals.h"
 #include "packages/paths/PathNetwork.h"
 
 #include <unistd.h>
@@ -117,6 +119,48 @@ TEST_F(CityBuilderTest, RebuildReplacesTheCity) {
     EXPECT_EQ(world.objectCount(), objects);
     EXPECT_EQ(physics->colliderCount(), colliders);
     EXPECT_NE(city->landmark("City Prison"), nullptr);
+}
+
+// Every traffic light shows its junction's cycle with one lit lens in front of the lamp that is
+// on; the lenses of one junction never open both streets.
+TEST_F(CityBuilderTest, TrafficLightsShowTheirJunctionsCycleWithOneLitLens) {
+    CityBuilder* city = makeCity();
+    ASSERT_TRUE(city->built()) << city->loadError;
+    GameObject* dressing = city->gameObject().child("Dressing");
+    ASSERT_NE(dressing, nullptr);
+    auto* lenses = dressing->getComponent<SignalLenses>();
+    ASSERT_NE(lenses, nullptr);
+    std::vector<const StreetProp*> lights;
+    for (const StreetProp& p : city->model()->props)
+        if (p.model == "traffic_light") lights.push_back(&p);
+    ASSERT_EQ(lenses->lights(), lights.size());
+    const std::map<std::string, std::pair<SignalColour, float>> shown = {
+        {"signal_red_lit", {SignalColour::Red, SignalLenses::kRedHeight}},
+        {"signal_amber_lit", {SignalColour::Amber, SignalLenses::kAmberHeight}},
+        {"signal_green_lit", {SignalColour::Green, SignalLenses::kGreenHeight}}};
+    for (int step = 0; step < 4; ++step) {
+        world.frame(InputState{}, 1.0f / 60);
+        const double now = world.time().time;
+        size_t n = 0;
+        for (const Ref<GameObject>& child : dressing->children()) {
+            GameObject* light = child.get();
+            if (!light || light->name() != "traffic_light") continue;
+            GameObject* lens = light->child("lit lens");
+            ASSERT_NE(lens, nullptr);
+            auto* mr = lens->getComponent<MeshRenderer>();
+            ASSERT_NE(mr, nullptr);
+            ASSERT_FALSE(mr->isStatic) << "the lit lens changes: it must not be merged";
+            ASSERT_EQ(mr->materials.size(), 1u);
+            auto it = shown.find(mr->materials[0]);
+            ASSERT_NE(it, shown.end()) << mr->materials[0];
+            const StreetProp& p = *lights[n++];
+            EXPECT_EQ(it->second.first, signalColour(now, p.signalOffset, p.signalAlongZ));
+            EXPECT_NEAR(lens->localPosition().y, it->second.second, 1e-4f);
+            EXPECT_GT(glm::dot(lens->position() - light->position(), p.forward), 0.1f) << "in front of the lamps";
+        }
+        ASSERT_EQ(n, lights.size());
+        for (int f = 0; f < 60 * 4; ++f) world.frame(InputState{}, 1.0f / 60); // on through the cycle
+    }
 }
 
 TEST_F(CityBuilderTest, EveryMaterialItUsesIsInTheMaterialsFile) {

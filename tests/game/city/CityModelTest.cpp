@@ -8,6 +8,7 @@
 
 #include "game/city/CityMap.h"
 #include "game/city/CityModel.h"
+#include "game/city/TrafficSignals.h"
 
 namespace siren {
 namespace {
@@ -242,6 +243,9 @@ TEST_F(ShippedCity, StreetFurnitureStaysClearOfLanesAndWalkers) {
         auto it = laneClearance.find(p.model);
         if (it == laneClearance.end()) continue;
         ++checked;
+        if (!p.parkedCar && city().surfaceAt(p.position) == SurfaceKind::Sidewalk) {
+            EXPECT_NEAR(p.position.y, city().style.sidewalkTop, 1e-4f) << p.model << " stands in the pavement, not on it";
+        }
         EXPECT_GT(city().lanes.nearestLane(p.position).distance, it->second) << p.model << " at " << p.position.x << "," << p.position.z;
         for (const SidewalkLoop& loop : city().sidewalks)
             ASSERT_GT(distanceToLoop(loop, p.position), 0.9f) << p.model << " at " << p.position.x << "," << p.position.z;
@@ -259,17 +263,116 @@ TEST_F(ShippedCity, EveryJunctionHasSignalsAndCrossings) {
         const int mask = map().roadMask(n.tile.row, n.tile.col);
         if (std::popcount(static_cast<unsigned>(mask)) < 3) continue;
         int lights = 0, stripes = 0;
+        std::vector<const StreetProp*> signals;
         for (const StreetProp& p : city().props)
             if (p.model == "traffic_light" && glm::length(p.position - n.position) < T * 0.75f) {
                 ++lights;
-                // Facing the cars that arrive from its side of the junction.
+                signals.push_back(&p);
+                // Facing the cars that arrive from its side of the junction, on the street it
+                // stands at.
                 EXPECT_GT(glm::dot(p.forward, p.position - n.position), 0.0f);
+                EXPECT_EQ(p.signalAlongZ, std::abs(p.forward.z) > 0.5f);
             }
+        // The lights of a junction run one cycle: never open on both streets at once.
+        for (double time = 0; time < SignalTiming{}.cycle(); time += 0.25) {
+            bool openZ = false, openX = false;
+            for (const StreetProp* p : signals) {
+                const bool open = signalColour(time, p->signalOffset, p->signalAlongZ) != SignalColour::Red;
+                (p->signalAlongZ ? openZ : openX) |= open;
+            }
+            ASSERT_FALSE(openZ && openX) << "junction at row " << n.tile.row << " col " << n.tile.col << " at " << time << " s";
+        }
         for (const LaneMarking& m : city().markings)
             if (m.width > city().style.stopLineWidth && city().grid.tileAt((m.a + m.b) * 0.5f) == n.tile) ++stripes;
-        EXPECT_GE(lights, 1) << "junction at row " << n.tile.row << " col " << n.tile.col;
+        EXPECT_EQ(lights, std::popcount(static_cast<unsigned>(mask))) << "junction at row " << n.tile.row << " col " << n.tile.col;
         EXPECT_EQ(stripes, 5 * std::popcount(static_cast<unsigned>(mask))) << "junction at row " << n.tile.row << " col " << n.tile.col;
     }
+}
+
+// Pavements are raised with a stone edge along the road, and dropped to it where walkers cross.
+TEST_F(ShippedCity, KerbsEdgeEveryPavementAndDropAtEveryCrossing) {
+    const float T = city().grid.tile, top = city().style.sidewalkTop;
+    ASSERT_GE(top, 0.12f);
+    ASSERT_LE(top, 0.15f);
+    // Each stone lies on a kerb line: pavement on its inner side, road on its outer.
+    ASSERT_GT(city().kerbStones.size(), 200u);
+    for (const CityBox& b : city().kerbStones) {
+        const bool alongZ = b.size.z > b.size.x;
+        const glm::vec3 across = alongZ ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+        const glm::vec3 mid = b.centre, step = across * (b.size.x < b.size.z ? b.size.x : b.size.z);
+        const auto inner = city().surfaceAt(mid - step), outer = city().surfaceAt(mid + step);
+        const bool edge = (inner == SurfaceKind::Sidewalk && outer == SurfaceKind::Asphalt) ||
+                          (inner == SurfaceKind::Asphalt && outer == SurfaceKind::Sidewalk);
+        EXPECT_TRUE(edge) << "stone at " << b.centre.x << "," << b.centre.z;
+        EXPECT_NEAR(b.centre.y + b.size.y * 0.5f, top, 0.02f);
+    }
+    // Two dropped kerbs at every crossing, one at each end, where its stripes meet the pavement;
+    // no stone stands across a crossing's end.
+    size_t crossings = 0;
+    for (const RoadNode& n : city().lanes.nodes()) {
+        const int mask = map().roadMask(n.tile.row, n.tile.col);
+        if (std::popcount(static_cast<unsigned>(mask)) < 3) continue;
+        for (Dir side : kAllDirs) {
+            if (!(mask & dirBit(side))) continue;
+            ++crossings;
+            const glm::vec3 out = dirVec(side), across = rightOf(out);
+            const glm::vec3 middle = n.position + out * (T * 0.5f - city().style.sidewalkWidth * 0.5f);
+            const float halfRoad = T * 0.5f - city().style.sidewalkWidth;
+            for (float s : {-1.0f, 1.0f}) {
+                const glm::vec3 end = middle + across * (s * halfRoad);
+                int ramps = 0;
+                for (const KerbRamp& r : city().kerbRamps)
+                    if (glm::length(glm::vec2(r.kerbPoint.x - end.x, r.kerbPoint.z - end.z)) < 0.05f) {
+                        ++ramps;
+                        EXPECT_NEAR(glm::dot(r.outward, across), -s, 1e-4f) << "slopes down into the crossing";
+                        EXPECT_NEAR(r.kerbPoint.y, top, 1e-4f);
+                    }
+                EXPECT_EQ(ramps, 1) << "crossing at row " << n.tile.row << " col " << n.tile.col;
+                for (const CityBox& b : city().kerbStones)
+                    ASSERT_FALSE(insideXZ(b, end, -0.1f)) << "a stone across the crossing at row " << n.tile.row << " col " << n.tile.col;
+            }
+        }
+    }
+    EXPECT_EQ(city().kerbRamps.size(), 2 * crossings);
+}
+
+// Every block's roof has a parapet on its edge and a few items inside it, none overlapping
+// another, and the roofs differ from block to block.
+TEST_F(ShippedCity, RoofsHaveAParapetAndItemsInsideIt) {
+    ASSERT_EQ(city().parapets.size(), city().buildings.size());
+    std::map<RoofItemKind, int> kinds;
+    std::map<size_t, int> perBlock;
+    for (size_t i = 0; i < city().buildings.size(); ++i) {
+        const CityBox& b = city().buildings[i].box;
+        const CityBox& p = city().parapets[i];
+        EXPECT_NEAR(p.centre.y - p.size.y * 0.5f, b.centre.y + b.size.y * 0.5f, 1e-3f) << "stands on its roof";
+        EXPECT_NEAR(p.size.y, city().style.parapetHeight, 1e-4f);
+        EXPECT_LT(glm::length(glm::vec2(p.centre.x - b.centre.x, p.centre.z - b.centre.z)), 1e-3f);
+        EXPECT_NEAR(p.size.x, b.size.x, 1e-3f);
+        EXPECT_NEAR(p.size.z, b.size.z, 1e-3f);
+    }
+    const float wall = city().style.parapetThickness;
+    for (size_t n = 0; n < city().roofItems.size(); ++n) {
+        const RoofItem& item = city().roofItems[n];
+        ++kinds[item.kind];
+        const glm::vec3 size = roofItemSize(item.kind);
+        const float reach = std::max(size.x, size.z) * 0.5f;
+        const BuildingBlock* on = nullptr;
+        for (const BuildingBlock& b : city().buildings)
+            if (insideXZ(b.box, item.position, wall + reach)) on = &b;
+        ASSERT_NE(on, nullptr) << "roof item " << n << " is not inside a roof's parapet";
+        ++perBlock[size_t(on - city().buildings.data())];
+        EXPECT_NEAR(item.position.y, on->box.centre.y + on->box.size.y * 0.5f, 1e-3f);
+        for (size_t o = n + 1; o < city().roofItems.size(); ++o) {
+            const RoofItem& other = city().roofItems[o];
+            const float apart = glm::length(glm::vec2(other.position.x - item.position.x, other.position.z - item.position.z));
+            const glm::vec3 os = roofItemSize(other.kind);
+            EXPECT_GT(apart, reach + std::max(os.x, os.z) * 0.5f) << "roof items " << n << " and " << o << " overlap";
+        }
+    }
+    for (RoofItemKind k : {RoofItemKind::AirConditioner, RoofItemKind::WaterTank, RoofItemKind::StairHut, RoofItemKind::Vent})
+        EXPECT_GT(kinds[k], int(city().buildings.size() / 10)) << "kind " << int(k);
+    EXPECT_GT(perBlock.size(), city().buildings.size() * 9 / 10) << "most roofs have something on them";
 }
 
 TEST_F(ShippedCity, LandmarksShowWhatTheyAreFromTheStreet) {

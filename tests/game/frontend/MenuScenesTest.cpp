@@ -12,6 +12,11 @@
 #include "game/core/GameConstants.h"
 #include "game/frontend/CharacterSelection.h"
 #include "game/frontend/LevelSelection.h"
+#include "engine/ui/UIRect.h"
+#include "engine/platform/SettingsService.h"
+#include "packages/vehicle/PoliceSiren.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/frontend/ShowroomCamera.h"
 #include "game/frontend/VehicleTable.h"
 #include "packages/vehicle/VehicleSpec.h"
@@ -204,12 +209,13 @@ TEST_F(Showroom, TheFiveNewerVehiclesKeepTheirPricesAndKeys) {
 }
 
 // Each of the ten vehicles, turning on its plinth, is framed whole inside the part of the window the
-// panels leave free, at every window shape, and fills a good share of it; the plinth is sized to it.
+// panels leave free, at every window shape, as large as fits; the plinth is sized to it.
 TEST_F(Showroom, EveryVehicleTurningIsFramedWholeAtEveryWindowShape) {
     load("VehicleSelection");
     GameObject* cam = obj("MenuCamera");
     auto* framing = cam->getComponent<ShowroomCamera>();
     ASSERT_NE(framing, nullptr);
+    ASSERT_FALSE(framing->keepClear.empty());
     const float fov = cam->getComponent<Camera>()->fieldOfView;
     for (int v = 1; v <= 10; ++v, click("Canvas/NextButton")) {
         frames(60);
@@ -218,15 +224,29 @@ TEST_F(Showroom, EveryVehicleTurningIsFramedWholeAtEveryWindowShape) {
         ASSERT_TRUE(ShowroomCamera::sweepOf(*vehicle, sweep)) << v;
         EXPECT_GT(sweep.radius, v == 10 ? 0.8f : 2.0f) << v;
         EXPECT_NEAR(obj("Plinth")->localScale().x, 2 * (sweep.radius + framing->plinthMargin), 0.05f) << v;
-        for (float aspect : {4.0f / 3, 16.0f / 9, 21.0f / 9, 9.0f / 16}) {
+        // 800x600, 1280x720 and 1920x1080, a phone's 2340x1080, an ultrawide, a tall 720x1280.
+        for (float aspect : {4.0f / 3, 16.0f / 9, 2340.0f / 1080, 21.0f / 9, 9.0f / 16}) {
             SCOPED_TRACE(::testing::Message() << "vehicle " << v << ", aspect " << aspect);
             const Quat rot = cam->rotation();
             const Vec3 at = framing->placeFor(sweep, rot, fov, aspect);
+            const ShowroomCamera::Area free = framing->areaFor(sweep, rot, fov, aspect);
             const float tanY = std::tan(glm::radians(fov) * 0.5f), tanX = tanY * aspect;
-            // The free area, in the view's -1..1 coordinates.
+            // The free area touches none of the panels shown, in the view's -1..1 coordinates.
             const Vec2 canvas = Canvas::sizeForWindow(aspect, 1);
-            const float left = -1 + 2 * framing->freeLeftTop.x / canvas.x, right = 1 - 2 * framing->freeRightBottom.x / canvas.x;
-            const float top = 1 - 2 * framing->freeLeftTop.y / canvas.y, bottom = -1 + 2 * framing->freeRightBottom.y / canvas.y;
+            for (const Ref<GameObject>& k : framing->keepClear) {
+                const GameObject* panel = k.get();
+                ASSERT_NE(panel, nullptr);
+                if (!panel->activeInHierarchy()) continue;
+                const UIRect::Rect r = panel->getComponent<UIRect>()->resolve({0, 0, canvas.x, canvas.y});
+                const float l = -1 + 2 * r.x / canvas.x, rt = -1 + 2 * (r.x + r.w) / canvas.x;
+                const float t = 1 - 2 * r.y / canvas.y, b = 1 - 2 * (r.y + r.h) / canvas.y;
+                const bool overlaps = l < free.right && rt > free.left && b < free.top && t > free.bottom;
+                EXPECT_FALSE(overlaps) << panel->name();
+            }
+            EXPECT_GE(free.left, -1.0f);
+            EXPECT_LE(free.right, 1.0f);
+            EXPECT_GE(free.bottom, -1.0f);
+            EXPECT_LE(free.top, 1.0f);
             Vec2 lo(1e9f), hi(-1e9f);
             for (int k = 0; k < 64; ++k)
                 for (float y : {-0.5f, 0.5f}) {
@@ -238,12 +258,67 @@ TEST_F(Showroom, EveryVehicleTurningIsFramedWholeAtEveryWindowShape) {
                     lo = glm::min(lo, ndc);
                     hi = glm::max(hi, ndc);
                 }
-            EXPECT_GE(lo.x, left - 1e-3f);
-            EXPECT_LE(hi.x, right + 1e-3f);
-            EXPECT_GE(lo.y, bottom - 1e-3f);
-            EXPECT_LE(hi.y, top + 1e-3f);
-            const float share = std::max((hi.x - lo.x) / (right - left), (hi.y - lo.y) / (top - bottom));
+            EXPECT_GE(lo.x, free.left - 1e-3f);
+            EXPECT_LE(hi.x, free.right + 1e-3f);
+            EXPECT_GE(lo.y, free.bottom - 1e-3f);
+            EXPECT_LE(hi.y, free.top + 1e-3f);
+            const float share = std::max((hi.x - lo.x) / (free.right - free.left), (hi.y - lo.y) / (free.top - free.bottom));
             EXPECT_GT(share, 0.6f) << "too small in its space";
+            // As large as the window allows: the turning vehicle spans most of the window's width or
+            // height, in a tall window as in a wide one.
+            const float ofWindow = std::max((hi.x - lo.x) / 2, (hi.y - lo.y) / 2);
+            EXPECT_GT(ofWindow, aspect < 1 ? 0.6f : 0.28f);
+        }
+    }
+}
+
+// The vehicle on the plinth shows its light bar in the steady pattern, as on the road: each lamp
+// lit and dark in turn, never more often than the player's flash limit (three a second, one with
+// reduce flashing), and silent; its headlamps lit, its brake lamps dark.
+TEST_F(Showroom, EveryVehicleOnDisplayFlashesItsLightBarWithinTheFlashLimit) {
+    MemorySettings settings;
+    world->addSystem<SettingsAccess>(&settings);
+    for (bool reduce : {false, true}) {
+        AccessibilitySettings a;
+        a.reduceFlashing = reduce;
+        settings.setAccessibility(a);
+        load("VehicleSelection");
+        const int limit = reduce ? 1 : 3;
+        for (int v = 1; v <= 10; ++v, click("Canvas/NextButton")) {
+            SCOPED_TRACE(::testing::Message() << "vehicle " << v << (reduce ? ", reduce flashing" : ""));
+            GameObject* vehicle = obj(("Vehicle" + std::to_string(v)).c_str());
+            auto* siren = vehicle->getComponentInChildren<PoliceSiren>();
+            ASSERT_NE(siren, nullptr);
+            EXPECT_EQ(siren->mode(), SirenMode::On);
+            EXPECT_EQ(vehicle->getComponentInChildren<AudioSource>(true), nullptr) << "no siren sound in the showroom";
+            auto* body = vehicle->child("Body")->getComponent<MeshRenderer>();
+            auto emissive = [&](const char* part) {
+                for (const PartOverride& o : body->partOverrides())
+                    if (o.part == part) return o.emissiveIntensity;
+                return 1.0f;
+            };
+            for (const char* lamp : {"LightBar_Red_1", "LightBar_Blue_1"}) {
+                SCOPED_TRACE(lamp);
+                std::vector<int> onsets;
+                bool wasLit = emissive(lamp) > 0.75f;
+                float brightest = 0, darkest = 1;
+                for (int f = 0; f < 60 * 4; ++f) {
+                    frames(1);
+                    const float e = emissive(lamp);
+                    brightest = std::max(brightest, e);
+                    darkest = std::min(darkest, e);
+                    const bool lit = e > (reduce ? 0.75f : 0.5f);
+                    if (lit && !wasLit) onsets.push_back(f);
+                    wasLit = lit;
+                }
+                EXPECT_GT(brightest, 0.9f);
+                EXPECT_LT(darkest, reduce ? 0.75f : 0.1f);
+                EXPECT_GE(onsets.size(), 2u) << "it flashes";
+                for (size_t i = 0; i + size_t(limit) < onsets.size(); ++i)
+                    EXPECT_GE(onsets[i + size_t(limit)] - onsets[i], 60) << "more than " << limit << " within a second";
+            }
+            EXPECT_GT(emissive("Headlights"), 0.9f);
+            EXPECT_EQ(emissive("BrakeLights"), 0);
         }
     }
 }

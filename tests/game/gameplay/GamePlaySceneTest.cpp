@@ -119,5 +119,24 @@ TEST_F(GamePlaySceneTest, EachOfTheTenVehiclesIsPlacedAndDrivesAway) {
     }
 }
 
+// Free mode's first destination, placed as the run starts, is at one of the pizza shops (each
+// with its courier waiting), not where the markers stood before they went onto the city.
+TEST_F(GamePlaySceneTest, FreeModeFirstPickUpIsAtAPizzaShopWithItsCourier) {
+    GameConstants::freeModeRequested = true;
+    load("GamePlay");
+    seconds(0.5f);
+    std::vector<GameObject*> placed;
+    for (GameObject* d : world->findAllWithTag("free")) placed.push_back(d);
+    ASSERT_EQ(placed.size(), 1u);
+    float nearest = 1e9f;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string marker = "FreeMode/PizzaMarkers/PizzaMarker" + std::to_string(i);
+        ASSERT_TRUE(obj(marker.c_str())->getComponent<PlaceAtLandmark>()->placed()) << marker;
+        nearest = std::min(nearest, glm::distance(placed[0]->position(), obj(marker.c_str())->position()));
+        EXPECT_TRUE(active((marker + "/Courier" + std::to_string(i)).c_str()));
+    }
+    EXPECT_LT(nearest, 0.01f);
+}
+
 } // namespace
 } // namespace siren::test

@@ -6,6 +6,8 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelAsset.h"
+#include "packages/vehicle/MotorbikeController.h"
 #include "packages/vehicle/VehicleLook.h"
 #include "tests/packages/vehicle/VehicleFixture.h"
 
@@ -109,6 +111,56 @@ TEST_F(VehicleLookTest, AParkedCarStandsLevelAndAHiddenOneComesBackLevel) {
     seconds(1);
     EXPECT_LT(std::fabs(look->roll()), glm::radians(0.1f));
     EXPECT_LT(std::fabs(look->pitch()), glm::radians(0.1f));
+}
+
+// The motorbike leans into its turns, its wheels and its rider with it; the rider is a person model
+// in the saddle (hips on the seat, hands at the bars), and tips off when the bike goes down.
+TEST_F(VehicleFixture, TheMotorbikeAndItsRiderLeanIntoATurnTogether) {
+    GameObject* bike = spawn("PoliceMotorbike", Vec3(0, 0.2f, -1400));
+    auto* car = bike->getComponent<VehicleController>();
+    auto* look = bike->getComponent<VehicleLook>();
+    auto* crash = bike->getComponent<MotorbikeController>();
+    ASSERT_TRUE(car && look && crash);
+    GameObject* rider = crash->rider.get();
+    ASSERT_NE(rider, nullptr);
+    auto* riderModel = rider->getComponent<MeshRenderer>();
+    ASSERT_NE(riderModel, nullptr);
+    EXPECT_EQ(riderModel->model, "person_rider");
+    for (const char* part : {"Hips", "Torso", "Head", "Arm_L", "Arm_R", "Leg_L", "Leg_R"}) EXPECT_TRUE(riderModel->hasPart(part)) << part;
+    seconds(1); // on its wheels
+    // In the saddle: its figure spans the seat's top to the bars, over the bike's middle.
+    const ModelAsset* a = riderModel->modelAsset();
+    ASSERT_NE(a, nullptr);
+    const Vec3 lo = Vec3(rider->worldMatrix() * Vec4(a->boundsMin, 1)) - bike->position();
+    const Vec3 hi = Vec3(rider->worldMatrix() * Vec4(a->boundsMax, 1)) - bike->position();
+    EXPECT_GT(hi.y, 1.3f);
+    EXPECT_LT(hi.y, 1.85f);
+    EXPECT_GT(lo.y, 0.1f) << "feet on the pegs, not on the road";
+    EXPECT_NEAR(hi.z, 0.5f, 0.15f) << "hands at the bars (at z 0.42)";
+    auto* bodyModel = bike->child("Body")->getComponent<MeshRenderer>();
+    auto posed = [&](const char* name) {
+        for (const PartOverride& o : bodyModel->partOverrides())
+            if (o.part == name) return bike->rotation() * o.rotation;
+        return bike->rotation();
+    };
+    for (int n = 0; car->speedKmh() < 50 && n < 60 * 20; ++n) drive(car, {1, 0, 0, 0}, 1.0f / 60);
+    float inwards = 0, riderWithBike = 90, wheelWithBike = 90;
+    seconds(1.2f, [&] {
+        car->setInput({0.5f, 0, 1, 0});
+        Rigidbody* rb = car->body();
+        const Vec3 towardsCentre = glm::normalize(glm::cross(rb->angularVelocity(), rb->velocity()));
+        const Vec3 up = posed("Body") * Vec3(0, 1, 0);
+        inwards = glm::dot(up, towardsCentre);
+        riderWithBike = glm::degrees(std::acos(std::clamp(glm::dot(rider->up(), up), -1.0f, 1.0f)));
+        wheelWithBike = glm::degrees(std::acos(std::clamp(glm::dot(posed("Wheel_R") * Vec3(1, 0, 0), posed("Body") * Vec3(1, 0, 0)), -1.0f, 1.0f)));
+    });
+    EXPECT_GT(inwards, std::sin(glm::radians(5.0f))) << "leans into the turn";
+    EXPECT_LT(riderWithBike, 0.5f) << "the rider leans with the bike";
+    EXPECT_LT(wheelWithBike, 0.5f) << "the wheels lean with the bike";
+    // Down: the rider tips over, away from the saddle.
+    crash->setCrash();
+    seconds(1);
+    EXPECT_GT(glm::degrees(std::acos(std::clamp(glm::dot(rider->up(), bike->up()), -1.0f, 1.0f))), 45.0f);
 }
 
 // A model on display, without a VehicleController (the showroom): it stands at rest with its brake
