@@ -171,7 +171,14 @@ Renderer::GpuMesh Renderer::upload(const std::vector<Vertex>& vertices, const st
     gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, color)));
     gl.GenBuffers(1, &m.ibo);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    if (vertices.size() <= 0xffff) {
+        // Half the memory, which on a software rasterizer is the machine's own.
+        std::vector<uint16_t> shorts(indices.begin(), indices.end());
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shorts.size() * sizeof(uint16_t)), shorts.data(), GL_STATIC_DRAW);
+        m.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    }
     for (GLuint k = kModel; k <= kEmissive; ++k) {
         gl.EnableVertexAttribArray(k);
         gl.VertexAttribDivisor(k, 1);
@@ -261,8 +268,9 @@ void Renderer::drawMesh(const GpuMesh& m, size_t first, size_t count, int order)
     if (!m.count || !count) return;
     gl.BindVertexArray(m.vao);
     bindInstances(first);
-    const size_t offset = size_t(std::min(order, m.orders - 1)) * size_t(m.count) * sizeof(uint32_t);
-    gl.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset), GLsizei(count));
+    const size_t indexBytes = m.indexType == GL_UNSIGNED_SHORT ? sizeof(uint16_t) : sizeof(uint32_t);
+    const size_t offset = size_t(std::min(order, m.orders - 1)) * size_t(m.count) * indexBytes;
+    gl.DrawElementsInstanced(GL_TRIANGLES, m.count, m.indexType, reinterpret_cast<const void*>(offset), GLsizei(count));
     ++stats_.draws;
 }
 
@@ -286,8 +294,15 @@ void Renderer::syncChunks() {
         if (it->second.shadeVbo) gl.DeleteBuffers(1, &it->second.shadeVbo);
         it = chunkGpu_.erase(it);
     }
+    std::vector<std::pair<int, int>> uploaded;
     for (const auto& [cell, chunk] : chunks) {
         if (chunkGpu_.count(cell)) continue;
+        if (chunk.released) {
+            // Its meshes went with an earlier upload: have it made again.
+            statics_.requestRebuild(cell);
+            continue;
+        }
+        uploaded.push_back(cell);
         ChunkGpu g;
         g.version = chunk.version;
         for (const ChunkGroup& group : chunk.groups)
@@ -306,6 +321,7 @@ void Renderer::syncChunks() {
         }
         chunkGpu_.emplace(cell, std::move(g));
     }
+    for (auto cell : uploaded) statics_.releaseGeometry(cell);
 }
 
 void Renderer::drawChunks(const ViewSetup& view) {

@@ -79,6 +79,7 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;  // indices of one order
         int orders = 1;     // the index buffer holds this many orders of the triangles (ViewOrders.h)
+        GLenum indexType = GL_UNSIGNED_INT;
     };
     struct MeshProgram {
         GLuint program = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace siren {
 
@@ -21,16 +20,28 @@ std::vector<uint32_t> viewOrders(const std::vector<Vertex>& vertices, const std:
     for (size_t t = 0; t < triangles; ++t)
         centres[t] = (vertices[indices[3 * t]].position + vertices[indices[3 * t + 1]].position +
                       vertices[indices[3 * t + 2]].position) / 3.0f;
-    std::vector<uint32_t> out;
-    out.reserve(triangles * 3 * kViewOrders);
-    std::vector<size_t> order(triangles);
+    std::vector<uint32_t> out(triangles * 3 * kViewOrders);
     std::vector<int> slab(triangles);
+    std::vector<size_t> start;
     for (int k = 0; k < kViewOrders; ++k) {
         const Vec3 d = orderDirection(k);
-        for (size_t t = 0; t < triangles; ++t) slab[t] = int(std::floor(glm::dot(centres[t], d) / kSlabMetres));
-        std::iota(order.begin(), order.end(), size_t(0));
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return slab[a] < slab[b]; });
-        for (size_t t : order) out.insert(out.end(), {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]});
+        int lo = 0, hi = -1;
+        for (size_t t = 0; t < triangles; ++t) {
+            slab[t] = int(std::floor(glm::dot(centres[t], d) / kSlabMetres));
+            lo = t == 0 ? slab[t] : std::min(lo, slab[t]);
+            hi = t == 0 ? slab[t] : std::max(hi, slab[t]);
+        }
+        // A counting sort by slab: a chunk spans a few dozen, and it keeps each slab's own order.
+        start.assign(size_t(hi - lo + 2), 0);
+        for (size_t t = 0; t < triangles; ++t) ++start[size_t(slab[t] - lo + 1)];
+        for (size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
+        uint32_t* o = out.data() + size_t(k) * triangles * 3;
+        for (size_t t = 0; t < triangles; ++t) {
+            size_t at = start[size_t(slab[t] - lo)]++;
+            o[3 * at] = indices[3 * t];
+            o[3 * at + 1] = indices[3 * t + 1];
+            o[3 * at + 2] = indices[3 * t + 2];
+        }
     }
     return out;
 }
