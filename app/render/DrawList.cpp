@@ -98,9 +98,9 @@ void DrawList::gatherChunks(const ViewSetup& view, const StaticBatches& statics,
     std::sort(props_.begin(), props_.end(), [](const PropDraw& a, const PropDraw& b) { return a.distance < b.distance; });
     for (const ChunkDraw& c : chunks_) {
         ++stats_.chunks;
-        for (const ChunkGroup& g : c.chunk->groups) stats_.chunkTriangles += long((c.far ? g.farMesh : g.nearMesh).indices.size() / 3);
+        for (const ChunkGroup& g : c.chunk->groups) stats_.chunkTriangles += long(c.far ? g.farTriangles : g.nearTriangles);
     }
-    for (const PropDraw& p : props_) stats_.chunkTriangles += long(p.chunk->props[p.batch].mesh.indices.size() / 3);
+    for (const PropDraw& p : props_) stats_.chunkTriangles += long(p.chunk->props[p.batch].triangles);
 }
 
 void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials,

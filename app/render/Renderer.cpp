@@ -1,10 +1,12 @@
 // Sections: set-up and shutdown | meshes and programs | chunks | sky and sprites | the frame
 #include "app/render/Renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "app/render/Shaders.h"
+#include "app/render/ViewOrders.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Accessibility.h"
@@ -151,7 +153,7 @@ void Renderer::shutdown() {
 
 // ---- meshes and programs -------------------------------------------------------------------------
 
-Renderer::GpuMesh Renderer::upload(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices) {
+Renderer::GpuMesh Renderer::upload(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices, int orders) {
     GpuMesh m;
     gl.GenVertexArrays(1, &m.vao);
     gl.BindVertexArray(m.vao);
@@ -169,14 +171,26 @@ Renderer::GpuMesh Renderer::upload(const std::vector<Vertex>& vertices, const st
     gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, color)));
     gl.GenBuffers(1, &m.ibo);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    if (vertices.size() <= 0xffff) {
+        // Half the memory, which on a software rasterizer is the machine's own.
+        std::vector<uint16_t> shorts(indices.begin(), indices.end());
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shorts.size() * sizeof(uint16_t)), shorts.data(), GL_STATIC_DRAW);
+        m.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    }
     for (GLuint k = kModel; k <= kEmissive; ++k) {
         gl.EnableVertexAttribArray(k);
         gl.VertexAttribDivisor(k, 1);
     }
-    m.count = GLsizei(indices.size());
+    m.count = GLsizei(indices.size() / size_t(orders));
+    m.orders = orders;
     gl.BindVertexArray(0);
     return m;
+}
+
+Renderer::GpuMesh Renderer::uploadChunkMesh(const MeshData& mesh) {
+    return upload(mesh.vertices, viewOrders(mesh.vertices, mesh.indices), kViewOrders);
 }
 
 void Renderer::release(GpuMesh& m) {
@@ -250,11 +264,13 @@ void Renderer::bindInstances(size_t first) {
     gl.VertexAttribPointer(kEmissive, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), at(offsetof(InstanceData, emissive)));
 }
 
-void Renderer::drawMesh(const GpuMesh& m, size_t first, size_t count) {
+void Renderer::drawMesh(const GpuMesh& m, size_t first, size_t count, int order) {
     if (!m.count || !count) return;
     gl.BindVertexArray(m.vao);
     bindInstances(first);
-    gl.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+    const size_t indexBytes = m.indexType == GL_UNSIGNED_SHORT ? sizeof(uint16_t) : sizeof(uint32_t);
+    const size_t offset = size_t(std::min(order, m.orders - 1)) * size_t(m.count) * indexBytes;
+    gl.DrawElementsInstanced(GL_TRIANGLES, m.count, m.indexType, reinterpret_cast<const void*>(offset), GLsizei(count));
     ++stats_.draws;
 }
 
@@ -278,14 +294,20 @@ void Renderer::syncChunks() {
         if (it->second.shadeVbo) gl.DeleteBuffers(1, &it->second.shadeVbo);
         it = chunkGpu_.erase(it);
     }
+    std::vector<std::pair<int, int>> uploaded;
     for (const auto& [cell, chunk] : chunks) {
         if (chunkGpu_.count(cell)) continue;
+        if (chunk.released) {
+            // Its meshes went with an earlier upload: have it made again.
+            statics_.requestRebuild(cell);
+            continue;
+        }
+        uploaded.push_back(cell);
         ChunkGpu g;
         g.version = chunk.version;
         for (const ChunkGroup& group : chunk.groups)
-            g.groups.push_back({upload(group.nearMesh.vertices, group.nearMesh.indices),
-                                upload(group.farMesh.vertices, group.farMesh.indices)});
-        for (const PropBatch& batch : chunk.props) g.props.push_back(upload(batch.mesh.vertices, batch.mesh.indices));
+            g.groups.push_back({uploadChunkMesh(group.nearMesh), uploadChunkMesh(group.farMesh)});
+        for (const PropBatch& batch : chunk.props) g.props.push_back(uploadChunkMesh(batch.mesh));
         if (!chunk.shade.empty()) {
             gl.GenVertexArrays(1, &g.shadeVao);
             gl.BindVertexArray(g.shadeVao);
@@ -299,10 +321,16 @@ void Renderer::syncChunks() {
         }
         chunkGpu_.emplace(cell, std::move(g));
     }
+    for (auto cell : uploaded) statics_.releaseGeometry(cell);
 }
 
 void Renderer::drawChunks(const ViewSetup& view) {
     if (list_.chunks().empty() && list_.props().empty()) return;
+    // The camera's heading picks the chunks' front-to-back order: from the depth range's ends on
+    // the view's axis, whatever the conventions of the view matrix.
+    const Mat4 toWorld = glm::inverse(view.viewProjection);
+    auto at = [&](float z) { Vec4 p = toWorld * Vec4(0, 0, z, 1); return Vec3(p) / p.w; };
+    const int order = viewOrderFor(at(1) - at(-1));
     // Fog per pixel: a chunk's ground faces are long, their corners far apart.
     useMeshProgram(kAtlas, view);
     gl.ActiveTexture(GL_TEXTURE2);
@@ -314,14 +342,14 @@ void Renderer::drawChunks(const ViewSetup& view) {
         for (size_t g = 0; g < c.chunk->groups.size(); ++g, ++k) {
             if (gpu == chunkGpu_.end() || g >= gpu->second.groups.size()) continue;
             const GpuMesh& m = c.far ? gpu->second.groups[g].second : gpu->second.groups[g].first;
-            drawMesh(m, chunkInstance_[k], 1);
+            drawMesh(m, chunkInstance_[k], 1, order);
         }
     }
     for (size_t n = 0; n < list_.props().size(); ++n) {
         const PropDraw& p = list_.props()[n];
         auto gpu = chunkGpu_.find({p.chunk->i, p.chunk->j});
         if (gpu == chunkGpu_.end() || p.batch >= gpu->second.props.size()) continue;
-        drawMesh(gpu->second.props[p.batch], propInstance_[n], 1);
+        drawMesh(gpu->second.props[p.batch], propInstance_[n], 1, order);
     }
 }
 

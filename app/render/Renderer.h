@@ -77,7 +77,9 @@ public:
 private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei count = 0;
+        GLsizei count = 0;  // indices of one order
+        int orders = 1;     // the index buffer holds this many orders of the triangles (ViewOrders.h)
+        GLenum indexType = GL_UNSIGNED_INT;
     };
     struct MeshProgram {
         GLuint program = 0;
@@ -98,13 +100,15 @@ private:
     };
     enum ProgramBits : int { kTextured = 1, kEmissiveTexture = 2, kAtlas = 4, kMask = 8, kFogAtCorners = 16 };
 
-    GpuMesh upload(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices);
+    GpuMesh upload(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices, int orders = 1);
+    // A chunk's mesh, with its triangles in every view order.
+    GpuMesh uploadChunkMesh(const MeshData& mesh);
     void release(GpuMesh& m);
     const GpuMesh& gpuMesh(const ModelPart& part);
     MeshProgram& meshProgram(int bits);
     void useMeshProgram(int bits, const ViewSetup& view);
     void bindInstances(size_t firstInstance);
-    void drawMesh(const GpuMesh& m, size_t firstInstance, size_t count);
+    void drawMesh(const GpuMesh& m, size_t firstInstance, size_t count, int order = 0);
     void syncChunks();
     void drawChunks(const ViewSetup& view);
     void drawSky(const ViewSetup& view);

@@ -221,6 +221,26 @@ void StaticBatches::clear() {
     members_.clear();
 }
 
+void StaticBatches::releaseGeometry(std::pair<int, int> cell) {
+    auto it = chunks_.find(cell);
+    if (it == chunks_.end()) return;
+    auto drop = [](MeshData& m) {
+        std::vector<Vertex>().swap(m.vertices);
+        std::vector<uint32_t>().swap(m.indices);
+    };
+    for (ChunkGroup& g : it->second.groups) {
+        drop(g.nearMesh);
+        drop(g.farMesh);
+    }
+    for (PropBatch& b : it->second.props) drop(b.mesh);
+    it->second.released = true;
+}
+
+void StaticBatches::requestRebuild(std::pair<int, int> cell) {
+    auto it = chunks_.find(cell);
+    if (it != chunks_.end()) it->second.dirty = true;
+}
+
 size_t StaticBatches::mergedObjects() const {
     size_t n = 0;
     for (auto& [_, m] : members_) n += m.merged;
@@ -375,8 +395,14 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
     for (ChunkGroup& g : chunk.groups) {
         weldAndOrder(g.nearMesh);
         weldAndOrder(g.farMesh);
+        g.nearTriangles = int(g.nearMesh.indices.size() / 3);
+        g.farTriangles = int(g.farMesh.indices.size() / 3);
     }
-    for (PropBatch& b : chunk.props) weldAndOrder(b.mesh);
+    for (PropBatch& b : chunk.props) {
+        weldAndOrder(b.mesh);
+        b.triangles = int(b.mesh.indices.size() / 3);
+    }
+    chunk.released = false;
 }
 
 } // namespace siren

@@ -51,12 +51,14 @@ struct SpriteVertex {
 struct ChunkGroup {
     Vec3 emissive{0}; // linear, the same for all of the group
     MeshData nearMesh, farMesh;
+    int nearTriangles = 0, farTriangles = 0; // kept when the meshes are released
 };
 
 // The street furniture of one kPropCellSize cell of a chunk with one emissive colour.
 struct PropBatch {
     Vec3 emissive{0}; // linear
     MeshData mesh;
+    int triangles = 0; // kept when the mesh is released
     Vec3 boundsMin{0}, boundsMax{0};
     std::pair<int, int> cell; // on the kPropCellSize grid, by the props' centres
 };
@@ -70,6 +72,7 @@ struct Chunk {
     uint64_t version = 0; // changes with every rebuild
     std::vector<Handle> members;
     bool dirty = false;
+    bool released = false; // the meshes were handed to the GPU and freed here (releaseGeometry)
 };
 
 class StaticBatches {
@@ -91,6 +94,12 @@ public:
     void endFrame(ModelLibrary& models, MaterialLibrary& materials, const AtlasLayout& atlas);
     // Forgets everything (a new scene); renderers met later are merged afresh.
     void clear();
+    // Frees the meshes of the chunk at `cell` once the renderer holds its own copy (on a software
+    // rasterizer GPU buffers live in the same memory, so keeping both doubles the city's cost).
+    // The triangle counts stay. A released chunk asked for again is rebuilt (requestRebuild).
+    void releaseGeometry(std::pair<int, int> cell);
+    // Has the chunk at `cell` rebuilt at the end of this frame.
+    void requestRebuild(std::pair<int, int> cell);
 
     const std::map<std::pair<int, int>, Chunk>& chunks() const { return chunks_; }
     size_t mergedObjects() const;
