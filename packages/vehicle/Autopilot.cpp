@@ -27,6 +27,20 @@ constexpr float kBackOffStall = 1.0f;  // seconds backing off without moving bef
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float groundDistance(Vec3 a, Vec3 b) { return glm::length(flat(a - b)); }
 
+// The way across a route point a (from prev, on to b) that counts as having passed it: a car
+// beyond the line through a square to this has. It halves the corner, so a car cutting the corner
+// has passed it once level with the corner, and one still far up the road before a turn has not
+// (the next leg's own way alone would count a car anywhere on the outside of the turn as past it,
+// however far back). Without prev (the first point) or at a turn right back, the next leg's way.
+Vec3 passLine(const Vec3* prev, Vec3 a, Vec3 b) {
+    Vec3 out = flat(b - a);
+    if (!prev || glm::length(out) < 1e-3f) return out;
+    Vec3 in = flat(a - *prev);
+    if (glm::length(in) < 1e-3f) return out;
+    Vec3 half = glm::normalize(in) + glm::normalize(out);
+    return glm::length(half) > 1e-3f ? half : out;
+}
+
 // Nearest point to p on segment ab (ground plane) and how far along it is (0..1).
 Vec3 closestOnSegment(Vec3 p, Vec3 a, Vec3 b, float& t) {
     Vec3 ab = flat(b - a);
@@ -230,7 +244,7 @@ void Autopilot::update() {
     while (next_ + 1 < route_.size()) {
         Vec3 a = route_[next_], b = route_[next_ + 1];
         bool reached = groundDistance(pos, a) < std::max(3.0f, std::fabs(v) * 0.3f);
-        bool passed = glm::dot(flat(pos - a), flat(b - a)) > 0;
+        bool passed = glm::dot(flat(pos - a), passLine(next_ == 0 ? nullptr : &route_[next_ - 1], a, b)) > 0;
         if (!reached && !passed) break;
         ++next_;
     }

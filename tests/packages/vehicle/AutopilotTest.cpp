@@ -52,6 +52,35 @@ TEST_F(AutopilotTest, DrivesTheRouteRoundTwoCornersAndStopsAtTheTarget) {
     EXPECT_GT(obj->up().y, 0.95f);
 }
 
+// Standing at the kerb just out of a corner, beside the lane the route takes (its first points
+// close at hand), with the route's last leg turning off far ahead toward the kerb's side: that
+// turn is still to come, so the car keeps its one plan and drives the lane up to it. (Counted as
+// past the turn, the car would find itself far off the route and plan afresh every frame, never
+// following one.)
+TEST_F(AutopilotTest, AFarTurnToTheCarsSideIsNotTakenAsPassed) {
+    const std::vector<Vec3> route{{-2.6f, 0, -0.4f}, {-2.5f, 0, 1.0f}, {-2.5f, 0, 60}, {2.5f, 0, 60}};
+    int plans = 0;
+    roads->setRouter([&](Vec3, Vec3) {
+        ++plans;
+        return route;
+    });
+    GameObject* goal = world.createObject("Objective");
+    goal->setPosition(route.back());
+    GameObject* obj = spawn("PoliceCar", Vec3(0, 0.2f, 0), Quat(1, 0, 0, 0), true);
+    auto* pilot = obj->getComponent<Autopilot>();
+    settle();
+    pilot->driveTo(goal);
+    float worst = 0;
+    int n = 0;
+    while (!pilot->arrived && n++ < 60 * 30) {
+        world.frame(input, 1.0f / 60);
+        if (obj->position().z > 5 && obj->position().z < 55) worst = std::max(worst, offRoute(obj->position(), route));
+    }
+    ASSERT_TRUE(pilot->arrived) << "at " << obj->position().x << ", " << obj->position().z;
+    EXPECT_EQ(plans, 1) << "planned afresh";
+    EXPECT_LT(worst, 2.0f) << "left the lane";
+}
+
 TEST_F(AutopilotTest, WithoutARouterDrivesStraightThereAndThePlayerIsLeftOut) {
     GameObject* panel = world.createObject("Controls");
     auto* controls = panel->addComponent<CarControls>();
