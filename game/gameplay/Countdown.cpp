@@ -15,6 +15,7 @@ void Countdown::describe(Describe<Countdown>& d) {
         .field("three", &Countdown::three)
         .field("two", &Countdown::two)
         .field("one", &Countdown::one)
+        .field("distanceLabel", &Countdown::distanceLabel)
         .op("test1", &Countdown::test1)
         .op("test2", &Countdown::test2)
         .op("startGame", &Countdown::startGame);
@@ -33,6 +34,7 @@ void Countdown::start() {
     play(tuntun);
     caption(world(), "Three...");
     if (GamePlayManager* g = gpm.get()) show(g->mainCanvas, false);
+    show(distanceLabel, false);
     invoke("test1", kStepSeconds);
 }
 
@@ -56,6 +58,7 @@ void Countdown::startGame() {
     play(startSound);
     caption(world(), "Go!");
     show(one, false);
+    show(distanceLabel, true);
     if (GamePlayManager* g = gpm.get()) {
         if (Timer* t = g->time.get()) t->markGo(); // the best times count from here
         g->startGame();

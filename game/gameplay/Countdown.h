@@ -1,7 +1,9 @@
 #pragma once
 // The three-two-one start: a tick per number, 1.7 s of game time apart, then the start sound and
 // the controller's startGame. The HUD stays hidden until then. Its voice is captioned ("Three...",
-// "Two...", "One...", "Go!") for a player with captions on.
+// "Two...", "One...", "Go!") for a player with captions on. The guidance arrow's distance label stays hidden until
+// "Go!": the digits stand where it floats over the road, and an objective box closed early brings
+// the HUD up under them.
 #include "engine/core/Component.h"
 
 namespace siren {
@@ -15,6 +17,7 @@ public:
     Ref<AudioSource> tuntun;
     Ref<AudioSource> startSound;
     Ref<GameObject> three, two, one;
+    Ref<GameObject> distanceLabel;
 
     static constexpr float kStepSeconds = 1.7f;
 

@@ -1,4 +1,4 @@
-// Every panel of every scene laid out at the window sizes players use, from 4:3 to 21:9: no two
+// Every panel of every scene laid out at the window sizes players use, from 4:3 to 21:9 and a tall phone: no two
 // visible texts or buttons overlap unless one is a child of the other, none leaves the window, and
 // every circle is as wide as it is tall. Texts are measured as they are drawn (the bundled font,
 // wrapped and aligned), not by their rectangles. The text size and the UI scale are parameters of
@@ -37,7 +37,7 @@ namespace {
 struct WindowSize {
     int w, h;
 };
-constexpr WindowSize kSizes[] = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1080}, {3840, 2160}};
+constexpr WindowSize kSizes[] = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1080}, {3840, 2160}, {720, 1280}};
 // The player's text sizes to check (1 = 100 %).
 constexpr float kTextScales[] = {1.0f, 1.25f, 1.5f};
 // The player's UI scales to check, each with every text size.

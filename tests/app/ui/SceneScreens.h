@@ -18,6 +18,8 @@
 #include "game/GameRuntime.h"
 #include "game/ProcessState.h"
 #include "game/core/BestTimes.h"
+#include "game/gameplay/Countdown.h"
+#include "game/gameplay/DialogScript.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/LevelTables.h"
 
@@ -40,6 +42,10 @@ inline GameObject* need(World& world, const char* path) {
 
 inline void setText(World& world, const char* path, const std::string& text) {
     if (GameObject* o = need(world, path)) o->getComponent<Text>()->text = text;
+}
+
+inline void runFrames(World& world, int n) {
+    for (int k = 0; k < n; ++k) world.frame(InputState{}, 1.0f / 60);
 }
 
 inline void closeAllPanels(World& world) {
@@ -92,10 +98,25 @@ inline std::vector<Screen> screensOf(World& world, const std::string& scene) {
     std::vector<Screen> screens;
     screens.push_back({"screen", [](World& w) { closeAllPanels(w); }});
     if (scene == "GamePlay") {
+        // The objective closed with OK while the count still runs: the HUD comes up under the digits.
+        screens.push_back({"countdown over the driving HUD", [](World& w) {
+                               closeAllPanels(w);
+                               if (auto* dialog = w.findObjectOfType<DialogScript>()) dialog->hideDialogBox();
+                               need(w, "CarControls")->setActive(true);
+                               runFrames(w, 2); // the HUD aims the arrow and its distance label
+                               EXPECT_TRUE(need(w, "Countdown/CountThree")->activeInHierarchy());
+                           }});
+        // After "Go!", as the countdown leaves it.
         screens.push_back({"driving HUD", [](World& w) {
                                closeAllPanels(w);
+                               if (auto* count = w.findObjectOfType<Countdown>()) {
+                                   count->test1();
+                                   count->test2();
+                                   count->startGame();
+                               }
                                need(w, "MainCanvas")->setActive(true);
                                need(w, "CarControls")->setActive(true);
+                               runFrames(w, 2);
                            }});
         screens.push_back({"countdown over the objective", [](World& w) {
                                closeAllPanels(w);
