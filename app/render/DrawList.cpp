@@ -79,7 +79,7 @@ bool namedLightBar(const GameObject& o) {
 
 } // namespace
 
-void DrawList::gatherChunks(const ViewSetup& view, const StaticBatches& statics, float maxDistance) {
+void DrawList::gatherChunks(const ViewSetup& view, const StaticBatches& statics, float maxDistance, float pixelsPerRadius) {
     Frustum frustum(view.viewProjection);
     const float propDistance = std::min(maxDistance, StaticBatches::kPropDistance);
     for (const auto& [cell, chunk] : statics.chunks()) {
@@ -91,7 +91,21 @@ void DrawList::gatherChunks(const ViewSetup& view, const StaticBatches& statics,
         for (size_t b = 0; b < chunk.props.size(); ++b) {
             const PropBatch& batch = chunk.props[b];
             float pd = distanceToBox(view.eye, batch.boundsMin, batch.boundsMax);
-            if (pd <= propDistance && frustum.intersectsBox(batch.boundsMin, batch.boundsMax)) props_.push_back({&chunk, b, pd});
+            if (pd > propDistance || !frustum.intersectsBox(batch.boundsMin, batch.boundsMax)) continue;
+            props_.push_back({&chunk, b, pd});
+            for (const PropPart& p : batch.parts) {
+                float distance = glm::length(p.center - view.eye);
+                if (distance - p.radius > propDistance || !frustum.intersectsSphere(p.center, p.radius) ||
+                    (pixelsPerRadius > 0 && distance > p.radius && p.radius * pixelsPerRadius < kMinPixelsAcross * distance))
+                    continue;
+                if (p.part->detail && distance >= p.radius * kDetailDistancePerRadius) continue;
+                Batch proto;
+                proto.part = p.part;
+                proto.asset = p.asset;
+                proto.doubleSided = p.doubleSided;
+                addSolid(std::move(proto), {p.model, p.color, Vec4(p.emissive, 0)}, distance, p.radius);
+                stats_.chunkTriangles += long(p.part->indices().size() / 3);
+            }
         }
     }
     std::sort(chunks_.begin(), chunks_.end(), [](const ChunkDraw& a, const ChunkDraw& b) { return a.distance < b.distance; });
@@ -100,7 +114,6 @@ void DrawList::gatherChunks(const ViewSetup& view, const StaticBatches& statics,
         ++stats_.chunks;
         for (const ChunkGroup& g : c.chunk->groups) stats_.chunkTriangles += long(c.far ? g.farTriangles : g.nearTriangles);
     }
-    for (const PropDraw& p : props_) stats_.chunkTriangles += long(p.chunk->props[p.batch].triangles);
 }
 
 void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, MaterialLibrary& materials,
@@ -195,27 +208,31 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
                 transparent_.push_back({std::move(proto), distance});
                 continue;
             }
-            Key key{part.meshKey(), model.asset, look.baseTexture, look.emissiveTexture, look.mask, look.doubleSided};
-            auto it = batchIndex_.find(key);
-            if (it == batchIndex_.end()) {
-                it = batchIndex_.emplace(key, batches_.size()).first;
-                batches_.push_back(std::move(proto));
-                distances_.emplace_back();
-            }
-            Batch& b = batches_[it->second];
-            b.instances.push_back(inst);
-            b.largestRadius = std::max(b.largestRadius, radius);
-            distances_[it->second].push_back(distance);
+            addSolid(std::move(proto), inst, distance, radius);
         }
     }
     if (statics) {
         static const AtlasLayout kNoAtlas;
         statics->endFrame(models, materials, atlas ? *atlas : kNoAtlas);
-        gatherChunks(view, *statics, maxDistance);
+        gatherChunks(view, *statics, maxDistance, pixelsPerRadius);
     }
     sortFrontToBack();
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
+}
+
+void DrawList::addSolid(Batch&& proto, const InstanceData& inst, float distance, float radius) {
+    Key key{proto.part->meshKey(), proto.asset, proto.baseTexture, proto.emissiveTexture, proto.mask, proto.doubleSided};
+    auto it = batchIndex_.find(key);
+    if (it == batchIndex_.end()) {
+        it = batchIndex_.emplace(key, batches_.size()).first;
+        batches_.push_back(std::move(proto));
+        distances_.emplace_back();
+    }
+    Batch& b = batches_[it->second];
+    b.instances.push_back(inst);
+    b.largestRadius = std::max(b.largestRadius, radius);
+    distances_[it->second].push_back(distance);
 }
 
 // llvmpipe tests depth before it shades: near things first leave less to shade behind them.

@@ -63,7 +63,7 @@ struct ChunkDraw {
     float distance = 0; // to its bounds
 };
 
-// A chunk's prop batch near enough to draw.
+// A chunk's prop batch near enough to draw (its parts go to the batches as instances).
 struct PropDraw {
     const Chunk* chunk = nullptr;
     size_t batch = 0; // in chunk->props
@@ -85,7 +85,7 @@ struct DrawStats {
     int parts = 0;     // moving parts drawn
     long triangles = 0;
     int chunks = 0;    // city chunks drawn
-    long chunkTriangles = 0; // street furniture batches included
+    long chunkTriangles = 0; // street furniture included
     int draws = 0;     // draw calls (the renderer counts them)
 };
 
@@ -146,7 +146,10 @@ private:
         }
     };
     void sortFrontToBack();
-    void gatherChunks(const ViewSetup& view, const StaticBatches& statics, float maxDistance);
+    // The chunks in view, and the street furniture near enough as instances of its meshes.
+    void gatherChunks(const ViewSetup& view, const StaticBatches& statics, float maxDistance, float pixelsPerRadius);
+    // One solid instance into the batch of its mesh and textures (made on first use from `proto`).
+    void addSolid(Batch&& proto, const InstanceData& inst, float distance, float radius);
 
     std::vector<Batch> batches_;
     std::vector<std::vector<float>> distances_; // per batch, per instance

@@ -132,7 +132,6 @@ void Renderer::shutdown() {
             release(g.first);
             release(g.second);
         }
-        for (auto& p : c.props) release(p);
         if (c.shadeVao) gl.DeleteVertexArrays(1, &c.shadeVao);
         if (c.shadeVbo) gl.DeleteBuffers(1, &c.shadeVbo);
     }
@@ -289,7 +288,6 @@ void Renderer::syncChunks() {
             release(g.first);
             release(g.second);
         }
-        for (auto& p : it->second.props) release(p);
         if (it->second.shadeVao) gl.DeleteVertexArrays(1, &it->second.shadeVao);
         if (it->second.shadeVbo) gl.DeleteBuffers(1, &it->second.shadeVbo);
         it = chunkGpu_.erase(it);
@@ -307,7 +305,6 @@ void Renderer::syncChunks() {
         g.version = chunk.version;
         for (const ChunkGroup& group : chunk.groups)
             g.groups.push_back({uploadChunkMesh(group.nearMesh), uploadChunkMesh(group.farMesh)});
-        for (const PropBatch& batch : chunk.props) g.props.push_back(uploadChunkMesh(batch.mesh));
         if (!chunk.shade.empty()) {
             gl.GenVertexArrays(1, &g.shadeVao);
             gl.BindVertexArray(g.shadeVao);
@@ -325,7 +322,7 @@ void Renderer::syncChunks() {
 }
 
 void Renderer::drawChunks(const ViewSetup& view) {
-    if (list_.chunks().empty() && list_.props().empty()) return;
+    if (list_.chunks().empty()) return;
     // The camera's heading picks the chunks' front-to-back order: from the depth range's ends on
     // the view's axis, whatever the conventions of the view matrix.
     const Mat4 toWorld = glm::inverse(view.viewProjection);
@@ -344,12 +341,6 @@ void Renderer::drawChunks(const ViewSetup& view) {
             const GpuMesh& m = c.far ? gpu->second.groups[g].second : gpu->second.groups[g].first;
             drawMesh(m, chunkInstance_[k], 1, order);
         }
-    }
-    for (size_t n = 0; n < list_.props().size(); ++n) {
-        const PropDraw& p = list_.props()[n];
-        auto gpu = chunkGpu_.find({p.chunk->i, p.chunk->j});
-        if (gpu == chunkGpu_.end() || p.batch >= gpu->second.props.size()) continue;
-        drawMesh(gpu->second.props[p.batch], propInstance_[n], 1, order);
     }
 }
 
@@ -434,7 +425,7 @@ void Renderer::render(World& world, int width, int height) {
     syncChunks();
 
     // Every instance of the frame goes into one buffer: solid batches, see-through parts, then one
-    // per chunk group and prop batch drawn (their corners are in the world already).
+    // per chunk group drawn (their corners are in the world already).
     std::vector<InstanceData>& all = frameInstances_;
     all.clear();
     batchStart_.clear();
@@ -450,11 +441,6 @@ void Renderer::render(World& world, int width, int height) {
             chunkInstance_.push_back(all.size());
             all.push_back({Mat4(1), Vec4(1), Vec4(g.emissive, 0)});
         }
-    propInstance_.clear();
-    for (const PropDraw& p : list_.props()) {
-        propInstance_.push_back(all.size());
-        all.push_back({Mat4(1), Vec4(1), Vec4(p.chunk->props[p.batch].emissive, 0)});
-    }
     gl.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     size_t bytes = all.size() * sizeof(InstanceData);
     if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);

@@ -94,7 +94,6 @@ private:
     struct ChunkGpu {
         uint64_t version = 0;
         std::vector<std::pair<GpuMesh, GpuMesh>> groups; // near, far
-        std::vector<GpuMesh> props;                      // one per prop batch
         GLuint shadeVao = 0, shadeVbo = 0;
         GLsizei shadeQuads = 0;
     };
@@ -147,7 +146,6 @@ private:
     std::vector<InstanceData> frameInstances_;
     std::vector<size_t> batchStart_;
     std::vector<size_t> chunkInstance_; // per drawn chunk group, in drawing order
-    std::vector<size_t> propInstance_;  // per drawn prop batch, in drawing order
 
     GLuint spriteVao_ = 0, spriteVbo_ = 0, quadIbo_ = 0;
     size_t spriteCapacity_ = 0;

@@ -232,7 +232,6 @@ void StaticBatches::releaseGeometry(std::pair<int, int> cell) {
         drop(g.nearMesh);
         drop(g.farMesh);
     }
-    for (PropBatch& b : it->second.props) drop(b.mesh);
     it->second.released = true;
 }
 
@@ -315,35 +314,42 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
                 size_t n = size_t(part.node);
                 emissive = (posed.recolored[n] ? posed.emissiveColor[n] : emissive) * posed.emissiveScale[n];
             }
-            MeshData* nearOut = nullptr;
-            MeshData* farOut = nullptr;
             if (furniture) {
                 PropBatch* batch = nullptr;
                 for (PropBatch& b : chunk.props)
-                    if (b.emissive == emissive && b.cell == propCell) batch = &b;
+                    if (b.cell == propCell) batch = &b;
                 if (!batch) {
                     chunk.props.emplace_back();
                     batch = &chunk.props.back();
-                    batch->emissive = emissive;
                     batch->cell = propCell;
                     batch->boundsMin = lo;
                     batch->boundsMax = hi;
                 }
                 batch->boundsMin = glm::min(batch->boundsMin, lo);
                 batch->boundsMax = glm::max(batch->boundsMax, hi);
-                nearOut = &batch->mesh;
-            } else {
-                ChunkGroup* group = nullptr;
-                for (ChunkGroup& g : chunk.groups)
-                    if (g.emissive == emissive) group = &g;
-                if (!group) {
-                    chunk.groups.emplace_back();
-                    group = &chunk.groups.back();
-                    group->emissive = emissive;
-                }
-                nearOut = &group->nearMesh;
-                farOut = &group->farMesh;
+                PropPart& out = batch->parts.emplace_back();
+                out.part = &part;
+                out.asset = model.asset;
+                out.model = in.m;
+                out.color = look.color;
+                out.emissive = emissive;
+                out.doubleSided = look.doubleSided;
+                out.center = Vec3(in.m * Vec4(part.boundsCenter, 1));
+                out.radius = part.boundsRadius * std::max({glm::length(Vec3(in.m[0])), glm::length(Vec3(in.m[1])),
+                                                           glm::length(Vec3(in.m[2]))});
+                batch->triangles += int(part.indices().size() / 3);
+                continue;
             }
+            ChunkGroup* group = nullptr;
+            for (ChunkGroup& g : chunk.groups)
+                if (g.emissive == emissive) group = &g;
+            if (!group) {
+                chunk.groups.emplace_back();
+                group = &chunk.groups.back();
+                group->emissive = emissive;
+            }
+            MeshData* nearOut = &group->nearMesh;
+            MeshData* farOut = &group->farMesh;
             const int layer = look.library ? atlas.layerOf(look.library->texture) : 0;
             const float scale = look.library ? look.library->textureScale : 4.0f;
             const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(in.m));
@@ -382,7 +388,7 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
                 }
             };
             emit(part.vertices(), part.indices(), *nearOut);
-            if (!farOut || !farToo || part.detail) continue;
+            if (!farToo || part.detail) continue;
             if (part.indices().size() / 3 > kSimplifyAbove && !part.primitive) {
                 auto s = simplified_.find(part.meshKey());
                 if (s == simplified_.end()) s = simplified_.emplace(part.meshKey(), simplifiedCopy(part.vertices(), part.indices())).first;
@@ -397,10 +403,6 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
         weldAndOrder(g.farMesh);
         g.nearTriangles = int(g.nearMesh.indices.size() / 3);
         g.farTriangles = int(g.farMesh.indices.size() / 3);
-    }
-    for (PropBatch& b : chunk.props) {
-        weldAndOrder(b.mesh);
-        b.triangles = int(b.mesh.indices.size() / 3);
     }
     chunk.released = false;
 }

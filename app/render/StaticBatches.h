@@ -21,8 +21,9 @@
 //   meshes simplified (meshoptimizer), for chunks beyond kNearDistance; both levels are ordered
 //   for the vertex cache;
 // - street furniture (lamps, signals, benches, bins, parked cars: under 6.5 m tall and 5 m across)
-//   kept out of both levels, in prop batches of a finer grid (kPropCellSize) that draw only
-//   within kPropDistance, so the many small props cost nothing once they are a few pixels big.
+//   kept out of both levels, as instances of their own meshes gathered in prop batches of a finer
+//   grid (kPropCellSize) that draw only within kPropDistance, so the many small props cost nothing
+//   once they are a few pixels big.
 // Parts that are see-through, cut out or textured by a model file are not merged: such objects are
 // drawn as moving objects are.
 #include <cstdint>
@@ -54,11 +55,24 @@ struct ChunkGroup {
     int nearTriangles = 0, farTriangles = 0; // kept when the meshes are released
 };
 
-// The street furniture of one kPropCellSize cell of a chunk with one emissive colour.
+// One part of a piece of street furniture, drawn as an instance of its model's mesh (the same
+// few lamp, bench and parked-car meshes repeat thousands of times: copying each into a merged
+// mesh cost tens of megabytes).
+struct PropPart {
+    const ModelPart* part = nullptr;
+    const ModelAsset* asset = nullptr; // the model file behind the part, if any
+    Mat4 model{1};                     // the part in the world
+    Vec4 color{1};                     // linear, tint included
+    Vec3 emissive{0};                  // linear
+    bool doubleSided = false;
+    Vec3 center{0}; // bounding sphere in the world
+    float radius = 0;
+};
+
+// The street furniture of one kPropCellSize cell of a chunk.
 struct PropBatch {
-    Vec3 emissive{0}; // linear
-    MeshData mesh;
-    int triangles = 0; // kept when the mesh is released
+    std::vector<PropPart> parts;
+    int triangles = 0;
     Vec3 boundsMin{0}, boundsMax{0};
     std::pair<int, int> cell; // on the kPropCellSize grid, by the props' centres
 };
