@@ -114,7 +114,8 @@ private:
     void drawSky(const ViewSetup& view);
     void useSpriteProgram(const SpriteProgram& p, const ViewSetup& view);
     void drawSprites(const std::vector<SpriteVertex>& quads, const SpriteProgram& p, const ViewSetup& view);
-    void setSpriteLayout();
+    // The sprite corners' attributes in the bound vertex array, starting `firstByte` into the buffer.
+    void setSpriteLayout(size_t firstByte = 0);
 
     bool ready_ = false;
     ShaderDialect dialect_ = ShaderDialect::Desktop330;
