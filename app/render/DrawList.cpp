@@ -132,9 +132,16 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
     // Pixels across per metre of radius at one metre: projection[1][1] is 1 / tan(fov / 2).
     float pixelsPerRadius = float(viewHeightPixels) * view.projection[1][1];
     double now = world.time().time;
-    for (MeshRenderer* mr : world.findObjectsOfType<MeshRenderer>()) {
+    static const AtlasLayout kNoAtlas;
+    const std::vector<MeshRenderer*>* renderers = &everyRenderer_;
+    if (statics) {
+        renderers = &statics->sync(world, models, materials, atlas ? *atlas : kNoAtlas);
+        stats_.objects += int(statics->mergedObjects());
+    } else {
+        everyRenderer_ = world.findObjectsOfType<MeshRenderer>();
+    }
+    for (MeshRenderer* mr : *renderers) {
         ++stats_.objects;
-        if (statics && mr->isStatic && statics->observe(*mr, models, materials)) continue;
         const ModelData& model = models.forRenderer(*mr);
         GameObject& obj = mr->gameObject();
         Mat4 world_m = obj.worldMatrix();
@@ -211,11 +218,7 @@ void DrawList::build(World& world, const ViewSetup& view, ModelLibrary& models, 
             addSolid(std::move(proto), inst, distance, radius);
         }
     }
-    if (statics) {
-        static const AtlasLayout kNoAtlas;
-        statics->endFrame(models, materials, atlas ? *atlas : kNoAtlas);
-        gatherChunks(view, *statics, maxDistance, pixelsPerRadius);
-    }
+    if (statics) gatherChunks(view, *statics, maxDistance, pixelsPerRadius);
     sortFrontToBack();
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });

@@ -19,6 +19,7 @@ class Camera;
 class ModelLibrary;
 class MaterialLibrary;
 class StaticBatches;
+class MeshRenderer;
 struct AtlasLayout;
 struct Chunk;
 
@@ -151,6 +152,7 @@ private:
     // One solid instance into the batch of its mesh and textures (made on first use from `proto`).
     void addSolid(Batch&& proto, const InstanceData& inst, float distance, float radius);
 
+    std::vector<MeshRenderer*> everyRenderer_; // without statics: this frame's renderers
     std::vector<Batch> batches_;
     std::vector<std::vector<float>> distances_; // per batch, per instance
     std::vector<std::pair<float, size_t>> order_;

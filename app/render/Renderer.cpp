@@ -360,8 +360,8 @@ void Renderer::drawSky(const ViewSetup& view) {
     ++stats_.draws;
 }
 
-void Renderer::setSpriteLayout() {
-    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+void Renderer::setSpriteLayout(size_t firstByte) {
+    auto at = [&](size_t offset) { return reinterpret_cast<const void*>(firstByte + offset); };
     gl.EnableVertexAttribArray(kPosition);
     gl.VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), at(offsetof(SpriteVertex, position)));
     gl.EnableVertexAttribArray(kUV);
@@ -392,10 +392,7 @@ void Renderer::drawSprites(const std::vector<SpriteVertex>& quads, const SpriteP
     for (size_t first = 0; first < total; first += kMaxQuadsPerDraw) {
         size_t n = std::min(kMaxQuadsPerDraw, total - first);
         // The shared index list counts from 0: point the corners at this run's first quad.
-        auto at = [&](size_t offset) { return reinterpret_cast<const void*>(first * 4 * sizeof(SpriteVertex) + offset); };
-        gl.VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), at(offsetof(SpriteVertex, position)));
-        gl.VertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), at(offsetof(SpriteVertex, uv)));
-        gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), at(offsetof(SpriteVertex, color)));
+        setSpriteLayout(first * 4 * sizeof(SpriteVertex));
         gl.DrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
         ++stats_.draws;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the World from the active camera, for a software rasterizer first. One frame:
-//   1. the moving objects' solid parts, instanced by (mesh, textures), nearest first;
+//   1. the moving objects' solid parts and the near street furniture, instanced by (mesh,
+//      textures), nearest first;
 //   2. the static city as merged chunks (StaticBatches), nearest first, at their near or far level,
 //      each with one draw per material group on the city's texture atlas;
 //   3. the sky, on the pixels nothing covered;
@@ -113,7 +114,8 @@ private:
     void drawSky(const ViewSetup& view);
     void useSpriteProgram(const SpriteProgram& p, const ViewSetup& view);
     void drawSprites(const std::vector<SpriteVertex>& quads, const SpriteProgram& p, const ViewSetup& view);
-    void setSpriteLayout();
+    // The sprite corners' attributes in the bound vertex array, starting `firstByte` into the buffer.
+    void setSpriteLayout(size_t firstByte = 0);
 
     bool ready_ = false;
     ShaderDialect dialect_ = ShaderDialect::Desktop330;

@@ -1,4 +1,4 @@
-// Sections: members (observe, endFrame) | merging helpers (face splits, occlusion, texture
+// Sections: members (sync, rescan) | merging helpers (face splits, occlusion, texture
 // coordinates, far-level meshes) | rebuild
 #include "app/render/StaticBatches.h"
 
@@ -17,6 +17,7 @@
 #include "app/render/PartPose.h"
 #include "app/render/Textures.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace siren {
@@ -152,73 +153,123 @@ uint64_t StaticBatches::stampOf(const MeshRenderer& r) {
     return mix(h, r.overridesVersion());
 }
 
-bool StaticBatches::observe(MeshRenderer& r, ModelLibrary& models, MaterialLibrary& materials) {
-    uint64_t key = handleKey(r.handle());
-    uint64_t stamp = stampOf(r);
-    auto [it, fresh] = members_.try_emplace(key);
-    Member& m = it->second;
-    m.seenFrame = frame_;
-    if (fresh) {
-        m.stamp = stamp;
-        const ModelData& model = models.forRenderer(r);
-        bool mergeable = !model.placeholder && !model.parts.empty();
-        for (const ModelPart& part : model.parts) {
-            PartLook look = partLook(r, model, part, materials);
-            if (look.blend || look.mask || look.baseTexture >= 0 || look.emissiveTexture >= 0 || part.joint != Joint::None)
-                mergeable = false;
-        }
-        if (!mergeable) {
-            m.evicted = true;
+bool StaticBatches::mergeable(MeshRenderer& r, ModelLibrary& models, MaterialLibrary& materials) {
+    const ModelData& model = models.forRenderer(r);
+    if (model.placeholder || model.parts.empty()) return false;
+    for (const ModelPart& part : model.parts) {
+        PartLook look = partLook(r, model, part, materials);
+        if (look.blend || look.mask || look.baseTexture >= 0 || look.emissiveTexture >= 0 || part.joint != Joint::None)
             return false;
-        }
-        Mat4 w = r.gameObject().worldMatrix();
-        m.cell = cellOf(Vec3(w * Vec4(model.boundsCenter, 1)));
-        Chunk& c = chunks_[m.cell];
-        c.i = m.cell.first;
-        c.j = m.cell.second;
-        c.members.push_back(r.handle());
-        c.dirty = true;
-        m.merged = true;
-        return true;
     }
-    if (m.evicted) return false;
-    if (stamp != m.stamp) {
-        m.evicted = true;
-        m.merged = false;
-        Chunk& c = chunks_[m.cell];
-        c.members.erase(std::remove(c.members.begin(), c.members.end(), r.handle()), c.members.end());
-        c.dirty = true;
-        return false;
-    }
-    return m.merged;
+    return true;
 }
 
-void StaticBatches::endFrame(ModelLibrary& models, MaterialLibrary& materials, const AtlasLayout& atlas) {
-    for (auto it = members_.begin(); it != members_.end();) {
-        if (it->second.seenFrame == frame_) {
-            ++it;
+void StaticBatches::leaveChunk(Member& m) {
+    if (!m.merged) return;
+    m.merged = false;
+    --mergedCount_;
+    Chunk& c = chunks_[m.cell];
+    c.members.erase(std::remove(c.members.begin(), c.members.end(), m.handle), c.members.end());
+    c.dirty = true;
+}
+
+void StaticBatches::evict(Member& m) {
+    leaveChunk(m);
+    m.evicted = true;
+    movers_.push_back(m.renderer);
+}
+
+void StaticBatches::rescan(World& world, ModelLibrary& models, MaterialLibrary& materials) {
+    ++scan_;
+    movers_.clear();
+    for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
+        if (!r->isStatic) {
+            movers_.push_back(r);
             continue;
         }
-        // Gone (destroyed, deactivated or no longer static).
-        if (it->second.merged) {
-            Chunk& c = chunks_[it->second.cell];
-            Handle h{uint32_t(it->first >> 32), uint32_t(it->first & 0xffffffffu)};
-            c.members.erase(std::remove(c.members.begin(), c.members.end(), h), c.members.end());
+        auto [it, fresh] = memberIndex_.try_emplace(handleKey(r->handle()), members_.size());
+        if (fresh) {
+            Member& m = members_.emplace_back();
+            m.renderer = r;
+            m.handle = r->handle();
+            m.stamp = stampOf(*r);
+            m.seenScan = scan_;
+            if (!mergeable(*r, models, materials)) {
+                m.evicted = true;
+                movers_.push_back(r);
+                continue;
+            }
+            const ModelData& model = models.forRenderer(*r);
+            m.cell = cellOf(Vec3(r->gameObject().worldMatrix() * Vec4(model.boundsCenter, 1)));
+            Chunk& c = chunks_[m.cell];
+            c.i = m.cell.first;
+            c.j = m.cell.second;
+            c.members.push_back(m.handle);
             c.dirty = true;
+            m.merged = true;
+            ++mergedCount_;
+            continue;
         }
-        it = members_.erase(it);
+        Member& m = members_[it->second];
+        m.seenScan = scan_;
+        if (m.evicted) movers_.push_back(r); // the merged ones are checked a slice a frame
+    }
+    // Those not met are gone: destroyed, deactivated or disabled (met again later, they are merged
+    // afresh).
+    for (size_t k = 0; k < members_.size();) {
+        if (members_[k].seenScan == scan_) {
+            ++k;
+            continue;
+        }
+        leaveChunk(members_[k]);
+        memberIndex_.erase(handleKey(members_[k].handle));
+        if (k + 1 != members_.size()) {
+            members_[k] = members_.back();
+            memberIndex_[handleKey(members_[k].handle)] = k;
+        }
+        members_.pop_back();
+    }
+    moversThatAreMembers_.assign(movers_.size(), false);
+    for (size_t k = 0; k < movers_.size(); ++k) moversThatAreMembers_[k] = movers_[k]->isStatic;
+}
+
+const std::vector<MeshRenderer*>& StaticBatches::sync(World& world, ModelLibrary& models, MaterialLibrary& materials,
+                                                      const AtlasLayout& atlas) {
+    if (world.usableVersion() != seenUsable_) {
+        // Something came, went, or was switched on or off somewhere: look at every renderer again.
+        // Every pointer held here is checked before it is used again, since freeing a component
+        // changes the version too.
+        seenUsable_ = world.usableVersion();
+        rescan(world, models, materials);
+    } else {
+        // A slice of the merged renderers each frame, so that a change (a move, another look, no
+        // longer static) shows within kCheckFrames frames without looking at all of them every frame.
+        size_t budget = members_.empty() ? 0 : members_.size() / kCheckFrames + 1;
+        for (size_t n = 0; n < budget; ++n) {
+            checkCursor_ = checkCursor_ + 1 < members_.size() ? checkCursor_ + 1 : 0;
+            Member& m = members_[checkCursor_];
+            if (m.merged && (!m.renderer->isStatic || stampOf(*m.renderer) != m.stamp)) evict(m);
+        }
+        // A moving renderer that turned static is merged at the next full look.
+        for (size_t k = 0; k < moversThatAreMembers_.size(); ++k)
+            if (!moversThatAreMembers_[k] && movers_[k]->isStatic) seenUsable_ = 0;
     }
     for (auto it = chunks_.begin(); it != chunks_.end();) {
         if (it->second.dirty) rebuild(it->second, models, materials, atlas);
         if (it->second.members.empty()) it = chunks_.erase(it);
         else ++it;
     }
-    ++frame_;
+    return movers_;
 }
 
 void StaticBatches::clear() {
     chunks_.clear();
     members_.clear();
+    memberIndex_.clear();
+    movers_.clear();
+    moversThatAreMembers_.clear();
+    mergedCount_ = 0;
+    seenUsable_ = 0;
 }
 
 void StaticBatches::releaseGeometry(std::pair<int, int> cell) {
@@ -240,15 +291,9 @@ void StaticBatches::requestRebuild(std::pair<int, int> cell) {
     if (it != chunks_.end()) it->second.dirty = true;
 }
 
-size_t StaticBatches::mergedObjects() const {
-    size_t n = 0;
-    for (auto& [_, m] : members_) n += m.merged;
-    return n;
-}
-
 size_t StaticBatches::evictedObjects() const {
     size_t n = 0;
-    for (auto& [_, m] : members_) n += m.evicted;
+    for (const Member& m : members_) n += m.evicted;
     return n;
 }
 

@@ -5,10 +5,13 @@
 // and [100 j, 100 j + 100) in Z; an object belongs to the cell of its bounds' centre (the physics
 // engineer's collider chunks use the same grid).
 //
-// The objects stay the source of truth: each frame the draw list shows this every static renderer
-// (observe), and what changed is handled at the end of the frame. An object that appears is merged
-// into its chunk; one that goes away leaves it; one that changes after it was merged (moves, or
-// gets another material, model, tint or part override) is taken out for good and drawn like any
+// The objects stay the source of truth, looked at without walking all of them every frame (the
+// city has tens of thousands): whenever the World's usable components may have changed (one came or
+// went, was switched on or off, an object was activated, deactivated or destroyed) every renderer
+// is looked at again; otherwise a slice of the merged ones is checked each frame, so that a change
+// to one shows within kCheckFrames frames. An object that appears is merged into its chunk; one
+// that goes away leaves it; one that changes after it was merged (moves, or gets another material,
+// model, tint or part override, or is no longer static) is taken out for good and drawn like any
 // moving object, since what changes once tends to change again. Each change rebuilds its chunk.
 //
 // While merging, the chunk is prepared for a software rasterizer:
@@ -39,6 +42,7 @@ namespace siren {
 
 class MeshRenderer;
 class ModelLibrary;
+class World;
 class MaterialLibrary;
 struct AtlasLayout;
 
@@ -101,11 +105,14 @@ public:
 
     static std::pair<int, int> cellOf(Vec3 p);
 
-    // A static renderer the draw list meets this frame. True when a chunk draws it (the draw list
-    // then leaves it alone).
-    bool observe(MeshRenderer& renderer, ModelLibrary& models, MaterialLibrary& materials);
-    // Takes in the frame's changes and rebuilds the chunks they touched.
-    void endFrame(ModelLibrary& models, MaterialLibrary& materials, const AtlasLayout& atlas);
+    // Frames within which a change to a merged renderer shows.
+    static constexpr size_t kCheckFrames = 8;
+
+    // Brings the chunks up to date with the world and returns the usable renderers they do not
+    // draw (the moving ones, and the static ones that changed or cannot be merged), which the
+    // draw list draws itself.
+    const std::vector<MeshRenderer*>& sync(World& world, ModelLibrary& models, MaterialLibrary& materials,
+                                           const AtlasLayout& atlas);
     // Forgets everything (a new scene); renderers met later are merged afresh.
     void clear();
     // Frees the meshes of the chunk at `cell` once the renderer holds its own copy (on a software
@@ -116,23 +123,35 @@ public:
     void requestRebuild(std::pair<int, int> cell);
 
     const std::map<std::pair<int, int>, Chunk>& chunks() const { return chunks_; }
-    size_t mergedObjects() const;
+    size_t mergedObjects() const { return mergedCount_; }
     size_t evictedObjects() const;
 
 private:
     struct Member {
+        MeshRenderer* renderer = nullptr; // valid while the World's usable version stays
+        Handle handle;
         std::pair<int, int> cell;
         uint64_t stamp = 0;
-        uint64_t seenFrame = 0;
+        uint64_t seenScan = 0;
         bool merged = false;  // drawn by its chunk
         bool evicted = false; // changed after merging: drawn as a moving object from now on
     };
     static uint64_t stampOf(const MeshRenderer& renderer);
+    static bool mergeable(MeshRenderer& renderer, ModelLibrary& models, MaterialLibrary& materials);
+    void rescan(World& world, ModelLibrary& models, MaterialLibrary& materials);
+    void leaveChunk(Member& m);
+    void evict(Member& m);
     void rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary& materials, const AtlasLayout& atlas);
 
     std::map<std::pair<int, int>, Chunk> chunks_;
-    std::unordered_map<uint64_t, Member> members_; // by the component's handle
-    uint64_t frame_ = 1;
+    std::vector<Member> members_;                      // the usable static renderers
+    std::unordered_map<uint64_t, size_t> memberIndex_; // into members_, by the component's handle
+    std::vector<MeshRenderer*> movers_;
+    std::vector<bool> moversThatAreMembers_; // per mover at the last full look: static (evicted) then
+    uint64_t seenUsable_ = 0;
+    uint64_t scan_ = 0;
+    size_t checkCursor_ = 0;
+    size_t mergedCount_ = 0;
     uint64_t nextVersion_ = 1;
     // Far-level meshes of the rounded parts, made once per mesh.
     std::unordered_map<const void*, MeshData> simplified_;

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_set>
 
@@ -96,6 +97,7 @@ void World::registerComponent(Component& c) {
     components_[slot].ptr = &c;
     components_[slot].typeIndex = c.type_->index;
     ++componentSetVersion_;
+    ++usableVersion_;
     c.handle_ = {slot, components_[slot].gen};
     c.serial_ = nextComponentSerial_++;
     const TypeInfo& t = *c.type_;
@@ -104,6 +106,11 @@ void World::registerComponent(Component& c) {
     if (t.hasAnimatorIK) ikList_.push_back(c.handle_);
     GameObject& o = *c.owner_;
     if (activationDepth_ == 0 && o.activeInHierarchy_ && !o.destroyPending_) activateComponent(c);
+}
+
+uint64_t World::firstUsableVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(uint64_t(1) << 32);
 }
 
 void World::activateComponent(Component& c) {
@@ -135,6 +142,7 @@ void World::propagateActive(GameObject& o, bool parentActive) {
     bool now = o.activeSelf_ && parentActive && !o.destroyPending_ && o.alive_;
     if (now != o.activeInHierarchy_) {
         o.activeInHierarchy_ = now;
+        ++usableVersion_;
         // Index loop: a step may add components to this object.
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component& c = *o.components_[k];
@@ -161,6 +169,7 @@ void World::objectActiveChanged(GameObject& o) {
 }
 
 void World::componentEnabledChanged(Component& c) {
+    ++usableVersion_;
     if (activationDepth_ > 0) return;
     GameObject& o = *c.owner_;
     if (!o.activeInHierarchy_ || o.destroyPending_) return;
@@ -203,6 +212,7 @@ void World::destroy(GameObject* obj, float seconds) {
         for (auto& ch : o->children_)
             if (GameObject* c = ch.get()) stack.push_back(c);
     }
+    ++usableVersion_;
     pendingDestroys_.push_back(obj->handle_);
 }
 
@@ -215,6 +225,7 @@ void World::freeObject(GameObject& o) {
         ComponentSlot& cs = components_[c->handle_.slot];
         cs.ptr = nullptr;
         ++componentSetVersion_;
+        ++usableVersion_;
         if (++cs.gen == 0) cs.gen = 1;
         freeComponentSlots_.push_back(c->handle_.slot);
     }
@@ -233,6 +244,7 @@ void World::destroyNow(GameObject& root) {
     if (!root.alive_) return;
     // Teardown: the whole tree is disabled first, then destroyed children first, in reverse order.
     root.destroyPending_ = true;
+    ++usableVersion_;
     if (GameObject* p = root.parent()) {
         auto& ch = p->children_;
         ch.erase(std::remove_if(ch.begin(), ch.end(), [&](const Ref<GameObject>& r) { return r.handle() == root.handle_; }),
@@ -581,6 +593,7 @@ void World::endOfFrame() {
             ComponentSlot& cs = components_[h.slot];
             cs.ptr = nullptr;
             ++componentSetVersion_;
+            ++usableVersion_;
             if (++cs.gen == 0) cs.gen = 1;
             freeComponentSlots_.push_back(h.slot);
             auto& v = o.components_;

@@ -141,6 +141,10 @@ public:
             if (usable(*c, includeInactive)) out.push_back(static_cast<T*>(c));
         return out;
     }
+    // Changes whenever which components are usable may have changed: one added or removed, enabled
+    // or disabled, an object activated, deactivated or marked for destruction. A system keeping its
+    // own list of components need not look at their states again while it stays the same.
+    uint64_t usableVersion() const { return usableVersion_; }
     std::vector<Component*> allComponents(bool includeInactive) const;
     std::vector<Component*> componentsOfType(const TypeInfo& type, bool includeInactive) const;
 
@@ -292,6 +296,9 @@ private:
     std::vector<uint32_t> freeComponentSlots_;
     // Bumped whenever a component is registered or released; the type caches compare it.
     uint64_t componentSetVersion_ = 1;
+    // Starts apart in every World, so that a version seen in one never names a state of another.
+    static uint64_t firstUsableVersion();
+    uint64_t usableVersion_ = firstUsableVersion();
     static constexpr int8_t kUnknown = -1, kNo = 0, kYes = 1;
     struct TypeCache {
         uint64_t version = 0;

@@ -124,6 +124,55 @@ TEST_F(DrawListTest, StreetFurnitureDrawsOnlyNearWhileBuildingsStayInTheirChunks
     EXPECT_GT(list.stats().chunkTriangles, 12) << "the near benches count";
 }
 
+// The batcher does not look at every static renderer every frame: what comes, goes or is switched
+// off shows at once, a change to a merged one within StaticBatches::kCheckFrames frames.
+TEST_F(DrawListTest, StaticObjectsFollowTheWorldWithoutAWalkEveryFrame) {
+    StaticBatches statics;
+    auto frame = [&] { list.build(world, cameraView(world, 16.0f / 9.0f), models, materials, 1e30f, 720, &statics); };
+    auto frames = [&](size_t n) {
+        for (size_t k = 0; k < n; ++k) frame();
+    };
+    std::vector<MeshRenderer*> walls;
+    for (int i = 0; i < 20; ++i) {
+        walls.push_back(mesh("wall", {float(i) * 3 - 30, 2, 40}));
+        walls.back()->gameObject().setLocalScale({2, 4, 2});
+        walls.back()->isStatic = true;
+    }
+    frame();
+    EXPECT_EQ(statics.mergedObjects(), 20u);
+    EXPECT_EQ(list.stats().parts, 0) << "the chunk draws them all";
+
+    // Gone at once: destroyed, deactivated, disabled.
+    world.destroy(&walls[0]->gameObject());
+    walls[1]->gameObject().setActive(false);
+    walls[2]->setEnabled(false);
+    frame();
+    EXPECT_EQ(statics.mergedObjects(), 17u);
+    // Back when switched on again; a new one joins at once.
+    walls[1]->gameObject().setActive(true);
+    mesh("late", {0, 2, 60})->isStatic = true;
+    frame();
+    EXPECT_EQ(statics.mergedObjects(), 19u);
+
+    // Changed after merging: drawn as a moving object within kCheckFrames frames, for good.
+    walls[3]->gameObject().setPosition({0, 2, 30});
+    walls[4]->materials = {"blue"};
+    walls[5]->isStatic = false;
+    frames(StaticBatches::kCheckFrames + 1);
+    EXPECT_EQ(statics.mergedObjects(), 16u);
+    EXPECT_EQ(statics.evictedObjects(), 3u);
+    EXPECT_EQ(list.stats().parts, 3);
+    EXPECT_EQ(instancesOf("blue"), 1u);
+
+    // A moving renderer that turns static is merged within those frames too.
+    MeshRenderer* mover = mesh("mover", {4, 2, 50});
+    frame();
+    mover->isStatic = true;
+    frames(StaticBatches::kCheckFrames + 1);
+    EXPECT_EQ(statics.mergedObjects(), 17u);
+    EXPECT_EQ(list.stats().parts, 3);
+}
+
 TEST_F(DrawListTest, RepeatedMeshesShareOneBatchWhateverTheirColour) {
     for (int i = 0; i < 10; ++i) mesh("a", {float(i) - 5, 0, 20});
     for (int i = 0; i < 4; ++i) mesh("b", {float(i), 2, 20}, "box", {"blue"});
