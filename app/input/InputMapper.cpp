@@ -23,7 +23,8 @@ PointerTransform PointerTransform::forWindow(int windowWidth, int windowHeight, 
     return t;
 }
 
-InputMapper::InputMapper() : keys_(SDL_NUM_SCANCODES, false) { setBindings(InputBindings{}); }
+InputMapper::InputMapper()
+    : keys_(SDL_NUM_SCANCODES, false), pressedAtRead_(SDL_NUM_SCANCODES, -1), tappedForRead_(SDL_NUM_SCANCODES, -1) { setBindings(InputBindings{}); }
 
 InputMapper::~InputMapper() {
     for (auto& p : pads_)
@@ -122,7 +123,14 @@ bool InputMapper::handleEvent(const SDL_Event& e) {
         const int sc = int(e.key.keysym.scancode);
         if (sc <= 0 || sc >= SDL_NUM_SCANCODES) return false;
         if (e.type == SDL_KEYDOWN && !e.key.repeat && offerCapture(keyInputName(sc))) return true;
-        keys_[size_t(sc)] = e.type == SDL_KEYDOWN;
+        const bool pressed = e.type == SDL_KEYDOWN;
+        if (pressed && !e.key.repeat && !keys_[size_t(sc)]) pressedAtRead_[size_t(sc)] = stateReads_;
+        if (!pressed) {
+            // Pressed and let go before any state() saw it: down for the next one all the same.
+            if (keys_[size_t(sc)] && pressedAtRead_[size_t(sc)] == stateReads_) tappedForRead_[size_t(sc)] = stateReads_;
+            pressedAtRead_[size_t(sc)] = -1;
+        }
+        keys_[size_t(sc)] = pressed;
         return true;
     }
     case SDL_MOUSEMOTION:
@@ -183,6 +191,7 @@ bool InputMapper::handleEvent(const SDL_Event& e) {
 
 void InputMapper::releaseAll() {
     std::fill(keys_.begin(), keys_.end(), false);
+    std::fill(tappedForRead_.begin(), tappedForRead_.end(), -1);
     for (auto& p : pads_) {
         std::fill(p.buttons.begin(), p.buttons.end(), false);
         std::fill(p.axes.begin(), p.axes.end(), 0.0f);
@@ -198,7 +207,7 @@ void InputMapper::nextFrame() {
 
 bool InputMapper::held(const ParsedInput& in) const {
     switch (in.kind) {
-    case InputKind::Key: return keys_[size_t(in.code)];
+    case InputKind::Key: return keys_[size_t(in.code)] || tappedForRead_[size_t(in.code)] == stateReads_;
     case InputKind::PadButton:
         return std::any_of(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.buttons[size_t(in.code)]; });
     case InputKind::PadAxis: return axisValue(in, false) > kAxisAsButton;
@@ -242,6 +251,7 @@ InputState InputMapper::state() const {
     s.pointerDown = pointerDown_;
     s.touchCount = std::min(touches_.size(), InputState::kMaxTouches);
     std::copy_n(touches_.begin(), s.touchCount, s.touches.begin());
+    ++stateReads_;
     return s;
 }
 

@@ -9,6 +9,7 @@
 // community controller database, so none is loaded by default; a player (or a package) can drop a
 // gamecontrollerdb.txt into the config folder or assets/config/ and it is read at start-up.
 // SDL itself also reads the file named by SDL_GAMECONTROLLERCONFIG_FILE.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -88,6 +89,11 @@ private:
     std::array<std::vector<ParsedInput>, size_t(Action::Count)> actionInputs_;
     std::array<std::vector<ParsedInput>, size_t(Axis::Count)> axisInputs_;
     std::vector<bool> keys_;
+    // A key pressed and released between two state() reads (a tap shorter than a frame) is down
+    // in the next read all the same. Both count state() reads; -1: none.
+    std::vector<int64_t> pressedAtRead_;  // the reads made when the key went down
+    std::vector<int64_t> tappedForRead_;  // the read that is to see the tap
+    mutable int64_t stateReads_ = 0;
     std::vector<Pad> pads_;
     PointerTransform pointerTransform_;
     Vec2 pointer_{0};

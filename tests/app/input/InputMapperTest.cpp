@@ -71,6 +71,19 @@ TEST(InputMapper, TwoKeysOfOneActionHoldItUntilBothAreUp) {
     EXPECT_FALSE(down(m.state(), Action::Throttle));
 }
 
+TEST(InputMapper, AKeyTappedWithinAFrameIsDownForThatFrameOnly) {
+    InputMapper m;
+    m.handleEvent(key(SDL_SCANCODE_H, true));
+    m.handleEvent(key(SDL_SCANCODE_H, false));
+    EXPECT_TRUE(down(m.state(), Action::Siren)) << "a tap shorter than a frame still reaches the game";
+    EXPECT_FALSE(down(m.state(), Action::Siren));
+    // A press already seen is not held past its release.
+    m.handleEvent(key(SDL_SCANCODE_H, true));
+    EXPECT_TRUE(down(m.state(), Action::Siren));
+    m.handleEvent(key(SDL_SCANCODE_H, false));
+    EXPECT_FALSE(down(m.state(), Action::Siren));
+}
+
 TEST(InputMapper, FocusLossLetsGoOfEverything) {
     InputMapper m;
     m.handleEvent(key(SDL_SCANCODE_W, true));
