@@ -59,10 +59,6 @@ ViewSetup cameraView(World& world, float aspect) {
 
 namespace {
 
-float maxScale(const Mat4& m) {
-    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-}
-
 float distanceToBox(Vec3 p, Vec3 lo, Vec3 hi) { return glm::length(glm::max(glm::max(lo - p, p - hi), Vec3(0))); }
 
 bool underLightBar(const ModelAsset& a, int node) {

@@ -4,6 +4,7 @@
 //   the MeshRenderer's list, and may hang from a joint that the renderer turns to pose a character;
 // - model files (ModelAsset): each part is one primitive of one node, drawing the file's mesh and
 //   material, placed by the node's matrix (and the MeshRenderer's part overrides).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,5 +71,10 @@ struct ModelData {
 
 // The bounding sphere of a part's vertices.
 void computePartBounds(ModelPart& part);
+
+// The largest scale along a matrix's axes (what a bounding radius grows by).
+inline float maxScale(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
 
 } // namespace siren

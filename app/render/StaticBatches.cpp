@@ -380,9 +380,7 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
                 out.emissive = emissive;
                 out.doubleSided = look.doubleSided;
                 out.center = Vec3(in.m * Vec4(part.boundsCenter, 1));
-                out.radius = part.boundsRadius * std::max({glm::length(Vec3(in.m[0])), glm::length(Vec3(in.m[1])),
-                                                           glm::length(Vec3(in.m[2]))});
-                batch->triangles += int(part.indices().size() / 3);
+                out.radius = part.boundsRadius * maxScale(in.m);
                 continue;
             }
             ChunkGroup* group = nullptr;
@@ -393,8 +391,6 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
                 group = &chunk.groups.back();
                 group->emissive = emissive;
             }
-            MeshData* nearOut = &group->nearMesh;
-            MeshData* farOut = &group->farMesh;
             const int layer = look.library ? atlas.layerOf(look.library->texture) : 0;
             const float scale = look.library ? look.library->textureScale : 4.0f;
             const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(in.m));
@@ -432,14 +428,14 @@ void StaticBatches::rebuild(Chunk& chunk, ModelLibrary& models, MaterialLibrary&
                     out.indices.insert(out.indices.end(), {base, base + 1, base + 2});
                 }
             };
-            emit(part.vertices(), part.indices(), *nearOut);
+            emit(part.vertices(), part.indices(), group->nearMesh);
             if (!farToo || part.detail) continue;
             if (part.indices().size() / 3 > kSimplifyAbove && !part.primitive) {
                 auto s = simplified_.find(part.meshKey());
                 if (s == simplified_.end()) s = simplified_.emplace(part.meshKey(), simplifiedCopy(part.vertices(), part.indices())).first;
-                emit(s->second.vertices, s->second.indices, *farOut);
+                emit(s->second.vertices, s->second.indices, group->farMesh);
             } else {
-                emit(part.vertices(), part.indices(), *farOut);
+                emit(part.vertices(), part.indices(), group->farMesh);
             }
         }
     }

@@ -76,7 +76,6 @@ struct PropPart {
 // The street furniture of one kPropCellSize cell of a chunk.
 struct PropBatch {
     std::vector<PropPart> parts;
-    int triangles = 0;
     Vec3 boundsMin{0}, boundsMax{0};
     std::pair<int, int> cell; // on the kPropCellSize grid, by the props' centres
 };
